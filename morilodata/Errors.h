@@ -1,0 +1,50 @@
+#pragma once
+// The platform errors that a user can meet. Every message is Shift-JIS bytes, ready to be
+// joined with catalogue text; the edges convert it for display.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace morilo {
+
+// Root of every error the core raises; what() is the Shift-JIS message text.
+class EMoriloError : public std::runtime_error {
+public:
+    explicit EMoriloError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// "'%s' は整数ではありません": a text that does not convert to an integer.
+class EConvertError : public EMoriloError {
+public:
+    explicit EConvertError(const std::string& text);
+};
+
+// "リストのインデックスが範囲を超えています (%d)": a missing field of a catalogue line.
+class EListError : public EMoriloError {
+public:
+    explicit EListError(int64_t index);
+};
+
+// "ファイル "%s" は開けません。%s": a file that cannot be opened for reading.
+class EFOpenError : public EMoriloError {
+public:
+    EFOpenError(const std::string& path, const std::string& reason);
+};
+
+// "ファイル "%s" を作成できません。%s": a file that cannot be created or written.
+class EFCreateError : public EMoriloError {
+public:
+    EFCreateError(const std::string& path, const std::string& reason);
+};
+
+// An internal consistency check that failed (a catalogue that breaks an assumption).
+class EAssertionFailed : public EMoriloError {
+public:
+    explicit EAssertionFailed(const std::string& message) : EMoriloError(message) {}
+};
+
+// The system's reason for the last failed file operation (strerror of errno).
+std::string SystemErrorReason(int errorNumber);
+
+} // namespace morilo

@@ -1,0 +1,39 @@
+#pragma once
+// One priced combination found by the search, and the ranking of two results.
+
+#include <cstdint>
+#include <vector>
+
+namespace morilo {
+
+class TChannel;
+class TPack;
+class TPackItem;
+class TService;
+
+class TResult {
+public:
+    TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int32_t total,
+            uint32_t variant);
+
+    int32_t PackCount() const { return static_cast<int32_t>(Packs.size()); }
+    TPack* PackAt(int32_t index) const { return Packs[static_cast<size_t>(index)]; }
+    int32_t SingleCount() const { return static_cast<int32_t>(Singles.size()); }
+    TChannel* SingleAt(int32_t index) const { return Singles[static_cast<size_t>(index)]; }
+
+    bool HoldsPack(const TPack* pack) const;
+    int32_t ItemPrice(const TPackItem* item) const;
+    bool UsesService(const TService* service) const;
+    // The pack that provides the channel; none when the channel itself is a single.
+    TPack* PackCovering(const TChannel* channel) const;
+
+    std::vector<TPack*> Packs;
+    std::vector<TChannel*> Singles;
+    int32_t Total;
+    uint32_t Variant; // the variant of the selection this result was found for
+};
+
+// Negative, zero or positive as a's Total is smaller than, equal to or larger than b's.
+int CompareTotal(const TResult& a, const TResult& b);
+
+} // namespace morilo

@@ -1,0 +1,46 @@
+#include "TestSupport.h"
+
+#include "TextLines.h"
+
+namespace morilo::test {
+
+std::string FixturePath(const std::string& name) { return std::string(MORILO_FIXTURE_DIR) + "/" + name; }
+std::string SharedBenchPath(const std::string& name) {
+    return std::string(MORILO_SHARED_BENCH_DIR) + "/" + name;
+}
+std::string BinPath(const std::string& name) { return std::string(MORILO_BIN_DIR) + "/" + name; }
+
+std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,
+                                           TRecordingLogger& logger, const std::string& fileName) {
+    return std::make_unique<TMoriloCalc>(logger, lines, fileName);
+}
+
+std::unique_ptr<TMoriloCalc> LoadFixture(const std::string& name, TRecordingLogger& logger) {
+    return LoadCatalogue(ReadTextFileLines(FixturePath(name)), logger, name);
+}
+
+std::vector<std::string> ExampleCatalogueLines() {
+    return {
+        "; example catalogue",
+        "S,100,999,0,\"Alpha Net\",390,Alpha",
+        "S,1100,1999,1000,\"Beta Cable\",420,Beta",
+        "G,News",
+        "C,101,NewsOne,0",
+        "C,102,NewsTwo,500",
+        "C,1101,NewsOne,0,101",
+        "G,Movies",
+        "C,201,MovieMax,1200",
+        "C,202,MovieClassic,600(NewsPack/400)",
+        "C,1201,MovieMax,1100,201",
+        "G,Kids",
+        "C,1301,Cartoons,300,0",
+        "P,NewsPack,700,101,102",
+        "P,MoviePack,\"1500(\"\"News Pack\"\"/1300)\",201,202",
+        "P,\"News Pack\",900,NewsPack,1101",
+        "P,PickThree,2000,*3,101,102,201,202",
+        "P,Bundle,2500,NewsPack,MoviePack",
+        "P,Basics,0,101,201",
+    };
+}
+
+} // namespace morilo::test

@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the core tests: fixture paths, a recording logger, loading a catalogue
+// from Shift-JIS lines.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Logger.h"
+#include "MoriloCalc.h"
+
+namespace morilo::test {
+
+std::string FixturePath(const std::string& name);
+std::string SharedBenchPath(const std::string& name);
+std::string BinPath(const std::string& name);
+
+class TRecordingLogger : public ILogger {
+public:
+    void AddLine(const std::string& text) override { Lines.push_back(text); }
+    std::vector<std::string> Lines;
+};
+
+// Loads a catalogue from lines (Shift-JIS bytes); messages go to logger.
+std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,
+                                           TRecordingLogger& logger,
+                                           const std::string& fileName = "morilo.txt");
+// Loads a fixture file by name.
+std::unique_ptr<TMoriloCalc> LoadFixture(const std::string& name, TRecordingLogger& logger);
+
+// The example catalogue of the file-format documentation (17 lines after its comment).
+std::vector<std::string> ExampleCatalogueLines();
+
+} // namespace morilo::test
