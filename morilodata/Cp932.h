@@ -2,6 +2,12 @@
 // Conversion of Shift-JIS bytes (Windows code page 932, with the NEC and IBM extensions) to
 // UTF-8 for display. The byte 0x5C becomes the yen sign U+00A5, as a Japanese reader sees it;
 // bytes that do not decode become U+FFFD, so no text is dropped.
+//
+// Bytes without a character (0x80, 0xA0, 0xFD-0xFF) become U+FFFD. A lead byte whose next byte
+// cannot trail (outside 0x40-0x7E and 0x80-0xFC, or the end of the text) becomes U+FFFD and the
+// next byte is read as a new character; a lead and trail pair that maps to nothing becomes one
+// U+FFFD. The user-defined area (lead bytes 0xF0-0xF9) maps to the private-use code points
+// U+E000-U+E757, as Windows does.
 
 #include <string>
 #include <string_view>
