@@ -1,0 +1,73 @@
+#pragma once
+// The calculation run behind the calculate button, free of any window: runs the search once
+// per variant, logs its course and timing, sorts, keeps and reports the results. The window
+// and the command-line tool share it; tests drive it with fakes.
+
+#include "Clock.h"
+#include "Logger.h"
+#include "RunProgress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace morilo {
+
+class TMoriloCalc;
+class TRequest;
+class TResultList;
+
+// The result view: the log and report memo. AddLine (from ILogger) appends a Shift-JIS line.
+class IResultView : public ILogger {
+public:
+    virtual void Clear() = 0;
+    // Repaints the main window at once.
+    virtual void RepaintNow() = 0;
+};
+
+// Enabling and disabling the main window as a whole.
+class IWindowEnabling {
+public:
+    virtual ~IWindowEnabling() = default;
+    virtual void SetWindowEnabled(bool enabled) = 0;
+};
+
+// The spin field with the number of results to report.
+class ILimitField {
+public:
+    virtual ~ILimitField() = default;
+    // The field's text at the moment of reading.
+    virtual std::string LimitText() const = 0;
+};
+
+// The limit that the field's text gives: its integer value, or 1 when it is not an integer.
+int32_t ReadLimit(const ILimitField& field);
+
+// Everything the run needs of the window.
+struct TRunServices {
+    IResultView& View;
+    IWindowEnabling& Window;
+    ILimitField& Limit;
+    TRunProgress& Progress;
+    IClock& Clock;
+};
+
+// The window keeps as many results as its spin field can ask for.
+constexpr size_t WindowResultCapacity = 100;
+
+enum class TRunOutcome {
+    Completed,       // searched (or reused kept results) and reported; results kept
+    Aborted,         // cancelled: the partial results were reported and discarded
+    TooManyVariants, // more than 2147483647 variants: nothing searched, nothing kept
+};
+
+// One press of the calculate button. results holds the kept results (or none): when it
+// holds a list, the search is skipped and the list is reported again; otherwise a new list
+// keeping at most capacity results is searched, sorted and kept. An error escaping the search
+// enables the window again, hides the dialog, discards the partial results and is re-raised.
+TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
+                           std::unique_ptr<TResultList>& results, const TRunServices& services,
+                           size_t capacity = WindowResultCapacity);
+
+} // namespace morilo
