@@ -21,6 +21,10 @@ public:
     std::vector<TChannel*> Channels; // every channel of this name, in file order; not owned
     std::string Genre;               // the heading of the name's latest channel line
     int32_t Index = -1;              // position in the catalogue's name list
+    // The first channel of this name in the earliest service that holds one: what
+    // TMoriloCalc::FindChannelByName answers. Kept by TService::AddChannel, so a channel
+    // counts only once its service holds it.
+    TChannel* FirstInServices = nullptr;
 };
 
 } // namespace morilo

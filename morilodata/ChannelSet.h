@@ -4,6 +4,7 @@
 // numbers lie far apart keep only their sorted members, so memory follows the member count
 // and not the distance between the numbers.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,10 +28,10 @@ public:
     const std::vector<int32_t>& SortedMembers() const { return Members; }
 
 private:
-    std::vector<int32_t> Members;  // ascending, unique
-    std::vector<uint64_t> Bits;    // one bit per number from Members.front(), when dense
+    std::vector<int32_t> Members; // ascending, unique
+    std::vector<uint64_t> Bits;   // one bit per number from Members.front(), when dense
     int32_t Base = 0;
-    int64_t Span = 0;              // number of bits in Bits (0 when sparse)
+    int64_t Span = 0; // number of bits in Bits (0 when sparse)
 };
 
 } // namespace morilo

@@ -2,17 +2,18 @@
 // The catalogue container: services, channel names and packs, built once from the lines of
 // the catalogue file and never changed afterwards (except the users' ticks).
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
 #include "Channel.h"
 #include "ChannelName.h"
 #include "Logger.h"
 #include "Pack.h"
 #include "Service.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace morilo {
 
@@ -51,7 +52,8 @@ public:
 
     std::unique_ptr<TRequest> CreateRequest();
 
-    // Nests every earlier pack into each later pack whose channel set includes it.
+    // Nests every earlier pack into each later pack whose channel set includes it; the
+    // packs are final afterwards.
     void NestIncludedPacks();
 
     // Appends to results every combination that covers the given variant of the request.
@@ -62,6 +64,7 @@ public:
 private:
     friend class TCatalogueLoader;
     void Load(ILogger& logger, const std::vector<std::string>& lines, const std::string& fileName);
+    void Release(); // frees channel names, packs and services, in that order
 
     std::vector<std::unique_ptr<TService>> Services;
     std::vector<std::unique_ptr<TChannelName>> ChannelNames;
@@ -70,6 +73,13 @@ private:
     // Lookup indexes: the first entry of each name, so that lookups keep first-match order.
     std::unordered_map<std::string, TChannelName*> NameIndex;
     std::unordered_map<std::string, TPack*> PackIndex;
+    // Disjoint pieces of the number line, each owned by the first service whose range
+    // holds it, keyed by first number.
+    struct TServicePiece {
+        int32_t Last;
+        TService* Service;
+    };
+    std::map<int32_t, TServicePiece> ServicePieces;
 };
 
 } // namespace morilo

@@ -2,12 +2,14 @@
 // A priced pack or set of channels and nested packs, with its channel set and the
 // predicates for packs that deliver only part of their set.
 
+#include "ChannelSet.h"
+#include "IndexRuns.h"
+#include "PackItem.h"
+
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
-
-#include "ChannelSet.h"
-#include "PackItem.h"
 
 namespace morilo {
 
@@ -15,20 +17,24 @@ class TChannel;
 
 class TPack final : public TPackItem {
 public:
-    TPack(std::string name, int32_t price, std::string conditionPackName,
-          int32_t conditionalPrice);
+    TPack(std::string name, int32_t price, std::string conditionPackName, int32_t conditionalPrice);
 
     const std::string& GetName() const override { return Name; }
+    // Answered from a list kept while items are added, so that deep nesting costs no
+    // recursion.
     bool UsesService(const TService* service) const override;
     bool IsPack() const override { return true; }
 
     void AddChannel(TChannel* channel);
+    // nested must already stand in a catalogue (its Index is set).
     void AddNestedPack(TPack* nested);
     // Computes MinNumber, MaxNumber and the channel set from Items, once, at the end of the
     // pack's line.
     void BuildChannelSet();
 
-    bool HasChannel(int32_t number) const;
+    bool HasChannel(int32_t number) const {
+        return number >= MinNumber && number <= MaxNumber && ChannelBits.Contains(number);
+    }
     // Steps through the channel set in ascending order; start with number = 0.
     bool NextChannel(int32_t& number) const;
     bool Includes(const TPack& other) const;
@@ -54,10 +60,21 @@ public:
 
 private:
     friend class TMoriloCalc;
-    // Packs nested at any depth, by catalogue index: kept by AddNestedPack so that
-    // ContainsPack is one lookup and never recurses.
-    std::vector<bool> Contained;
-    std::vector<bool> ServicesUsed; // by service index, filled after loading
+    // Rebuilds Contained and ServicesUsed from the current Items, whose nested packs must be
+    // final: NestIncludedPacks calls it at the start of each pack's row, so that a pack
+    // nested at load time passes on what was nested into it afterwards.
+    void RecomputeReach();
+    // Fixes the answer of FindChoicePack once nothing changes any more; nested packs must
+    // be fixed already.
+    void FixChoicePack();
+    TPack* SearchChoicePack() const;
+
+    // Packs nested at any depth, by catalogue index, so that ContainsPack is one lookup.
+    TIndexRuns Contained;
+    std::unordered_set<const TChannel*> DirectChannels; // the channel items, for AddChannel
+    std::vector<const TService*> ServicesUsed;          // ascending by address, unique
+    TPack* FixedChoicePack = nullptr;
+    bool ChoicePackFixed = false;
 };
 
 } // namespace morilo

@@ -1,13 +1,13 @@
 #pragma once
 // A delivery service: basic fee, channel-number range and the channels it carries.
 
+#include "Channel.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "Channel.h"
 
 namespace morilo {
 
@@ -17,6 +17,8 @@ public:
     TService(const TService&) = delete;
     TService& operator=(const TService&) = delete;
 
+    // Appends the channel; its name must be set. The channel becomes the one that lookups by
+    // name over the catalogue answer when its service is the earliest to carry that name.
     void AddChannel(std::unique_ptr<TChannel> channel);
     int32_t ChannelCount() const { return static_cast<int32_t>(Channels.size()); }
     TChannel* GetChannel(int32_t index) const { return Channels[static_cast<size_t>(index)].get(); }
@@ -35,7 +37,8 @@ public:
     int32_t Index = -1; // position in the catalogue's service list
 
 private:
-    std::unordered_map<int32_t, TChannel*> FirstByNumber; // the first channel of each number
+    std::unordered_map<int32_t, TChannel*> FirstByNumber;   // the first channel of each number
+    std::unordered_map<std::string, TChannel*> FirstByName; // the first channel of each name
 };
 
 } // namespace morilo

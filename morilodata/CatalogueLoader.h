@@ -1,0 +1,40 @@
+#pragma once
+// Reads the lines of a catalogue file into a TMoriloCalc: services, channels with their link
+// checks, genre headings and packs, then resolves condition packs and nests the packs.
+// Problems of cross-reference go to the logger as one line each; malformed numbers and
+// missing fields raise an error that ends the load.
+
+#include <string>
+#include <vector>
+
+namespace morilo {
+
+class ILogger;
+class TMoriloCalc;
+class TPackItem;
+
+class TCatalogueLoader {
+public:
+    TCatalogueLoader(TMoriloCalc& calc, ILogger& logger, const std::string& fileName);
+
+    void Load(const std::vector<std::string>& lines);
+
+private:
+    // Field k of the current line; raises EListError(k) when the line is shorter.
+    const std::string& Field(size_t index) const;
+    void ReportProblem(const std::string& subject, const std::string& message);
+    void ReadServiceLine();
+    void ReadChannelLine();
+    void ReadPackLine();
+    void ResolveConditionPacks();
+
+    TMoriloCalc& Calc;
+    ILogger& Logger;
+    const std::string& FileName;
+    std::vector<std::string> Fields; // of the current line
+    size_t LineIndex = 0;
+    std::string CurrentGenre;
+    std::vector<TPackItem*> PendingItems; // items whose condition pack is still a name
+};
+
+} // namespace morilo

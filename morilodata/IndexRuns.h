@@ -1,0 +1,27 @@
+#pragma once
+// A set of non-negative indexes stored as runs of consecutive values. The packs nested in a
+// pack are mostly runs of neighbouring catalogue positions (a chain of packs that each nest
+// the previous one holds one run), so memory follows the number of runs, not of indexes.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace morilo {
+
+class TIndexRuns {
+public:
+    bool Contains(int32_t index) const;
+    void Insert(int32_t index);
+    void InsertAll(const TIndexRuns& other);
+    // The smallest index at or above from that is not in the set.
+    int32_t FirstAbsentFrom(int32_t from) const;
+    void Clear() { Runs.clear(); }
+    bool Empty() const { return Runs.empty(); }
+
+private:
+    // [first, last] inclusive, ascending, never overlapping or touching.
+    std::vector<std::pair<int32_t, int32_t>> Runs;
+};
+
+} // namespace morilo

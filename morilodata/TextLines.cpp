@@ -1,0 +1,66 @@
+#include "TextLines.h"
+
+#include "Errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace morilo {
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, pos - start));
+            ++pos;
+            if (c == '\r' && pos < text.size() && text[pos] == '\n')
+                ++pos;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    struct TCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    errno = 0;
+    std::unique_ptr<std::FILE, TCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw EFOpenError(path, SystemErrorReason(errno));
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        content.append(buffer, got);
+        if (got < sizeof buffer) {
+            // A directory opens on some systems and fails on the first read.
+            if (std::ferror(file.get()))
+                throw EFOpenError(path, SystemErrorReason(errno != 0 ? errno : EIO));
+            break;
+        }
+    }
+    return content;
+}
+
+std::vector<std::string> ReadTextFileLines(const std::string& path) {
+    return SplitTextLines(ReadWholeFile(path));
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+} // namespace morilo
