@@ -1,0 +1,67 @@
+#include "SelectionFile.h"
+
+#include "Channel.h"
+#include "IntConv.h"
+#include "MoriloCalc.h"
+#include "Request.h"
+#include "Service.h"
+#include "TextLines.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace morilo {
+
+std::string LoadSelectionText(const std::string& path) {
+    // Only a file that is not there at all is an empty selection; anything else that exists
+    // (a directory, a file without read permission) must fail to read and say so.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    return ReadWholeFile(path);
+}
+
+std::vector<std::string> SplitSelectionLines(std::string_view text) {
+    const size_t end = text.find('\0');
+    if (end != std::string_view::npos) {
+        text = text.substr(0, end);
+    }
+    return SplitTextLines(text);
+}
+
+bool ApplyWantedNumbers(const TMoriloCalc& calc, TRequest& request,
+                        const std::vector<std::string>& numbers) {
+    bool found = false;
+    for (const std::string& text : numbers) {
+        const int32_t number = StrToInt(text);
+        if (TChannel* channel = calc.FindChannelByNumber(number)) {
+            request.SetChannelWanted(channel, true);
+            request.SetServiceWanted(channel->Service, true);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool ApplySelectionText(const TMoriloCalc& calc, TRequest& request, std::string_view text) {
+    return ApplyWantedNumbers(calc, request, SplitSelectionLines(text));
+}
+
+std::string BuildSelectionText(const TMoriloCalc& calc, const TRequest& request) {
+    std::string text;
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        const TService* service = calc.GetService(i);
+        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            const TChannel* channel = service->GetChannel(j);
+            if (request.ChannelWanted(channel)) {
+                text += IntToStr(channel->Number);
+                text += "\r\n";
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace morilo

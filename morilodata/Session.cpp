@@ -1,0 +1,72 @@
+#include "Session.h"
+
+#include "MoriloCalc.h"
+#include "Request.h"
+#include "ResultList.h"
+#include "SelectionFile.h"
+#include "TextLines.h"
+
+namespace morilo {
+
+TSession::TSession() = default;
+
+TSession::~TSession() {
+    ResultsPtr.reset();
+    RequestPtr.reset();
+    CalcPtr.reset();
+}
+
+void TSession::DropResults() {
+    ResultsPtr.reset();
+}
+
+void TSession::Start(ILogger& log, const std::string& cataloguePath,
+                     const std::string& selectionPath, const TFillLists& fillLists) {
+    Run(
+        log, cataloguePath,
+        [&] { return ApplySelectionText(*CalcPtr, *RequestPtr, LoadSelectionText(selectionPath)); },
+        fillLists);
+}
+
+void TSession::StartWithWanted(ILogger& log, const std::string& cataloguePath,
+                               const std::vector<std::string>& wantedNumbers,
+                               const TFillLists& fillLists) {
+    Run(
+        log, cataloguePath,
+        [&] { return ApplyWantedNumbers(*CalcPtr, *RequestPtr, wantedNumbers); }, fillLists);
+}
+
+void TSession::Run(ILogger& log, const std::string& cataloguePath, const TApplySelection& apply,
+                   const TFillLists& fillLists) {
+    // A second start begins afresh.
+    ResultsPtr.reset();
+    RequestPtr.reset();
+    CalcPtr.reset();
+    IsReady = false;
+
+    log.AddLine("read start.");
+    {
+        // The lines are freed as soon as the catalogue is built, also when building fails.
+        const std::vector<std::string> lines = ReadTextFileLines(cataloguePath);
+        CalcPtr = std::make_unique<TMoriloCalc>(log, lines, cataloguePath);
+    }
+    log.AddLine(CalcPtr->HeaderLine());
+    log.AddLine("done.");
+
+    RequestPtr = CalcPtr->CreateRequest();
+    RequestPtr->ClearChannels();
+    RequestPtr->DisallowAllServices();
+    if (!apply()) {
+        RequestPtr->AllowAllServices();
+    }
+
+    if (fillLists) {
+        fillLists();
+    }
+
+    log.AddLine("ready.");
+    IsReady = true;
+    RequestPtr->SetModified(false);
+}
+
+} // namespace morilo
