@@ -1,0 +1,31 @@
+#include "DisplayText.h"
+
+#include "Cp932.h"
+
+#include <QStringList>
+
+namespace morilo {
+
+QString SjisToDisplay(std::string_view sjis) {
+    return QString::fromStdString(Cp932ToUtf8(sjis));
+}
+
+QString SjisLinesToDisplay(std::string_view sjis) {
+    QString text = SjisToDisplay(sjis);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QFont MoriloFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(12);
+    return font;
+}
+
+QString ApplicationTitle() {
+    return QStringLiteral("モリロ計算機");
+}
+
+} // namespace morilo

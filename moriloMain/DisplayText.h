@@ -1,0 +1,24 @@
+#pragma once
+// The edge between the core's Shift-JIS byte texts and the widgets: every catalogue, log,
+// report and pack text is converted here, and nowhere else, before a widget shows it.
+
+#include <QFont>
+#include <QString>
+#include <string_view>
+
+namespace morilo {
+
+// Code page 932 to Unicode, with the byte 0x5C shown as the yen sign.
+QString SjisToDisplay(std::string_view sjis);
+
+// A multi-line core text (lines joined by CR LF) as widget text, one line per paragraph.
+QString SjisLinesToDisplay(std::string_view sjis);
+
+// The program's window font: "ＭＳ Ｐゴシック" where it exists, else the installed Japanese
+// gothic faces, else the platform's default; 12 pixels high.
+QFont MoriloFont();
+
+// The application title, also the caption of every error box.
+QString ApplicationTitle();
+
+} // namespace morilo

@@ -1,0 +1,595 @@
+#include "MoriloForm.h"
+
+#include "ChannelOrder.h"
+#include "CheckListModel.h"
+#include "CheckListView.h"
+#include "DisplayText.h"
+#include "IntConv.h"
+#include "MoriloCalc.h"
+#include "PackInfo.h"
+#include "ProgressDialog.h"
+#include "Request.h"
+#include "SelectionFile.h"
+#include "SelectionSave.h"
+
+#include <QCloseEvent>
+#include <QCollator>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace morilo {
+namespace {
+
+// The design's client area and the sizes of its regions.
+constexpr int FormLeft = 185;
+constexpr int FormTop = 102;
+constexpr int FormWidth = 809;
+constexpr int FormHeight = 568;
+constexpr int TopPanelHeight = 41;
+constexpr int Panel2Width = 345;
+constexpr int Splitter3Width = 8;
+constexpr int ListView2Height = 72;
+constexpr int Splitter2Height = 7;
+constexpr int PackMemoHeight = 117;
+constexpr int Splitter1Height = 8;
+
+// The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
+QString YenText(int32_t value) {
+    return SjisToDisplay("\\" + IntToStr(value));
+}
+
+QString CountText(int64_t wanted, int64_t total) {
+    return QStringLiteral("%1/%2").arg(wanted).arg(total);
+}
+
+std::set<int> RowsOf(const QItemSelection& selection) {
+    std::set<int> rows;
+    for (const QModelIndex& index : selection.indexes()) {
+        rows.insert(index.row());
+    }
+    return rows;
+}
+
+} // namespace
+
+template <typename THandler> void TMoriloForm::Guarded(THandler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Boxes.ShowError(this, ErrorText(error));
+    }
+}
+
+TMoriloForm::TMoriloForm(IClock& clock, std::string folder, IMessageBoxes& boxes)
+    : QWidget(nullptr), Clock(clock), DataFolder(std::move(folder)), Boxes(boxes),
+      Session(std::make_unique<TSession>()) {
+    BuildLayout();
+    ConnectHandlers();
+    Guarded([this] { FormCreate(); });
+    if (Request() == nullptr) {
+        // Without a catalogue and a selection there is nothing to calculate or reset.
+        CalcButton->setEnabled(false);
+        ResetButton->setEnabled(false);
+    }
+}
+
+TMoriloForm::~TMoriloForm() {
+    FormDestroy();
+}
+
+void TMoriloForm::SetProgressDialog(TProgressDialog* dialog) {
+    Dialog = dialog;
+    if (Dialog != nullptr) {
+        Dialog->SetMainWindow(this);
+    }
+}
+
+TProgressDialog& TMoriloForm::ProgressDialog() {
+    if (Dialog == nullptr) {
+        OwnDialog = std::make_unique<TProgressDialog>(Clock, this);
+        Dialog = OwnDialog.get();
+    }
+    return *Dialog;
+}
+
+void TMoriloForm::BuildLayout() {
+    setObjectName(QStringLiteral("MoriloForm"));
+    setWindowTitle(ApplicationTitle());
+    setFont(MoriloFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    auto* formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+
+    TopPanel = new QWidget(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setFixedHeight(TopPanelHeight);
+    formLayout->addWidget(TopPanel);
+    BuildTopPanel();
+
+    ServiceModel = new TCheckListModel({{QStringLiteral("サービス名"), Qt::AlignLeft, 190},
+                                        {QStringLiteral("基本料金"), Qt::AlignRight, 60},
+                                        {QStringLiteral("総数"), Qt::AlignRight, 50}},
+                                       this);
+    ChannelModel = new TCheckListModel({{QStringLiteral("ch"), Qt::AlignLeft, 48},
+                                        {QStringLiteral("サービス"), Qt::AlignLeft, 40},
+                                        {QStringLiteral("ジャンル"), Qt::AlignLeft, 48},
+                                        {QStringLiteral("チャンネル名"), Qt::AlignLeft, 135},
+                                        {QStringLiteral("料金"), Qt::AlignRight, 52}},
+                                       this);
+    ChannelModel->SetToolTipSource([this](int row) {
+        const QString text = ListView1InfoTip(row);
+        // Shown as plain text whatever the names hold; the blanks before the price stay.
+        return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    });
+
+    Splitter3 = new QSplitter(Qt::Horizontal, this);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    Splitter3->setHandleWidth(Splitter3Width);
+    Splitter3->setChildrenCollapsible(false);
+    formLayout->addWidget(Splitter3, 1);
+
+    Panel2 = new QWidget(Splitter3);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Vertical, Panel2);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setHandleWidth(Splitter2Height);
+    Splitter2->setChildrenCollapsible(false);
+    panel2Layout->addWidget(Splitter2);
+    ListView2 = new TCheckListView(ServiceModel, false, Splitter2);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView1 = new TCheckListView(ChannelModel, true, Splitter2);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+
+    Panel1 = new QWidget(Splitter3);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panel1Layout = new QVBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, Panel1);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(Splitter1Height);
+    Splitter1->setChildrenCollapsible(false);
+    panel1Layout->addWidget(Splitter1);
+    ResultView = new QPlainTextEdit(Splitter1);
+    ResultView->setObjectName(QStringLiteral("ResultView"));
+    PackMemo = new QPlainTextEdit(Splitter1);
+    PackMemo->setObjectName(QStringLiteral("PackMemo"));
+    for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter3->setStretchFactor(0, 0);
+    Splitter3->setStretchFactor(1, 1);
+
+    setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
+    const int bodyHeight = FormHeight - TopPanelHeight;
+    Splitter3->setSizes({Panel2Width, FormWidth - Panel2Width - Splitter3Width});
+    Splitter2->setSizes({ListView2Height, bodyHeight - ListView2Height - Splitter2Height});
+    Splitter1->setSizes({bodyHeight - PackMemoHeight - Splitter1Height, PackMemoHeight});
+
+    setTabOrder(CalcButton, SpinEdit1);
+    setTabOrder(SpinEdit1, ResetButton);
+    setTabOrder(ResetButton, ListView2);
+    setTabOrder(ListView2, ListView1);
+    setTabOrder(ListView1, ResultView);
+    setTabOrder(ResultView, PackMemo);
+}
+
+void TMoriloForm::BuildTopPanel() {
+    Label2 = new QLabel(QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"), TopPanel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(8, 8);
+    Label2->adjustSize();
+
+    ResetButton = new QPushButton(QStringLiteral("&Reset"), TopPanel);
+    ResetButton->setObjectName(QStringLiteral("ResetButton"));
+    ResetButton->setGeometry(8, 24, 51, 17);
+    // Enter on the focused button presses that button, not the default one.
+    ResetButton->setAutoDefault(true);
+
+    SelCountLabel = new QLabel(QStringLiteral("SelCountLabel"), TopPanel);
+    SelCountLabel->setObjectName(QStringLiteral("SelCountLabel"));
+    SelCountLabel->move(64, 26);
+    SelCountLabel->adjustSize();
+
+    SpinEdit1 = new QSpinBox(TopPanel);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1, 100);
+    SpinEdit1->setValue(6);
+    SpinEdit1->setGeometry(280, 8, 41, 21);
+
+    Label3 = new QLabel(QStringLiteral("件"), TopPanel);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->move(328, 16);
+    Label3->adjustSize();
+
+    CalcButton = new QPushButton(QStringLiteral("計算"), TopPanel);
+    CalcButton->setObjectName(QStringLiteral("CalcButton"));
+    CalcButton->setGeometry(360, 8, 75, 25);
+    CalcButton->setDefault(true);
+    CalcButton->setAutoDefault(true);
+}
+
+void TMoriloForm::ConnectHandlers() {
+    connect(CalcButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { CalcButtonClick(); }); });
+    connect(ResetButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ResetButtonClick(); }); });
+    connect(ChannelModel, &TCheckListModel::RowStateChanged, this,
+            [this](int row) { Guarded([&] { ListView1Change(row); }); });
+    connect(ServiceModel, &TCheckListModel::RowStateChanged, this,
+            [this](int row) { Guarded([&] { ListView2Change(row); }); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                Guarded([&] { ListView1SelectionChanged(selected, deselected); });
+            });
+    // Selection and focus are parts of a row's state: their changes run the change handlers.
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                Guarded([&] {
+                    for (const QModelIndex& index : {previous, current}) {
+                        if (index.isValid()) {
+                            ListView1Change(index.row());
+                        }
+                    }
+                });
+            });
+    connect(ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                Guarded([&] {
+                    for (const QItemSelection* part : {&deselected, &selected}) {
+                        for (int row : RowsOf(*part)) {
+                            ListView2Change(row);
+                        }
+                    }
+                });
+            });
+    connect(ListView2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                Guarded([&] {
+                    for (const QModelIndex& index : {previous, current}) {
+                        if (index.isValid()) {
+                            ListView2Change(index.row());
+                        }
+                    }
+                });
+            });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([&] { ListView1ColumnClick(column); }); });
+}
+
+void TMoriloForm::FormCreate() {
+    SortColumnIndex = 0;
+    Clear();
+    Session->Start(*this, JoinPath(DataFolder, "morilo.txt"), JoinPath(DataFolder, "sel.txt"),
+                   [this] {
+                       BeginFill();
+                       try {
+                           FillServiceList();
+                           FillChannelList();
+                       } catch (...) {
+                           EndFill();
+                           throw;
+                       }
+                       EndFill();
+                   });
+}
+
+void TMoriloForm::FormDestroy() {
+    // From here on every handler does nothing.
+    Destroying = true;
+    Session.reset(); // the results, the selection, the catalogue
+}
+
+void TMoriloForm::AddLine(const std::string& text) {
+    ResultView->appendPlainText(SjisToDisplay(text));
+}
+
+void TMoriloForm::Clear() {
+    ResultView->clear();
+}
+
+void TMoriloForm::RepaintNow() {
+    repaint();
+}
+
+void TMoriloForm::SetWindowEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+std::string TMoriloForm::LimitText() const {
+    return SpinEdit1->text().toStdString();
+}
+
+void TMoriloForm::BeginFill() {
+    ++FillDepth;
+}
+
+void TMoriloForm::EndFill() {
+    --FillDepth;
+    if (FillDepth == 0) {
+        RefreshCounts();
+    }
+}
+
+void TMoriloForm::FillServiceList() {
+    if (Destroying) {
+        return;
+    }
+    BeginFill();
+    try {
+        const TMoriloCalc& calc = *Calc();
+        std::vector<TListRow> rows;
+        rows.reserve(static_cast<size_t>(calc.ServiceCount()));
+        for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+            TService* service = calc.GetService(i);
+            rows.push_back({service,
+                            {SjisToDisplay(service->Name), YenText(service->BasicFee),
+                             QString::number(service->ChannelCount())},
+                            Request()->ServiceWanted(service)});
+        }
+        // By caption, in the user's locale, upper and lower case apart.
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
+            return collator.compare(a.Cells[0], b.Cells[0]) < 0;
+        });
+        ServiceModel->SetRows(std::move(rows));
+    } catch (...) {
+        EndFill();
+        throw;
+    }
+    EndFill();
+}
+
+void TMoriloForm::FillChannelList() {
+    if (Destroying) {
+        return;
+    }
+    BeginFill();
+    try {
+        const TMoriloCalc& calc = *Calc();
+        const TRequest& request = *Request();
+        std::vector<TListRow> rows;
+        for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+            TService* service = calc.GetService(i);
+            if (!request.ServiceWanted(service)) {
+                continue;
+            }
+            const QString shortName = SjisToDisplay(service->ShortName);
+            for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+                TChannel* channel = service->GetChannel(j);
+                rows.push_back(
+                    {channel,
+                     {QString::number(channel->DisplayNumber()), shortName,
+                      SjisToDisplay(channel->Genre()), SjisToDisplay(channel->GetName()),
+                      channel->Price > 0 ? YenText(channel->Price) : QStringLiteral("パック")},
+                     request.ChannelWanted(channel)});
+            }
+        }
+        ChannelModel->SetRows(std::move(rows));
+        SortChannelList();
+    } catch (...) {
+        EndFill();
+        throw;
+    }
+    EndFill();
+}
+
+void TMoriloForm::RefreshCounts() {
+    if (FillDepth != 0 || Calc() == nullptr || Request() == nullptr) {
+        return;
+    }
+    const TMoriloCalc& calc = *Calc();
+    const TRequest& request = *Request();
+    int64_t wantedTotal = 0;
+    int64_t offeredTotal = 0;
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        const TService* service = calc.GetService(i);
+        int64_t wanted = 0;
+        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            if (request.ChannelWanted(service->GetChannel(j))) {
+                ++wanted;
+            }
+        }
+        const int row = ServiceModel->FindRow(service);
+        if (row >= 0) {
+            ServiceModel->SetCell(row, 2, CountText(wanted, service->ChannelCount()));
+        }
+        if (request.ServiceWanted(service)) {
+            wantedTotal += wanted;
+            offeredTotal += service->ChannelCount();
+        }
+    }
+    SelCountLabel->setText(CountText(wantedTotal, offeredTotal));
+    SelCountLabel->adjustSize();
+    CalcButton->setEnabled(wantedTotal > 0);
+    Session->DropResults();
+}
+
+TChannel* TMoriloForm::ChannelOfRow(int row) const {
+    if (row < 0 || row >= ChannelModel->RowCount()) {
+        return nullptr;
+    }
+    return static_cast<TChannel*>(ChannelModel->Row(row).Data);
+}
+
+TService* TMoriloForm::ServiceOfRow(int row) const {
+    if (row < 0 || row >= ServiceModel->RowCount()) {
+        return nullptr;
+    }
+    return static_cast<TService*>(ServiceModel->Row(row).Data);
+}
+
+void TMoriloForm::ListView1Change(int row) {
+    if (Destroying) {
+        return;
+    }
+    TChannel* channel = ChannelOfRow(row);
+    if (channel == nullptr) {
+        return;
+    }
+    Request()->SetChannelWanted(channel, ChannelModel->Row(row).Checked);
+    RefreshCounts();
+}
+
+void TMoriloForm::ListView2Change(int row) {
+    if (Destroying) {
+        return;
+    }
+    TService* service = ServiceOfRow(row);
+    if (service == nullptr) {
+        return;
+    }
+    Request()->SetServiceWanted(service, ServiceModel->Row(row).Checked);
+    FillChannelList();
+    RefreshCounts();
+}
+
+void TMoriloForm::ListView1SelectionChanged(const QItemSelection& selected,
+                                            const QItemSelection& deselected) {
+    // Deselection first, so that the memo ends with the row that was selected.
+    for (const QItemSelection* part : {&deselected, &selected}) {
+        for (int row : RowsOf(*part)) {
+            ListView1SelectItem(row);
+            ListView1Change(row);
+        }
+    }
+}
+
+void TMoriloForm::ResetButtonClick() {
+    if (Request() == nullptr) {
+        return;
+    }
+    ListView1->setUpdatesEnabled(false);
+    try {
+        for (int row = 0; row < ChannelModel->RowCount(); ++row) {
+            if (ChannelModel->Row(row).Checked) {
+                ChannelModel->SetChecked(row, false); // runs ListView1Change
+            }
+        }
+    } catch (...) {
+        ListView1->setUpdatesEnabled(true);
+        throw;
+    }
+    ListView1->setUpdatesEnabled(true);
+    RefreshCounts();
+}
+
+int TMoriloForm::ListView1Compare(const TListRow& row1, const TListRow& row2) const {
+    return CompareChannels(*static_cast<const TChannel*>(row1.Data),
+                           *static_cast<const TChannel*>(row2.Data), SortColumnIndex);
+}
+
+void TMoriloForm::SortChannelList() {
+    ChannelModel->SortRows(
+        [this](const TListRow& a, const TListRow& b) { return ListView1Compare(a, b); });
+}
+
+void TMoriloForm::ListView1ColumnClick(int column) {
+    SetSortColumn(column);
+}
+
+void TMoriloForm::SetSortColumn(int32_t column) {
+    if (column == SortColumnIndex) {
+        return; // never reversed
+    }
+    SortColumnIndex = column;
+    SortChannelList();
+}
+
+void TMoriloForm::ListView1SelectItem(int row) {
+    if (Destroying) {
+        return;
+    }
+    const TChannel* channel = ChannelOfRow(row);
+    if (channel == nullptr || Calc() == nullptr) {
+        PackMemo->clear();
+        return;
+    }
+    PackMemo->setPlainText(SjisLinesToDisplay(PackInfoText(*Calc(), channel)));
+}
+
+QString TMoriloForm::ListView1InfoTip(int row) const {
+    const TChannel* channel = ChannelOfRow(row);
+    if (Destroying || channel == nullptr || Calc() == nullptr) {
+        return {};
+    }
+    return SjisLinesToDisplay(PackInfoText(*Calc(), channel));
+}
+
+void TMoriloForm::CalcButtonClick() {
+    if (Calc() == nullptr || Request() == nullptr) {
+        return;
+    }
+    const TRunServices services{*this, *this, *this, ProgressDialog().Progress(), Clock};
+    RunCalculation(*Calc(), *Request(), Session->Results(), services);
+}
+
+bool TMoriloForm::FormCloseQuery() {
+    const std::string path = JoinPath(DataFolder, "sel.txt");
+    if (!Ready() || !Request()->Modified()) {
+        return true;
+    }
+    switch (Boxes.AskSaveSelection(this)) {
+    case TSaveAnswer::Yes:
+        SaveSelectionText(path, BuildSelectionText(*Calc(), *Request()));
+        Request()->SetModified(false);
+        return true;
+    case TSaveAnswer::No:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMoriloForm::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    try {
+        mayClose = FormCloseQuery();
+    } catch (const std::exception& error) {
+        // A failed save abandons the closing; the selection stays unsaved and modified.
+        Boxes.ShowError(this, ErrorText(error));
+    }
+    if (mayClose) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TMoriloForm::keyPressEvent(QKeyEvent* event) {
+    // CalcButton is the window's default button: Enter that no control took presses it.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        if (CalcButton->isEnabled()) {
+            CalcButton->click();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace morilo

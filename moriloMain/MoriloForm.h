@@ -1,0 +1,137 @@
+#pragma once
+// The main window: the command strip, the service and channel lists, the log and report memo
+// and the pack memo. Creating it is the program's start-up; the window-free steps are
+// TSession's, the window adds its lists, the closing question and the calculate button.
+
+#include "CalculationRun.h"
+#include "Clock.h"
+#include "ExecutableFolder.h"
+#include "MessageBoxes.h"
+#include "Session.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QCloseEvent;
+class QItemSelection;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTreeView;
+
+namespace morilo {
+
+class TChannel;
+class TCheckListModel;
+class TProgressDialog;
+class TService;
+struct TListRow;
+
+class TMoriloForm final : public QWidget,
+                          public IResultView,
+                          public IWindowEnabling,
+                          public ILimitField {
+    Q_OBJECT
+public:
+    // folder holds "morilo.txt" and "sel.txt"; clock times the calculation run.
+    explicit TMoriloForm(IClock& clock, std::string folder = ExecutableFolder(),
+                         IMessageBoxes& boxes = DefaultMessageBoxes());
+    ~TMoriloForm() override;
+
+    // The dialog of the calculation runs; made after the window, as the program entry does.
+    void SetProgressDialog(TProgressDialog* dialog);
+
+    // Set once the start-up ran to its end.
+    bool Ready() const { return Session->Ready(); }
+    TMoriloCalc* Calc() const { return Session->Calc(); }
+    TRequest* Request() const { return Session->Request(); }
+    bool HasResults() const { return Session->Results() != nullptr; }
+    int32_t SortColumn() const { return SortColumnIndex; }
+    const std::string& Folder() const { return DataFolder; }
+
+    // ILogger / IResultView: the log memo.
+    void AddLine(const std::string& text) override;
+    void Clear() override;
+    void RepaintNow() override;
+    // IWindowEnabling
+    void SetWindowEnabled(bool enabled) override;
+    // ILimitField
+    std::string LimitText() const override;
+
+    // The list operations.
+    void BeginFill();
+    void EndFill();
+    void FillServiceList();
+    void FillChannelList();
+    void RefreshCounts();
+    void SetSortColumn(int32_t column);
+    int ListView1Compare(const TListRow& row1, const TListRow& row2) const;
+
+    // The handlers.
+    void CalcButtonClick();
+    void ResetButtonClick();
+    void ListView1Change(int row);
+    void ListView2Change(int row);
+    void ListView1ColumnClick(int column);
+    void ListView1SelectItem(int row);
+    QString ListView1InfoTip(int row) const;
+    // May the window close? Asks about saving a changed selection.
+    bool FormCloseQuery();
+
+    // The controls, by their design names.
+    QWidget* TopPanel;
+    QLabel* Label2;
+    QPushButton* ResetButton;
+    QLabel* SelCountLabel;
+    QSpinBox* SpinEdit1;
+    QLabel* Label3;
+    QPushButton* CalcButton;
+    QSplitter* Splitter3; // the body: Panel2 beside Panel1
+    QWidget* Panel2;
+    QSplitter* Splitter2; // ListView2 above ListView1
+    QTreeView* ListView2;
+    QTreeView* ListView1;
+    QWidget* Panel1;
+    QSplitter* Splitter1; // ResultView above PackMemo
+    QPlainTextEdit* ResultView;
+    QPlainTextEdit* PackMemo;
+    TCheckListModel* ServiceModel;
+    TCheckListModel* ChannelModel;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildTopPanel();
+    QTreeView* MakeListView(TCheckListModel* model, const char* name);
+    void ConnectHandlers();
+    void FormCreate();
+    void FormDestroy();
+    void ListView1SelectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected);
+    void SortChannelList();
+    TChannel* ChannelOfRow(int row) const;
+    TService* ServiceOfRow(int row) const;
+    TProgressDialog& ProgressDialog();
+    // Runs a handler; an error that escapes it is shown in the error box.
+    template <typename THandler> void Guarded(THandler&& handler);
+
+    IClock& Clock;
+    std::string DataFolder;
+    IMessageBoxes& Boxes;
+    std::unique_ptr<TSession> Session;
+    TProgressDialog* Dialog = nullptr;
+    std::unique_ptr<TProgressDialog> OwnDialog; // when none was given
+    int32_t FillDepth = 0;
+    int32_t SortColumnIndex = 0;
+    bool Destroying = false;
+};
+
+} // namespace morilo

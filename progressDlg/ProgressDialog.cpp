@@ -1,0 +1,89 @@
+#include "ProgressDialog.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace morilo {
+
+TProgressDialog::TProgressDialog(IClock& clock, QWidget* mainWindow)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      ProgressBar1(new QProgressBar(this)), CancelButton(new QPushButton(this)),
+      RunProgress(*this, clock, Pump), MainWindow(mainWindow) {
+    // Not a child of the main window: the run disables that window while this one must still
+    // take the cancel click.
+    setObjectName(QStringLiteral("ProgressDialog"));
+    setWindowTitle(QStringLiteral("候補列挙中..."));
+    setFixedSize(404, 73);
+    setModal(false);
+
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(64, 16, 281, 17);
+    ProgressBar1->setTextVisible(false);
+
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setText(QStringLiteral("キャンセル"));
+    CancelButton->setGeometry(168, 38, 75, 25);
+    CancelButton->setDefault(true);
+    CancelButton->setAutoDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &TProgressDialog::CancelButtonClick);
+}
+
+void TProgressDialog::ShowNow() {
+    if (MainWindow != nullptr) {
+        QRect frame(QPoint(0, 0), frameGeometry().size());
+        frame.moveCenter(MainWindow->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    repaint();
+}
+
+void TProgressDialog::Hide() {
+    hide();
+}
+
+bool TProgressDialog::IsVisible() const {
+    return isVisible();
+}
+
+void TProgressDialog::SetRange(int32_t minimum, int32_t maximum) {
+    ProgressBar1->setRange(minimum, maximum);
+}
+
+void TProgressDialog::SetStep(int32_t step) {
+    BarStep = step;
+}
+
+void TProgressDialog::SetPosition(int32_t position) {
+    ProgressBar1->setValue(position);
+}
+
+void TProgressDialog::StepIt() {
+    // Past the maximum the bar starts over at its minimum, as a stepped bar does.
+    const int64_t next = static_cast<int64_t>(ProgressBar1->value()) + BarStep;
+    ProgressBar1->setValue(next > ProgressBar1->maximum() ? ProgressBar1->minimum()
+                                                          : static_cast<int>(next));
+}
+
+void TProgressDialog::reject() {
+    close();
+}
+
+void TProgressDialog::closeEvent(QCloseEvent* event) {
+    FormClose();
+    hide();
+    event->accept();
+}
+
+void TProgressDialog::CancelButtonClick() {
+    close();
+}
+
+void TProgressDialog::FormClose() {
+    RunProgress.NoteClosed();
+}
+
+} // namespace morilo
