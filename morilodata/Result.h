@@ -1,6 +1,7 @@
 #pragma once
 // One priced combination found by the search, and the ranking of two results.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,5 +36,18 @@ public:
 
 // Negative, zero or positive as a's Total is smaller than, equal to or larger than b's.
 int CompareTotal(const TResult& a, const TResult& b);
+
+// The queries that a result and the search state share, over one combination's packs and
+// singles.
+bool CombinationHoldsPack(const std::vector<TPack*>& packs, const TPack* pack);
+int32_t CombinationItemPrice(const std::vector<TPack*>& packs, const TPackItem* item);
+bool CombinationUsesService(const std::vector<TPack*>& packs, const std::vector<TChannel*>& singles,
+                            const TService* service);
+
+// Prices add in signed 32-bit arithmetic; a sum beyond its range wraps instead of being
+// undefined.
+inline int32_t AddPrice(int32_t sum, int32_t price) {
+    return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(price));
+}
 
 } // namespace morilo

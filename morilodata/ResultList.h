@@ -4,13 +4,13 @@
 // ranking order (total, then order of appending) and counts every result appended. What it
 // keeps, and in which order, is exactly the head of the full list sorted stably by total.
 
+#include "Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
-
-#include "Result.h"
 
 namespace morilo {
 
@@ -22,7 +22,15 @@ public:
 
     // Whether a result of this total appended now would be kept. The search asks first so
     // that a result that would be dropped is never built.
-    bool WouldKeep(int32_t total) const;
+    bool WouldKeep(int32_t total) const {
+        if (Kept.size() < Limit)
+            return true;
+        if (Kept.empty())
+            return false; // capacity 0
+        // The worst kept result: the last one when sorted, the top of the heap otherwise. A
+        // result appended now comes after it, so an equal total ranks behind it.
+        return total < (Sorted ? Kept.back() : Kept.front()).Result->Total;
+    }
     // Counts the result and keeps it when it ranks among the best Capacity.
     void Append(std::unique_ptr<TResult> result);
     // Counts a result that WouldKeep rejected, without building it.
@@ -33,12 +41,15 @@ public:
 
     // Every result appended or counted, kept or not.
     int64_t Count() const { return Found; }
-    // The kept results; in ranking order after Sort.
+    // The kept results; in ranking order after Sort, before it in no particular order
+    // (order of appending when unbounded).
     size_t KeptCount() const { return Kept.size(); }
     const TResult& At(size_t index) const { return *Kept[index].Result; }
     size_t Capacity() const { return Limit; }
 
-    // Moves every result of other behind this list's, as if appended in other's order.
+    // Moves every result of other behind this list's, as if appended in other's order, and
+    // adds its count; other is left empty. Exact only when other kept at least as many
+    // results as this list keeps: raises std::invalid_argument otherwise.
     void AppendList(TResultList&& other);
     void Clear();
 
@@ -47,10 +58,22 @@ private:
         std::unique_ptr<TResult> Result;
         uint64_t Sequence; // order of appending
     };
+    // Ranking order: total, then order of appending.
+    static bool RanksBefore(const TEntry& a, const TEntry& b) {
+        if (a.Result->Total != b.Result->Total)
+            return a.Result->Total < b.Result->Total;
+        return a.Sequence < b.Sequence;
+    }
+    bool Bounded() const { return Limit != Unbounded; }
+    // Keeps the result when it ranks among the best Capacity, without counting it.
+    void Keep(std::unique_ptr<TResult> result);
+
     size_t Limit;
     int64_t Found = 0;
     uint64_t NextSequence = 0;
-    std::vector<TEntry> Kept; // a max-heap on (Total, Sequence) while bounded and unsorted
+    // Bounded and unsorted: a max-heap by RanksBefore, the worst kept result on top.
+    // Unbounded and unsorted: order of appending. Sorted: ranking order.
+    std::vector<TEntry> Kept;
     bool Sorted = true;
 };
 

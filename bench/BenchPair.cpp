@@ -1,0 +1,51 @@
+#include "BenchPair.h"
+
+#include "Logger.h"
+#include "SelectionFile.h"
+#include "TextLines.h"
+
+namespace morilo::bench {
+
+namespace {
+
+class TCollectingLogger : public ILogger {
+public:
+    void AddLine(const std::string& text) override { Lines.push_back(text); }
+    std::vector<std::string> Lines;
+};
+
+} // namespace
+
+const std::vector<TBenchPairName>& BenchPairNames() {
+    static const std::vector<TBenchPairName> names = {
+        {"sample-morilo", "sample-morilo-sel-8"}, {"bench-small", "bench-small-sel-5"},
+        {"bench-small", "bench-small-sel-15"},    {"bench-small", "bench-small-sel-30"},
+        {"bench-medium", "bench-medium-sel-10"},  {"bench-medium", "bench-medium-sel-25"},
+        {"bench-medium", "bench-medium-sel-50"},  {"bench-large", "bench-large-sel-20"},
+        {"bench-large", "bench-large-sel-60"},    {"bench-large", "bench-large-sel-80"},
+    };
+    return names;
+}
+
+TBenchPair LoadBenchPair(const std::string& cataloguePath, const std::string& selectionPath) {
+    TBenchPair pair;
+    TCollectingLogger logger;
+    pair.Calc =
+        std::make_unique<TMoriloCalc>(logger, ReadTextFileLines(cataloguePath), cataloguePath);
+    pair.LoaderMessages = std::move(logger.Lines);
+    pair.Request = pair.Calc->CreateRequest();
+    pair.Request->ClearChannels();
+    pair.Request->DisallowAllServices();
+    const std::string text = LoadSelectionText(selectionPath);
+    if (!ApplySelectionText(*pair.Calc, *pair.Request, text))
+        pair.Request->AllowAllServices();
+    pair.Request->SetModified(false);
+    return pair;
+}
+
+TBenchPair LoadBenchPair(const std::string& folder, const TBenchPairName& name) {
+    return LoadBenchPair(folder + "/" + name.Catalogue + ".txt",
+                         folder + "/" + name.Selection + ".txt");
+}
+
+} // namespace morilo::bench
