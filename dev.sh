@@ -5,12 +5,13 @@
 #   ./dev.sh test   build and run every test
 #   ./dev.sh run    build and open the window on the sample catalogue
 #   ./dev.sh build  build only
+#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-ipafont-gothic)
+          qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev)
 
 install_missing() {
     local missing=() pkg
@@ -55,8 +56,13 @@ case "${1:-}" in
         fi
         exec "$BUILD_DIR/bin/morilo-cli" "$@"
         ;;
+    package)
+        shift
+        build "$@"
+        (cd "$BUILD_DIR" && cpack -G DEB)
+        ;;
     *)
-        echo "usage: ./dev.sh test | run | build" >&2
+        echo "usage: ./dev.sh test | run | build | package" >&2
         exit 2
         ;;
 esac

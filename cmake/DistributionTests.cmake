@@ -1,0 +1,48 @@
+# Checks of what the project ships beside the programs: the desktop entry and the AppStream
+# metainfo (by their validators), the install tree, and the examples in the user documentation
+# (by running morilo-cli on them). A check whose tool is missing is reported as skipped.
+
+# Adds test `name` running `tool` with the given arguments, or a skipped test when the tool
+# is missing.
+function(morilo_add_tool_test name tool_var tool_name)
+    if(${tool_var})
+        add_test(NAME ${name} COMMAND ${${tool_var}} ${ARGN})
+    else()
+        message(STATUS "${tool_name} not found: the test ${name} will be skipped")
+        add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+            "-DREASON=${tool_name} is not installed (Debian: see dev.sh)"
+            -P ${CMAKE_CURRENT_LIST_DIR}/SkipTest.cmake)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 1)
+    endif()
+endfunction()
+
+find_program(MORILO_DESKTOP_FILE_VALIDATE desktop-file-validate)
+morilo_add_tool_test(desktop_entry_valid MORILO_DESKTOP_FILE_VALIDATE desktop-file-validate
+    ${PROJECT_SOURCE_DIR}/data/morilo.desktop)
+
+find_program(MORILO_APPSTREAMCLI appstreamcli)
+morilo_add_tool_test(metainfo_valid MORILO_APPSTREAMCLI appstreamcli
+    validate --no-net ${PROJECT_SOURCE_DIR}/data/io.github.morilo.Morilo.metainfo.xml)
+
+if(TARGET morilo-cli)
+    # Installs into a fresh prefix and runs the installed tool through its launcher.
+    add_test(NAME install_tree COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${CMAKE_BINARY_DIR}
+        -DPREFIX=${CMAKE_BINARY_DIR}/install-test/usr
+        -DAPPDIR=${MORILO_INSTALL_APPDIR}
+        -DWITH_WINDOW=$<TARGET_EXISTS:morilo>
+        -DAPPSTREAMCLI=${MORILO_APPSTREAMCLI}
+        -DVERSION=${PROJECT_VERSION}
+        -P ${CMAKE_CURRENT_LIST_DIR}/CheckInstallTree.cmake)
+    # Uses the tree that the build installs; nothing else writes there.
+    set_tests_properties(install_tree PROPERTIES RESOURCE_LOCK install-test)
+
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        set(MORILO_PYTHON ${Python3_EXECUTABLE})
+    endif()
+    morilo_add_tool_test(doc_examples MORILO_PYTHON python3
+        ${PROJECT_SOURCE_DIR}/tools/check_doc_examples.py
+        --cli $<TARGET_FILE:morilo-cli> --docs ${PROJECT_SOURCE_DIR}/docs
+        --work ${CMAKE_BINARY_DIR}/doc-examples)
+endif()

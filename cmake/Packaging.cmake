@@ -1,0 +1,34 @@
+# The Debian package: `cpack -G DEB` in the build folder (./dev.sh package) makes
+# morilo_<version>_<arch>.deb from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Morilo")
+set(CPACK_PACKAGE_CONTACT "Morilo maintainers <maintainers@users.noreply.c-seed-becb8f29.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cost calculator for multi-channel pay-TV offers")
+set(CPACK_PACKAGE_DESCRIPTION
+"Morilo (モリロ計算機) works out what a multi-channel pay-TV offer costs.
+The offer comes from a catalogue file: delivery services with basic fees,
+the channels each one carries, packs and sets of channels, choose-N packs
+and prices that depend on another pack. Tick the channels you want and the
+services you accept, and Morilo lists the cheapest combinations of packs
+and single channels that cover them, with every fee spelled out.
+.
+The package holds the Qt window program morilo, the command-line tool
+morilo-cli and a sample catalogue.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The window needs Qt 6 Widgets (its xcb platform plugin comes with libqt6gui6) and a Japanese
+# font; dpkg-shlibdeps, when present, adds the exact library versions the binaries link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), fonts-ipafont-gothic")
+find_program(MORILO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(MORILO_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
