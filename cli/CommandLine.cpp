@@ -1,0 +1,116 @@
+#include "CommandLine.h"
+
+namespace morilo::cli {
+
+namespace {
+
+void SetOnce(std::optional<std::string>& slot, const std::string& option,
+             const std::string& value) {
+    if (slot) {
+        throw EUsageError("option " + option + " given twice");
+    }
+    slot = value;
+}
+
+} // namespace
+
+TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+    TCliOptions options;
+    std::optional<std::string> encoding;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help") {
+            options.Help = true;
+            return options;
+        }
+        if (argument == "--version") {
+            options.Version = true;
+            return options;
+        }
+        std::optional<std::string>* slot = nullptr;
+        if (argument == "--catalogue") {
+            slot = &options.Catalogue;
+        } else if (argument == "--selection") {
+            slot = &options.Selection;
+        } else if (argument == "--want") {
+            slot = &options.Want;
+        } else if (argument == "--limit") {
+            slot = &options.Limit;
+        } else if (argument == "--pack-info") {
+            slot = &options.PackInfo;
+        } else if (argument == "--encoding") {
+            slot = &encoding;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            throw EUsageError("unknown option " + argument);
+        } else {
+            throw EUsageError("unexpected argument " + argument);
+        }
+        if (i + 1 >= arguments.size()) {
+            throw EUsageError("option " + argument + " needs a value");
+        }
+        SetOnce(*slot, argument, arguments[++i]);
+    }
+    if (options.Selection && options.Want) {
+        throw EUsageError("--selection and --want exclude each other");
+    }
+    if (encoding) {
+        if (*encoding == "shift_jis") {
+            options.ShiftJisOutput = true;
+        } else if (*encoding != "utf-8") {
+            throw EUsageError("unknown encoding " + *encoding + " (utf-8 or shift_jis)");
+        }
+    }
+    return options;
+}
+
+std::string UsageLine() {
+    return "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want N[,N...]] "
+           "[--limit N] [--pack-info N] [--encoding utf-8|shift_jis]";
+}
+
+std::string HelpText() {
+    return UsageLine() + "\n" +
+           "Loads a Morilo catalogue and its selection as the window does, then prints the\n"
+           "cheapest combinations (or which packs carry a channel). The start-up log goes to\n"
+           "standard error.\n"
+           "  --catalogue FILE   the catalogue (default: morilo.txt beside the program)\n"
+           "  --selection FILE   the selection (default: sel.txt beside the catalogue)\n"
+           "  --want N[,N...]    catalogue numbers to want instead of a selection file\n"
+           "  --limit N          how many results to report (default 6)\n"
+           "  --pack-info N      print the packs that carry channel N instead of calculating\n"
+           "  --encoding E       utf-8 (default) or shift_jis for the printed text\n"
+           "  --help             this text\n"
+           "  --version          the program's version\n";
+}
+
+std::string VersionText() {
+    return std::string("morilo-cli ") + MORILO_VERSION + "\n";
+}
+
+std::vector<std::string> SplitWantList(const std::string& value) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = value.find(',', start);
+        if (comma == std::string::npos) {
+            items.push_back(value.substr(start));
+            return items;
+        }
+        items.push_back(value.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+std::string DefaultSelectionPath(const std::string& cataloguePath) {
+#if defined(_WIN32)
+    const size_t separator = cataloguePath.find_last_of("/\\");
+#else
+    const size_t separator = cataloguePath.find_last_of('/');
+#endif
+    if (separator == std::string::npos) {
+        return "sel.txt";
+    }
+    return cataloguePath.substr(0, separator + 1) + "sel.txt";
+}
+
+} // namespace morilo::cli

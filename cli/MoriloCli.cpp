@@ -1,0 +1,170 @@
+#include "MoriloCli.h"
+
+#include "CalculationRun.h"
+#include "Clock.h"
+#include "CommandLine.h"
+#include "ConsoleLines.h"
+#include "ExecutableFolder.h"
+#include "IntConv.h"
+#include "MoriloCalc.h"
+#include "PackInfo.h"
+#include "Request.h"
+#include "RunProgress.h"
+#include "Session.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace morilo::cli {
+
+namespace {
+
+constexpr int32_t DefaultLimit = 6;
+
+// No dialog: never visible, so the run never waits for anyone to cancel.
+class THiddenProgress final : public IProgressView {
+public:
+    void ShowNow() override {}
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    void SetRange(int32_t, int32_t) override {}
+    void SetStep(int32_t) override {}
+    void SetPosition(int32_t) override {}
+    void StepIt() override {}
+};
+
+class TNoMessages final : public IMessagePump {
+public:
+    void ProcessPendingMessages() override {}
+};
+
+class TNoWindow final : public IWindowEnabling {
+public:
+    void SetWindowEnabled(bool) override {}
+};
+
+class TFixedLimit final : public ILimitField {
+public:
+    explicit TFixedLimit(int32_t limit) : Limit(limit) {}
+    std::string LimitText() const override { return IntToStr(Limit); }
+
+private:
+    int32_t Limit;
+};
+
+// The error line: the message (Shift-JIS like every core text) after the tool's name.
+void Fail(TConsoleLines& errLines, const std::string& message) {
+    errLines.AddLine("morilo-cli: " + message);
+}
+
+int Calculate(const TSession& session, int32_t limit, TConsoleLines& outLines,
+              TConsoleLines& errLines, std::unique_ptr<TResultList>& results) {
+    const TMoriloCalc& calc = *session.Calc();
+    const TRequest& request = *session.Request();
+    if (request.VariantCount() == 0) {
+        Fail(errLines, "nothing to calculate");
+        return ExitFailure;
+    }
+    THiddenProgress progressView;
+    TNoMessages messages;
+    TNoWindow window;
+    TFixedLimit limitField(limit);
+    TSteadyClock clock;
+    TRunProgress progress(progressView, clock, messages);
+    const TRunServices services{outLines, window, limitField, progress, clock};
+    // The report never shows more than the limit, so no more results are kept; the list
+    // grows with what it keeps, never with the limit itself.
+    const size_t capacity = static_cast<size_t>(std::max(limit, 1));
+    const TRunOutcome outcome = RunCalculation(calc, request, results, services, capacity);
+    if (outcome == TRunOutcome::TooManyVariants) {
+        Fail(errLines, "too many variants");
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}
+
+int PrintPackInfo(const TSession& session, int32_t number, TConsoleLines& outLines,
+                  TConsoleLines& errLines) {
+    const TChannel* channel = session.Calc()->FindChannelByNumber(number);
+    if (channel == nullptr) {
+        Fail(errLines, "no channel numbered " + IntToStr(number));
+        return ExitFailure;
+    }
+    outLines.AddText(PackInfoText(*session.Calc(), channel));
+    return ExitSuccess;
+}
+
+int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errLines) {
+    TConsoleLines outLines(out, options.ShiftJisOutput);
+    const std::string cataloguePath =
+        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt");
+
+    TSession session;
+    try {
+        if (options.Want) {
+            session.StartWithWanted(errLines, cataloguePath, SplitWantList(*options.Want));
+        } else {
+            session.Start(errLines, cataloguePath,
+                          options.Selection ? *options.Selection
+                                            : DefaultSelectionPath(cataloguePath));
+        }
+    } catch (const std::exception& error) {
+        Fail(errLines, error.what());
+        return ExitFailure;
+    }
+
+    int32_t limit = DefaultLimit;
+    int32_t packInfoNumber = 0;
+    try {
+        if (options.Limit) {
+            limit = StrToInt(*options.Limit);
+        }
+        if (options.PackInfo) {
+            packInfoNumber = StrToInt(*options.PackInfo);
+        }
+    } catch (const std::exception& error) {
+        Fail(errLines, error.what());
+        return ExitFailure;
+    }
+
+    if (options.PackInfo) {
+        return PrintPackInfo(session, packInfoNumber, outLines, errLines);
+    }
+    try {
+        return Calculate(session, limit, outLines, errLines, session.Results());
+    } catch (const std::exception& error) {
+        out.flush();
+        Fail(errLines, error.what());
+        return ExitFailure;
+    }
+}
+
+} // namespace
+
+int RunMoriloCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    TCliOptions options;
+    try {
+        options = ParseCommandLine(arguments);
+    } catch (const EUsageError& error) {
+        err << "morilo-cli: " << error.what() << '\n' << UsageLine() << '\n';
+        return ExitUsage;
+    }
+    if (options.Help || options.Version) {
+        out << (options.Help ? HelpText() : VersionText());
+        out.flush();
+        return out ? ExitSuccess : ExitFailure;
+    }
+
+    TConsoleLines errLines(err, options.ShiftJisOutput);
+    int status = RunParsed(options, out, errLines);
+    out.flush();
+    if (!out && status == ExitSuccess) {
+        // A report that did not reach its reader is no success.
+        Fail(errLines, "cannot write standard output");
+        status = ExitFailure;
+    }
+    err.flush();
+    return status;
+}
+
+} // namespace morilo::cli

@@ -1,0 +1,51 @@
+#pragma once
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes; for tests that read and write real files.
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace morilo::test {
+
+class TScratchDir {
+public:
+    TScratchDir() {
+        static std::atomic<int> counter{0};
+        Path = std::filesystem::temp_directory_path() /
+               ("morilo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~TScratchDir() {
+        std::error_code error;
+        std::filesystem::remove_all(Path, error);
+    }
+    TScratchDir(const TScratchDir&) = delete;
+    TScratchDir& operator=(const TScratchDir&) = delete;
+
+    std::string File(const std::string& name) const { return (Path / name).string(); }
+
+    // Writes the bytes unchanged; answers the file's path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(Path / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        return File(name);
+    }
+
+    std::filesystem::path Path;
+};
+
+// The lines joined with CR LF after each, as the catalogue and selection files are written.
+inline std::string CrLfText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+} // namespace morilo::test

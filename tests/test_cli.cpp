@@ -1,0 +1,403 @@
+// morilo-cli run as a program: its streams, encodings and exit statuses.
+
+#include "ScratchDir.h"
+#include "TestSupport.h"
+#include "TextLines.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace morilo {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs the program in folder cwd. stdoutTarget replaces the capture of standard output.
+TRun RunProgram(const std::string& program, const Args& args, const std::string& cwd,
+                const std::string& shellPrefix = "", const std::string& stdoutTarget = "") {
+    static int counter = 0;
+    const auto capture =
+        std::filesystem::temp_directory_path() /
+        ("morilo-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::string outPath = capture.string() + ".out";
+    const std::string errPath = capture.string() + ".err";
+    std::string command = shellPrefix + "cd " + Quote(cwd) + " && " + Quote(program);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " >" + Quote(stdoutTarget.empty() ? outPath : stdoutTarget) + " 2>" + Quote(errPath);
+    const int raw = std::system(("(" + command + ")").c_str());
+    TRun run;
+    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.Out = ReadBytes(outPath);
+    run.Err = ReadBytes(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+TRun Cli(const Args& args, const std::string& cwd = MORILO_FIXTURE_DIR) {
+    return RunProgram(test::BinPath("morilo-cli"), args, cwd);
+}
+
+std::string Fixture(const std::string& name) {
+    return test::FixturePath(name);
+}
+
+// The elapsed-time digits vary from run to run.
+std::string MaskElapsed(const std::string& text) {
+    static const std::regex elapsed("Elapsed time: [0-9]+ms\\.");
+    return std::regex_replace(text, elapsed, "Elapsed time: Nms.");
+}
+
+std::string LastLine(const std::string& text) {
+    const size_t end = text.size() && text.back() == '\n' ? text.size() - 1 : text.size();
+    const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos || start >= end ? 0 : start + 1,
+                       end - (start == std::string::npos || start >= end ? 0 : start + 1));
+}
+
+const std::string ExampleLog = "read start.\n; example catalogue\ndone.\nready.\n";
+
+// The four results of 101, 102, 201 and 202 on the example catalogue.
+const std::string ExampleReport = "Calculating...\n"
+                                  "Elapsed time: Nms.\n"
+                                  "Sorting...\n"
+                                  "Total Results: 4.\n"
+                                  "\n"
+                                  "#3: 合計 2890円\n"
+                                  "・Alpha Net 基本料金 390円\n"
+                                  "・Bundle 2500円 4個(101 102 201 202 )\n"
+                                  "\n"
+                                  "#3: 合計 2890円\n"
+                                  "・Alpha Net 基本料金 390円\n"
+                                  "・PickThree 2000円 3個(101 201 202 )\n"
+                                  "・102ch NewsTwo 500円\n"
+                                  "\n"
+                                  "#2: 合計 2690円\n"
+                                  "・Alpha Net 基本料金 390円\n"
+                                  "・NewsPack 700円 2個(101 102 )\n"
+                                  "・201ch MovieMax 1200円\n"
+                                  "・202ch MovieClassic 400円\n"
+                                  "\n"
+                                  "#1: 合計 2590円\n"
+                                  "・Alpha Net 基本料金 390円\n"
+                                  "・NewsPack 700円 2個(101 102 )\n"
+                                  "・MoviePack 1500円 2個(201 202 )\n"
+                                  "\n";
+
+TEST(MoriloCli, CalculatesWantedChannels) {
+    const TRun run = Cli({"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(MaskElapsed(run.Out), ExampleReport);
+    EXPECT_EQ(run.Err, ExampleLog);
+    EXPECT_TRUE(std::regex_search(run.Out, std::regex("\nElapsed time: [0-9]+ms\\.\n")));
+}
+
+TEST(MoriloCli, ReadsTheSelectionFileBesideTheCatalogueOrTheOneGiven) {
+    test::TScratchDir dir;
+    std::filesystem::copy_file(Fixture("example.txt"), dir.Path / "cat.txt");
+    dir.Write("sel.txt", "101\r\n102\r\n201\r\n202\r\n");
+    dir.Write("other.txt", "101\n102\n");
+
+    TRun run = Cli({"--catalogue", dir.File("cat.txt")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(MaskElapsed(run.Out), ExampleReport);
+
+    // A relative catalogue path finds "sel.txt" in the working folder.
+    run = Cli({"--catalogue", "cat.txt", "--limit", "1"}, dir.Path.string());
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: 合計 2590円\n"), std::string::npos) << run.Out;
+
+    run = Cli({"--catalogue", "cat.txt", "--selection", "other.txt"}, dir.Path.string());
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Total Results: 1.\n\n#1: 合計 1090円\n"), std::string::npos) << run.Out;
+}
+
+TEST(MoriloCli, DefaultCatalogueIsBesideTheProgramAndNamedByItsFullPath) {
+    test::TScratchDir dir;
+    const auto program = dir.Path / "morilo-cli";
+    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    std::filesystem::copy_file(Fixture("example-with-problems.txt"), dir.Path / "morilo.txt");
+    dir.Write("sel.txt", "1301\r\n");
+    const std::string catalogue = std::filesystem::canonical(dir.Path / "morilo.txt").string();
+
+    test::TRecordingLogger messages;
+    test::LoadCatalogue(ReadTextFileLines(Fixture("example-with-problems.txt")), messages,
+                        catalogue);
+    ASSERT_FALSE(messages.Lines.empty());
+    std::string expectedErr = "read start.\n";
+    for (const std::string& line : messages.Lines) {
+        expectedErr += line + "\n";
+    }
+    expectedErr += "; example catalogue\ndone.\nready.\n";
+
+    const TRun run = RunProgram(program.string(), {}, "/");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, expectedErr);
+    EXPECT_NE(run.Out.find("・301ch Cartoons 300円"), std::string::npos) << run.Out;
+}
+
+TEST(MoriloCli, LoaderMessagesNameTheCatalogueAsGiven) {
+    test::TRecordingLogger messages;
+    test::LoadFixture("example-with-problems.txt", messages);
+    std::string expectedErr = "read start.\n";
+    for (const std::string& line : messages.Lines) {
+        expectedErr += line + "\n";
+    }
+    expectedErr += "; example catalogue\ndone.\nready.\n";
+
+    const TRun run = Cli({"--catalogue", "example-with-problems.txt", "--want", "101"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, expectedErr);
+}
+
+TEST(MoriloCli, PackInfo) {
+    TRun run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "101"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "NewsOne [Alpha Net]\n・収録パック・セット\nNewsPack  ¥700\nNews Pack  ¥900\n"
+              "PickThree  ¥2000\nBundle  ¥2500\n");
+    EXPECT_EQ(run.Err, ExampleLog);
+
+    // The number is read by the integer rules: $4B1 is 1201.
+    run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "$4B1"});
+    EXPECT_EQ(run.Out, "MovieMax [Beta Cable]\n・収録パックなし\n");
+
+    run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "150"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, ExampleLog + "morilo-cli: no channel numbered 150\n");
+}
+
+TEST(MoriloCli, Utf8OutputShowsTheYenSignAndReplacesUnmappedBytes) {
+    TRun run = Cli({"--catalogue", Fixture("cli-sjis.txt"), "--want", "101,102", "--limit", "2"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(MaskElapsed(run.Out), "Calculating...\nElapsed time: Nms.\nSorting...\n"
+                                    "Total Results: 2.\n\n"
+                                    "#2: 合計 1190円\n"
+                                    "・衛星ソ 基本料金 390円\n"
+                                    "・101ch ソフト館 500円\n"
+                                    "・102ch 名画\uFFFD座 300円\n"
+                                    "\n"
+                                    "#1: 合計 990円\n"
+                                    "・衛星ソ 基本料金 390円\n"
+                                    "・表示パック 600円 2個(101 102 )\n"
+                                    "\n");
+    EXPECT_EQ(run.Err, "read start.\n; 円マーク¥テスト\ndone.\nready.\n");
+
+    run =
+        Cli({"--catalogue", Fixture("cli-sjis.txt"), "--pack-info", "103", "--encoding", "utf-8"});
+    EXPECT_EQ(run.Out, "十字\uFFFD [衛星ソ]\n・収録パックなし\n");
+}
+
+TEST(MoriloCli, ShiftJisOutputKeepsTheBytes) {
+    TRun run = Cli(
+        {"--catalogue", Fixture("cli-sjis.txt"), "--pack-info", "101", "--encoding", "shift_jis"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "\203\\\203t\203g\212\331 [\211q\220\257\203\\]\n"        // ソフト館 [衛星ソ]
+              "\201E\216\373\230^\203p\203b\203N\201E\203Z\203b\203g\n" // ・収録パック・セット
+              "\225\\\216\246\203p\203b\203N  \\600\n");                // 表示パック  \600
+    EXPECT_EQ(run.Err, "read start.\n; \211~\203}\201[\203N\\\203e\203X\203g\ndone.\nready.\n");
+
+    run = Cli(
+        {"--catalogue", Fixture("cli-sjis.txt"), "--pack-info", "103", "--encoding", "shift_jis"});
+    EXPECT_EQ(run.Out, "\217\\\216\232\375 [\211q\220\257\203\\]\n"
+                       "\201E\216\373\230^\203p\203b\203N\202\310\202\265\n"); // 十字<FD>
+}
+
+TEST(MoriloCli, Limit) {
+    struct TCase {
+        const char* Limit;
+        int Results;
+    };
+    for (const TCase& c : {TCase{"2", 2}, TCase{"0", 0}, TCase{"-2147483648", 0},
+                           TCase{"2147483647", 4}, TCase{" $3", 3}}) {
+        const TRun run = Cli({"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202",
+                              "--limit", c.Limit});
+        EXPECT_EQ(run.Status, 0) << c.Limit << run.Err;
+        int headings = 0;
+        for (size_t at = run.Out.find("\n#"); at != std::string::npos;
+             at = run.Out.find("\n#", at + 1)) {
+            ++headings;
+        }
+        EXPECT_EQ(headings, c.Results) << c.Limit;
+        EXPECT_NE(run.Out.find("Total Results: 4.\n\n"), std::string::npos) << c.Limit;
+    }
+}
+
+TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
+    test::TScratchDir dir;
+    const std::string missing = dir.File("missing.txt");
+    const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
+    std::string twins = "; twins\r\nS,100,999,0,A,100,A\r\nS,1100,1999,1000,B,100,B\r\n";
+    std::string wantAll;
+    for (int i = 0; i < 31; ++i) {
+        const std::string n = std::to_string(101 + i);
+        twins += "C," + n + ",N" + n + ",100\r\nC," + std::to_string(1101 + i) + ",N" + n +
+                 ",100," + n + "\r\n";
+        wantAll += (i ? "," : "") + n + "," + std::to_string(1101 + i);
+    }
+    const std::string twinsPath = dir.Write("twins.txt", twins);
+    const std::string example = Fixture("example.txt");
+
+    struct TCase {
+        const char* What;
+        Args Arguments;
+        std::string Out;
+        std::string Err; // the whole standard error
+    };
+    const std::vector<TCase> cases = {
+        {"missing catalogue",
+         {"--catalogue", missing},
+         "",
+         "read start.\nmorilo-cli: ファイル \"" + missing +
+             "\" は開けません。No such file or directory\n"},
+        {"bad selection line",
+         {"--catalogue", example, "--selection", badSelection},
+         "",
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: '1O1' は整数ではありません\n"},
+        {"unreadable selection",
+         {"--catalogue", example, "--selection", dir.Path.string()},
+         "",
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" + dir.Path.string() +
+             "\" は開けません。Is a directory\n"},
+        {"bad --want item",
+         {"--catalogue", example, "--want", "101,,102"},
+         "",
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: '' は整数ではありません\n"},
+        {"bad --limit",
+         {"--catalogue", example, "--want", "101", "--limit", "six"},
+         "",
+         ExampleLog + "morilo-cli: 'six' は整数ではありません\n"},
+        {"bad --pack-info",
+         {"--catalogue", example, "--pack-info", "0x"},
+         "",
+         ExampleLog + "morilo-cli: '0x' は整数ではありません\n"},
+        {"nothing wanted",
+         {"--catalogue", example, "--want", "5000"},
+         "",
+         ExampleLog + "morilo-cli: nothing to calculate\n"},
+        {"empty selection file",
+         {"--catalogue", example, "--selection", dir.Write("empty.txt", "")},
+         "",
+         ExampleLog + "morilo-cli: nothing to calculate\n"},
+        {"too many variants",
+         {"--catalogue", twinsPath, "--want", wantAll},
+         "Calculating...\nToo many variants: 2147483648.\n",
+         "read start.\n; twins\ndone.\nready.\nmorilo-cli: too many variants\n"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Cli(c.Arguments);
+        EXPECT_EQ(run.Status, 1) << c.What;
+        EXPECT_EQ(run.Out, c.Out) << c.What;
+        EXPECT_EQ(run.Err, c.Err) << c.What;
+    }
+}
+
+TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
+    const std::string usage =
+        "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
+        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n";
+    struct TCase {
+        Args Arguments;
+        std::string Problem;
+    };
+    for (const TCase& c : {
+             TCase{{"--frobnicate"}, "unknown option --frobnicate"},
+             TCase{{"--want", "101", "--limit"}, "option --limit needs a value"},
+             TCase{{"--selection", "s.txt", "--want", "101"},
+                   "--selection and --want exclude each other"},
+             TCase{{"--encoding", "latin-1"}, "unknown encoding latin-1 (utf-8 or shift_jis)"},
+             TCase{{"morilo.txt"}, "unexpected argument morilo.txt"},
+             TCase{{"--limit", "1", "--limit", "2"}, "option --limit given twice"},
+         }) {
+        const TRun run = Cli(c.Arguments);
+        EXPECT_EQ(run.Status, 2) << c.Problem;
+        EXPECT_EQ(run.Out, "") << c.Problem;
+        EXPECT_EQ(run.Err, "morilo-cli: " + c.Problem + "\n" + usage);
+    }
+}
+
+TEST(MoriloCli, HelpPrintsTheUsage) {
+    const TRun run = Cli({"--help", "--frobnicate"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("--pack-info N"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
+
+    const TRun version = Cli({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_TRUE(std::regex_match(version.Out, std::regex("morilo-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.Out;
+}
+
+TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const TRun run = RunProgram(test::BinPath("morilo-cli"),
+                                {"--catalogue", Fixture("example.txt"), "--want", "101,102"},
+                                MORILO_FIXTURE_DIR, "", "/dev/full");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(LastLine(run.Err), "morilo-cli: cannot write standard output");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORILO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORILO_ASAN 1
+#endif
+#endif
+
+TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
+#if defined(MORILO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
+#endif
+    const std::string catalogue = test::SharedBenchPath("bench-large.txt");
+    const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
+    if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
+        GTEST_SKIP() << "no shared bench catalogues";
+    }
+    // Keeping every one of its 30 million results needs gigabytes; 300 MB runs out early.
+    const TRun run =
+        RunProgram(test::BinPath("morilo-cli"),
+                   {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
+                   MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Calculating...\n");
+    EXPECT_EQ(LastLine(run.Err), "morilo-cli: std::bad_alloc");
+}
+
+} // namespace
+} // namespace morilo
