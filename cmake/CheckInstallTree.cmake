@@ -69,6 +69,13 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "Total Results: [0-9]+\\." OR NOT err M
     message(FATAL_ERROR "installed morilo-cli --want ${number} failed (${status}):\n${err}\n${out}")
 endif()
 
+# The version comes from the project, through the build.
+execute_process(COMMAND ${PREFIX}/bin/morilo-cli --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "morilo-cli ${VERSION}\n")
+    message(FATAL_ERROR "installed morilo-cli --version answered (${status}): ${out}${err}")
+endif()
+
 # The desktop entry, icon and metainfo as a software centre finds them together.
 if(WITH_WINDOW AND APPSTREAMCLI)
     execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net ${root}
