@@ -47,6 +47,16 @@ void TIndexRuns::InsertAll(const TIndexRuns& other) {
     Runs = std::move(merged);
 }
 
+int64_t TIndexRuns::CountBelow(int32_t limit) const {
+    int64_t count = 0;
+    for (const auto& [first, last] : Runs) {
+        if (first >= limit)
+            break;
+        count += std::min<int64_t>(last, int64_t{limit} - 1) - first + 1;
+    }
+    return count;
+}
+
 int32_t TIndexRuns::FirstAbsentFrom(int32_t from) const {
     const auto it = RunReaching(Runs, from);
     if (it == Runs.end() || it->first > from)

@@ -16,6 +16,8 @@ public:
     void InsertAll(const TIndexRuns& other);
     // The smallest index at or above from that is not in the set.
     int32_t FirstAbsentFrom(int32_t from) const;
+    // How many indexes of the set lie below limit.
+    int64_t CountBelow(int32_t limit) const;
     void Clear() { Runs.clear(); }
     bool Empty() const { return Runs.empty(); }
 

@@ -1,6 +1,7 @@
 #include "MoriloCalc.h"
 
 #include "CatalogueLoader.h"
+#include "PackNester.h"
 
 #include <algorithm>
 
@@ -119,24 +120,7 @@ TPack* TMoriloCalc::FindPackByName(const std::string& nameText) const {
 }
 
 void TMoriloCalc::NestIncludedPacks() {
-    for (int32_t i = 1; i < PackCount(); ++i) {
-        TPack& a = *Packs[static_cast<size_t>(i)];
-        // The packs nested at load time have final rows by now.
-        a.RecomputeReach();
-        // Packs that a already contains are skipped without a look; nesting b adds only
-        // indexes up to b's own, so the walk ahead stays valid.
-        for (int32_t j = a.Contained.FirstAbsentFrom(0); j < i;
-             j = a.Contained.FirstAbsentFrom(j + 1)) {
-            TPack* b = Packs[static_cast<size_t>(j)].get();
-            if (a.IsPartial() && b->IsPartial())
-                continue;
-            if (!a.Includes(*b))
-                continue;
-            a.AddNestedPack(b);
-        }
-    }
-    for (auto& pack : Packs)
-        pack->FixChoicePack();
+    TPackNester(Packs).Run();
 }
 
 } // namespace morilo

@@ -59,9 +59,9 @@ public:
     int32_t Index = -1;            // position in the catalogue's pack list
 
 private:
-    friend class TMoriloCalc;
+    friend class TPackNester;
     // Rebuilds Contained and ServicesUsed from the current Items, whose nested packs must be
-    // final: NestIncludedPacks calls it at the start of each pack's row, so that a pack
+    // final: the nesting pass calls it at the start of each pack's row, so that a pack
     // nested at load time passes on what was nested into it afterwards.
     void RecomputeReach();
     // Fixes the answer of FindChoicePack once nothing changes any more; nested packs must

@@ -245,6 +245,25 @@ TEST(Pack, NumbersAboveTenThousandAndSparseRanges) {
     EXPECT_FALSE(spans.NextChannel(number)); // no step past the largest number
 }
 
+TEST(Pack, ManySmallPacksNestOnlyWhereIncluded) {
+    // One pack per channel, an empty pack among them, and packs over a few of the channels:
+    // each of those nests exactly the packs whose sets it includes, in pack order.
+    Lines lines = {"S,1,5000,0,A,1,A"};
+    for (int32_t n = 1; n <= 3000; ++n)
+        lines.push_back("C," + IntToStr(n) + ",N" + IntToStr(n) + ",100");
+    for (int32_t n = 1; n <= 3000; ++n)
+        lines.push_back("P,One" + IntToStr(n) + ",100," + IntToStr(n));
+    lines.push_back("P,Nothing,100");
+    lines.push_back("P,Few,500,2999,7,3,3000");
+    lines.push_back("P,PickFew,500,*2,Few,7");
+    const auto loaded = Load(lines);
+    ASSERT_EQ(loaded.Log, Lines{});
+    EXPECT_EQ(Items(loaded.Pack("Few")), "2999 7 3 3000 One3 One7 One2999 One3000 Nothing");
+    EXPECT_EQ(Items(loaded.Pack("PickFew")), "Few 7"); // holds the small packs through Few
+    EXPECT_TRUE(loaded.Pack("PickFew").ContainsPack(&loaded.Pack("One2999")));
+    EXPECT_FALSE(loaded.Pack("Few").ContainsPack(&loaded.Pack("One4")));
+}
+
 TEST(Pack, LongNestingChainLoads) {
     // Each pack nests the previous one; the first has no price, so every pack is partial
     // and the choice pack of the last lies at the bottom of the chain.
