@@ -14,12 +14,21 @@ void SaveSelectionText(const std::string& path, const std::string& text) {
         file.cancelWriting();
         throw EFCreateError(path, reason);
     };
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every short write shows here: a buffered QSaveFile can commit a
+    // file cut short by a write that stored only part of its bytes.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail();
     }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        fail();
+    const char* next = text.data();
+    auto remaining = static_cast<qint64>(text.size());
+    while (remaining > 0) {
+        // A short write is followed by another one, which then reports the reason.
+        const qint64 written = file.write(next, remaining);
+        if (written <= 0) {
+            fail();
+        }
+        next += written;
+        remaining -= written;
     }
     if (!file.commit()) {
         fail();

@@ -1,0 +1,21 @@
+// The test program's entry: one QApplication for every test, on the offscreen platform, with
+// a fixed locale so that the service list's collation is the same on every machine.
+
+#include "DisplayText.h"
+#include "GuiTestSupport.h"
+#include "MoriloApplication.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // The test's ENVIRONMENT sets the platform; listing the tests at build time runs without it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    morilo::TMoriloApplication application(argc, argv, morilo::test::ApplicationBoxes());
+    morilo::TMoriloApplication::setFont(morilo::MoriloFont());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

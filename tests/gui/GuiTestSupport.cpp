@@ -1,0 +1,171 @@
+#include "GuiTestSupport.h"
+
+#include "Channel.h"
+#include "CheckListModel.h"
+#include "TextLines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace morilo::test {
+
+std::string GuiFixturePath(const std::string& name) {
+    return std::string(MORILO_GUI_FIXTURE_DIR) + "/" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+    return ReadWholeFile(path);
+}
+
+TSaveAnswer TScriptedBoxes::AskSaveSelection(QWidget*) {
+    ++Questions;
+    if (Answers.empty()) {
+        ADD_FAILURE() << "closing question not expected";
+        return TSaveAnswer::Cancel;
+    }
+    const TSaveAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+void TScriptedBoxes::ShowError(QWidget*, const QString& text) {
+    Errors.push_back(text);
+}
+
+TScriptedBoxes& ApplicationBoxes() {
+    static TScriptedBoxes boxes;
+    return boxes;
+}
+
+// The default name would hold the application's (Japanese) name.
+TDataFolder::TDataFolder() : Dir(QDir::tempPath() + QStringLiteral("/morilo-gui-XXXXXX")) {
+    if (!Dir.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+    }
+}
+
+std::string TDataFolder::Path() const {
+    return Dir.path().toStdString();
+}
+
+std::string TDataFolder::FilePath(const std::string& name) const {
+    return Path() + "/" + name;
+}
+
+void TDataFolder::Write(const std::string& name, const std::string& bytes) const {
+    QFile file(QString::fromStdString(FilePath(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+              static_cast<qint64>(bytes.size()));
+}
+
+void TDataFolder::CopyIn(const std::string& source, const std::string& name) const {
+    Write(name, ReadBytes(source));
+}
+
+std::string TDataFolder::Read(const std::string& name) const {
+    return ReadBytes(FilePath(name));
+}
+
+bool TDataFolder::Exists(const std::string& name) const {
+    return QFile::exists(QString::fromStdString(FilePath(name)));
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+std::vector<int32_t> ListedChannelNumbers(const TMoriloForm& form) {
+    std::vector<int32_t> numbers;
+    for (int row = 0; row < form.ChannelModel->RowCount(); ++row) {
+        numbers.push_back(static_cast<const TChannel*>(form.ChannelModel->Row(row).Data)->Number);
+    }
+    return numbers;
+}
+
+int ChannelRow(const TMoriloForm& form, int32_t number) {
+    for (int row = 0; row < form.ChannelModel->RowCount(); ++row) {
+        if (static_cast<const TChannel*>(form.ChannelModel->Row(row).Data)->Number == number) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+int ServiceRow(const TMoriloForm& form, const QString& name) {
+    for (int row = 0; row < form.ServiceModel->RowCount(); ++row) {
+        if (form.ServiceModel->Row(row).Cells[0] == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+QStringList ServiceCaptions(const TMoriloForm& form) {
+    QStringList captions;
+    for (int row = 0; row < form.ServiceModel->RowCount(); ++row) {
+        captions.append(form.ServiceModel->Row(row).Cells[0]);
+    }
+    return captions;
+}
+
+QString ServiceCell(const TMoriloForm& form, const QString& name, int column) {
+    const int row = ServiceRow(form, name);
+    return row < 0 ? QString() : form.ServiceModel->index(row, column).data().toString();
+}
+
+bool ChannelChecked(const TMoriloForm& form, int32_t number) {
+    const int row = ChannelRow(form, number);
+    return row >= 0 &&
+           form.ChannelModel->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void SetChecked(QTreeView* view, int row, bool checked) {
+    QAbstractItemModel* model = view->model();
+    ASSERT_TRUE(row >= 0 && row < model->rowCount()) << "row " << row;
+    ASSERT_TRUE(model->setData(model->index(row, 0), checked ? Qt::Checked : Qt::Unchecked,
+                               Qt::CheckStateRole));
+}
+
+void ClickRow(QTreeView* view, int row) {
+    const QModelIndex index = view->model()->index(row, 1);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(index).center());
+}
+
+void ClickHeader(QTreeView* view, int column) {
+    QHeaderView* header = view->header();
+    const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void TFormFixture::Open(const std::string& catalogue, const std::string* selection) {
+    if (!catalogue.empty()) {
+        Folder.CopyIn(catalogue, "morilo.txt");
+    }
+    if (selection != nullptr) {
+        Folder.Write("sel.txt", *selection);
+    }
+    Reopen();
+}
+
+void TFormFixture::Reopen() {
+    Form.reset();
+    Form = std::make_unique<TMoriloForm>(Clock, Folder.Path(), Boxes);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+}
+
+bool TFormFixture::Close() {
+    return Form->close();
+}
+
+} // namespace morilo::test

@@ -1,0 +1,247 @@
+// The calculate button and the progress dialog: the run's lines in the result view, kept
+// results and when they are dropped, the delayed dialog and every way of cancelling from it;
+// errors that escape an event handler.
+
+#include "DisplayText.h"
+#include "Errors.h"
+#include "GuiTestSupport.h"
+#include "MoriloCalc.h"
+#include "ProgressDialog.h"
+#include "Report.h"
+#include "Request.h"
+#include "ResultList.h"
+#include "SelectionFile.h"
+#include "TestSupport.h"
+#include "TextLines.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace morilo::test {
+namespace {
+
+// Collects TRecordingLogger lines as the result view shows them.
+QStringList DisplayLines(const std::vector<std::string>& lines) {
+    QStringList display;
+    for (const std::string& line : lines) {
+        display.append(SjisToDisplay(line));
+    }
+    return display;
+}
+
+// Watches the progress dialog being shown, and runs an action each time it is.
+class TShowWatcher final : public QObject {
+public:
+    explicit TShowWatcher(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++Shows;
+            if (OnShow) {
+                OnShow();
+            }
+        }
+        return false;
+    }
+    int Shows = 0;
+    std::function<void()> OnShow;
+};
+
+class CalculationWindowTest : public ::testing::Test, public TFormFixture {
+protected:
+    // The sample catalogue with a selection of 4 variants and 29 results.
+    void SetUp() override {
+        Folder.CopyIn(SharedBenchPath("sample-morilo.txt"), "morilo.txt");
+        Folder.CopyIn(SharedBenchPath("sample-morilo-sel-8.txt"), "sel.txt");
+        Reopen();
+        Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
+        Form->SetProgressDialog(Dialog.get());
+        Watcher = std::make_unique<TShowWatcher>(Dialog.get());
+        ASSERT_TRUE(Form->Ready());
+        ASSERT_EQ(Form->Request()->VariantCount(), 4);
+    }
+    void TearDown() override {
+        Form.reset();
+        Watcher.reset();
+        Dialog.reset();
+    }
+
+    // The report that the core writes for the given variants' results.
+    QStringList ExpectedReport(uint32_t variants, int32_t limit, int64_t* count = nullptr) {
+        const TMoriloCalc& calc = *Form->Calc();
+        TResultList results(100);
+        for (uint32_t variant = 0; variant < variants; ++variant) {
+            calc.Calculate(results, *Form->Request(), variant);
+        }
+        results.Sort();
+        if (count != nullptr) {
+            *count = results.Count();
+        }
+        TRecordingLogger report;
+        WriteResults(calc, *Form->Request(), results, limit, report);
+        return DisplayLines(report.Lines);
+    }
+
+    void PressCalc() { QTest::mouseClick(Form->CalcButton, Qt::LeftButton); }
+    QStringList Log() const { return MemoLines(Form->ResultView); }
+
+    std::unique_ptr<TProgressDialog> Dialog;
+    std::unique_ptr<TShowWatcher> Watcher;
+};
+
+TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
+    const QStringList report = ExpectedReport(4, 6);
+    ASSERT_EQ(report.filter(QRegularExpression(QStringLiteral("^#\\d+: "))).size(), 6);
+
+    PressCalc();
+    QStringList expected{QStringLiteral("Calculating..."), QStringLiteral("Elapsed time: 0ms."),
+                         QStringLiteral("Sorting..."), QStringLiteral("Total Results: 29."),
+                         QString()};
+    EXPECT_EQ(Log(), expected + report);
+    EXPECT_TRUE(Form->HasResults());
+    EXPECT_TRUE(Form->isEnabled());
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Watcher->Shows, 0);
+
+    // Again without a change: only the count line, the empty line and the report, with the
+    // spin field's value at that moment.
+    Form->SpinEdit1->setValue(2);
+    PressCalc();
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 29."), QString()} +
+                      ExpectedReport(4, 2)));
+
+    // Selecting a row drops the kept results: the next press searches again.
+    ClickRow(Form->ListView1, 0);
+    EXPECT_FALSE(Form->HasResults());
+    PressCalc();
+    EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+    EXPECT_TRUE(Form->HasResults());
+
+    // So does a tick.
+    SetChecked(Form->ListView1, 0, !Form->ChannelModel->Row(0).Checked);
+    EXPECT_FALSE(Form->HasResults());
+}
+
+TEST_F(CalculationWindowTest, ProgressDialogLook) {
+    const TProgressDialog& dialog = *Dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("候補列挙中..."));
+    EXPECT_EQ(dialog.size(), QSize(404, 73));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowContextHelpButtonHint));
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(dialog.ProgressBar1->geometry(), QRect(64, 16, 281, 17));
+    EXPECT_EQ(dialog.ProgressBar1->orientation(), Qt::Horizontal);
+    EXPECT_EQ(dialog.CancelButton->geometry(), QRect(168, 38, 75, 25));
+    EXPECT_EQ(dialog.CancelButton->text(), QStringLiteral("キャンセル"));
+    EXPECT_TRUE(dialog.CancelButton->isDefault());
+    // Not a child of the main window, which the run disables.
+    EXPECT_EQ(dialog.parentWidget(), nullptr);
+}
+
+TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
+    // The clock reads `later` once the first variant has been stepped.
+    int row = 0;
+    for (const uint32_t later : {1000u, 1001u}) {
+        SCOPED_TRACE(later);
+        Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? later : 0u; };
+        bool mainEnabledWhileShown = true;
+        QPoint dialogCentre;
+        Watcher->Shows = 0;
+        Watcher->OnShow = [&] {
+            mainEnabledWhileShown = Form->isEnabled();
+            dialogCentre = Dialog->frameGeometry().center();
+        };
+        ClickRow(Form->ListView1, row++); // drops the kept results
+        PressCalc();
+        EXPECT_EQ(Watcher->Shows, later > 1000 ? 1 : 0);
+        EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_TRUE(Form->isEnabled());
+        if (later > 1000) {
+            EXPECT_FALSE(mainEnabledWhileShown);
+            const QPoint formCentre = Form->frameGeometry().center();
+            EXPECT_LE((dialogCentre - formCentre).manhattanLength(), 2);
+        }
+    }
+}
+
+TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
+    int64_t firstVariantCount = 0;
+    const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
+    ASSERT_LT(firstVariantCount, 29);
+    const struct {
+        const char* Name;
+        std::function<void(TProgressDialog&)> Close;
+    } ways[] = {
+        {"button", [](TProgressDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"Escape", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Enter", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+        {"close box", [](TProgressDialog& d) { d.close(); }},
+    };
+    int row = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        // Shown at the second variant; the user closes it while the first is searched.
+        Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u; };
+        Watcher->OnShow = [&] {
+            QMetaObject::invokeMethod(
+                Dialog.get(), [&] { way.Close(*Dialog); }, Qt::QueuedConnection);
+        };
+        ClickRow(Form->ListView1, row++);
+        PressCalc();
+        const QStringList log = Log();
+        ASSERT_GE(log.size(), 6);
+        EXPECT_EQ(log[0], QStringLiteral("Calculating..."));
+        EXPECT_EQ(log[1], QStringLiteral("Abort."));
+        EXPECT_EQ(log[3], QStringLiteral("Sorting..."));
+        EXPECT_EQ(log[4], QStringLiteral("Total Results: %1.").arg(firstVariantCount));
+        EXPECT_EQ(log.mid(6), firstVariantReport);
+        EXPECT_FALSE(Form->HasResults());
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_TRUE(Form->isEnabled());
+    }
+
+    // The next press searches again, in full.
+    Watcher->OnShow = nullptr;
+    Clock.Source = [] { return 0u; };
+    PressCalc();
+    EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+    EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+}
+
+// An object whose event handler fails.
+class TFailingObject final : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw EConvertError("abc");
+        }
+        return QObject::event(event);
+    }
+};
+
+TEST(EscapedErrorTest, ErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn) {
+    TScriptedBoxes& boxes = ApplicationBoxes();
+    boxes.Errors.clear();
+    TFailingObject failing;
+    QEvent first(QEvent::User);
+    QApplication::sendEvent(&failing, &first);
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&failing);
+    ASSERT_EQ(boxes.Errors.size(), 2u);
+    EXPECT_EQ(boxes.Errors[0], QStringLiteral("'abc' は整数ではありません"));
+}
+
+} // namespace
+} // namespace morilo::test
