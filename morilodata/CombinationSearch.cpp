@@ -54,6 +54,15 @@ bool TestBit(const TWord* words, int bit) {
     return (words[bit / WordBits] >> (bit % WordBits)) & 1;
 }
 
+// Without a target that has a population-count instruction std::popcount is a library call;
+// the masks here hold few bits.
+int BitCount(TWord word) {
+    int count = 0;
+    for (; word != 0; word &= word - 1)
+        ++count;
+    return count;
+}
+
 // What the search needs to know about one variant of the selection.
 class TVariantTables {
 public:
@@ -92,7 +101,7 @@ public:
     std::vector<TWord> Mask;          // CandidateCount rows of NameWords
     std::vector<TWord> ExceptPartial; // rows of NameWords: covered outside partial packs
     std::vector<TWord> Aux;           // rows of AuxWords: services used, slots held
-    std::vector<TWord> Contains;      // rows of CandidateWords: bit q when c holds q
+    std::vector<TWord> ContainedBy;   // rows of CandidateWords: bit c when c holds q
     std::vector<int32_t> NestedBegin; // CandidateCount + 1 offsets into Nested
     std::vector<int32_t> Nested;      // the candidates nested in c, ascending
 
@@ -108,8 +117,9 @@ public:
         return &ExceptPartial[static_cast<size_t>(c) * NameWords];
     }
     const TWord* AuxOf(int c) const { return &Aux[static_cast<size_t>(c) * AuxWords]; }
-    bool ContainsCandidate(int outer, int inner) const {
-        return TestBit(&Contains[static_cast<size_t>(outer) * CandidateWords], inner);
+    // The candidates that hold candidate q, at any depth.
+    const TWord* ContainedByOf(int q) const {
+        return &ContainedBy[static_cast<size_t>(q) * CandidateWords];
     }
     const TWord* ServiceNamesOf(int s) const {
         return &ServiceNames[static_cast<size_t>(s) * NameWords];
@@ -229,13 +239,13 @@ void TVariantTables::CollectReach(const TMoriloCalc& calc) {
 }
 
 void TVariantTables::CollectContainment() {
-    Contains.assign(static_cast<size_t>(CandidateCount) * CandidateWords, 0);
+    ContainedBy.assign(static_cast<size_t>(CandidateCount) * CandidateWords, 0);
     NestedBegin.push_back(0);
     for (int c = 0; c < CandidateCount; ++c) {
         for (int q = 0; q < CandidateCount; ++q) {
             if (q == c || !Pack[c]->ContainsPack(Pack[q]))
                 continue;
-            SetBit(&Contains[static_cast<size_t>(c) * CandidateWords], q);
+            SetBit(&ContainedBy[static_cast<size_t>(q) * CandidateWords], c);
             Nested.push_back(q);
         }
         NestedBegin.push_back(static_cast<int32_t>(Nested.size()));
@@ -331,6 +341,9 @@ public:
         HasPartial.assign(depths, 0);
         FirstChoice.assign(depths, -1);
         Chosen.assign(depths, -1);
+        ConditionalCount.assign(depths, 0);
+        ConditionalChosen.assign(depths, -1);
+        Removed.assign(Words(), 0);
         Stamp.assign(static_cast<size_t>(T.CandidateCount), 0);
         Scratch.assign(Words(), 0);
         Surplus.reserve(static_cast<size_t>(T.NameCount));
@@ -345,8 +358,19 @@ public:
         SinglesSum[0] = sum;
         if (AllPriced(0))
             Record(0);
-        for (int c = 0; c < T.CandidateCount; ++c)
-            Arena.push_back({c, false, 0});
+        // The top level's parent list: every candidate, with what it covers of all names.
+        for (int c = 0; c < T.CandidateCount; ++c) {
+            TEntry entry{c, 0, false, false, 0};
+            const TWord* mask = T.MaskOf(c);
+            for (int w = 0; w < Words(); ++w) {
+                entry.Unpriced |= (mask[w] & T.UnpricedNames[w]) != 0;
+                for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
+                    ++entry.CoverCount;
+                    entry.CoverSum += T.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                }
+            }
+            Arena.push_back(entry);
+        }
         Extend(0, 0, Arena.size(), -1);
         Arena.clear();
     }
@@ -355,10 +379,15 @@ public:
     int64_t Recorded = 0;
 
 private:
+    // A candidate of one level, with what it covers of that level's singles: kept with the
+    // entry, so that a child level only corrects it for the singles that its added pack
+    // took away (mostly none).
     struct TEntry {
         int32_t Candidate;
-        bool Worth;       // WorthAdding for this level's builder
-        int64_t CoverSum; // plain prices of the singles that the candidate covers
+        int32_t CoverCount; // singles covered
+        bool Unpriced;      // one of them has no single price
+        bool Worth;         // WorthAdding for this level's builder
+        int64_t CoverSum;   // their plain prices
     };
 
     int Words() const {
@@ -385,32 +414,44 @@ private:
         ++Steps;
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
+        const TWord* containers = added >= 0 ? T.ContainedByOf(added) : nullptr;
+        TWord* removed = Removed.data();
+        if (added >= 0) {
+            const TWord* parentSingles = SinglesAt(depth - 1);
+            for (int w = 0; w < Words(); ++w)
+                removed[w] = parentSingles[w] & ~singles[w];
+        } else {
+            std::fill(Removed.begin(), Removed.end(), 0);
+        }
         const uint64_t stamp = ++StampCounter;
         const size_t begin = Arena.size();
         for (size_t i = parentBegin; i < parentEnd; ++i) {
-            const int q = Arena[i].Candidate;
-            if (added >= 0 && T.ContainsCandidate(q, added))
-                continue;
+            TEntry entry = Arena[i];
+            const int q = entry.Candidate;
+            if (containers != nullptr && TestBit(containers, q))
+                continue; // NoneChosenInside: q holds the pack just added
             if (excludePartial && T.Partial[q])
                 continue;
             const TWord* mask = T.MaskOf(q);
-            TWord any = 0;
+            TWord lost = 0;
             for (int w = 0; w < Words(); ++w)
-                any |= mask[w] & singles[w];
-            if (any == 0 || !NotDominated(q, singles, stamp))
+                lost |= mask[w] & removed[w];
+            if (lost != 0) {
+                bool unpriced = false;
+                for (int w = 0; w < Words(); ++w) {
+                    unpriced |= (mask[w] & singles[w] & T.UnpricedNames[w]) != 0;
+                    for (TWord bits = mask[w] & removed[w]; bits != 0; bits &= bits - 1) {
+                        --entry.CoverCount;
+                        entry.CoverSum -= T.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                    }
+                }
+                entry.Unpriced = unpriced;
+            }
+            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp))
                 continue;
             Stamp[q] = stamp;
-            bool unpriced = false;
-            int64_t sum = 0;
-            for (int w = 0; w < Words(); ++w) {
-                TWord cover = mask[w] & singles[w];
-                unpriced |= (cover & T.UnpricedNames[w]) != 0;
-                while (cover != 0) {
-                    sum += T.SinglePrice[w * WordBits + std::countr_zero(cover)];
-                    cover &= cover - 1;
-                }
-            }
-            Arena.push_back({q, unpriced || T.Price[q] <= sum, sum});
+            entry.Worth = entry.Unpriced || T.Price[q] <= entry.CoverSum;
+            Arena.push_back(entry);
         }
         const size_t end = Arena.size();
         for (size_t pos = begin; pos < end; ++pos) {
@@ -464,6 +505,9 @@ private:
         HasPartial[depth + 1] = HasPartial[depth] | T.Partial[q];
         FirstChoice[depth + 1] =
             FirstChoice[depth] >= 0 ? FirstChoice[depth] : (T.Choice[q] >= 0 ? q : -1);
+        ConditionalCount[depth + 1] = ConditionalCount[depth];
+        if (T.ConditionSlot[q] >= 0)
+            ConditionalChosen[ConditionalCount[depth + 1]++] = q;
     }
 
     bool Held(const TWord* aux, int32_t slot) const {
@@ -493,7 +537,7 @@ private:
         }
         int64_t count = 0;
         for (int w = 0; w < Words(); ++w)
-            count += std::popcount(Scratch[w]);
+            count += BitCount(Scratch[w]);
         const int64_t surplus = count - T.ChoiceLimit[choice];
         for (int32_t i = T.ChoiceRankBegin[choice];
              i < T.ChoiceRankBegin[choice + 1] && static_cast<int64_t>(Surplus.size()) < surplus;
@@ -511,8 +555,8 @@ private:
         const TWord* singles = SinglesAt(depth);
         const TWord* aux = AuxAt(depth);
         uint32_t total = PackSum[depth] + SinglesSum[depth];
-        for (int i = 0; i < depth; ++i) {
-            const int c = Chosen[i];
+        for (int i = 0; i < ConditionalCount[depth]; ++i) {
+            const int c = ConditionalChosen[i];
             if (Held(aux, T.ConditionSlot[c]))
                 total += static_cast<uint32_t>(T.ConditionalPrice[c]) -
                          static_cast<uint32_t>(T.Price[c]);
@@ -572,6 +616,11 @@ private:
     std::vector<uint8_t> HasPartial;
     std::vector<int32_t> FirstChoice;
     std::vector<int32_t> Chosen;
+    // The chosen packs with a condition pack, a stack along the branch: ConditionalCount[d]
+    // of them belong to the builder of depth d.
+    std::vector<int32_t> ConditionalCount;
+    std::vector<int32_t> ConditionalChosen;
+    std::vector<TWord> Removed; // the singles that the last added pack took away
 
     // The candidate lists of every level of the current branch, stacked.
     std::vector<TEntry> Arena;

@@ -1,0 +1,405 @@
+// The combination search: the worked examples, the pruning rules, the choice limit and the
+// project's decisions on it, the work counts of the shared benchmark pairs, and result by
+// result agreement with the literal search on those pairs and on random catalogues.
+
+#include "BenchPair.h"
+#include "Errors.h"
+#include "ReferenceSearch.h"
+#include "SearchFixtures.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morilo::test {
+namespace {
+
+using TLines = std::vector<std::string>;
+using TResults = std::vector<std::string>;
+
+// Both searches over every variant: they must agree on every result, in order, and on the
+// work counts; the optimised search's results are returned.
+TResults SearchBoth(const TSelection& selection, TSearchStats* optimisedStats = nullptr) {
+    TResultList optimised;
+    TResultList reference;
+    TSearchStats fast;
+    TSearchStats literal;
+    TReferenceSearch search(*selection.Calc, *selection.Request);
+    const int64_t variants = selection.Request->VariantCount();
+    for (int64_t v = 0; v < variants; ++v) {
+        selection.Calc->Calculate(optimised, *selection.Request, static_cast<uint32_t>(v), &fast);
+        search.Calculate(reference, static_cast<uint32_t>(v), &literal);
+    }
+    const TResults results = Describe(optimised);
+    EXPECT_EQ(results, Describe(reference));
+    EXPECT_EQ(fast.Steps, literal.Steps);
+    EXPECT_EQ(fast.Results, literal.Results);
+    EXPECT_EQ(fast.Results, optimised.Count());
+    if (optimisedStats != nullptr)
+        *optimisedStats = fast;
+    return results;
+}
+
+// The literal search under the given rules, every variant.
+TResults SearchWithRules(const TSelection& selection, TReferenceRules rules) {
+    TResultList results;
+    TReferenceSearch search(*selection.Calc, *selection.Request, rules);
+    for (int64_t v = 0; v < selection.Request->VariantCount(); ++v)
+        search.Calculate(results, static_cast<uint32_t>(v));
+    return Describe(results);
+}
+
+std::unique_ptr<TSelection> Checked(const TLines& lines, const std::vector<int32_t>& wanted) {
+    auto selection = Select(lines, wanted);
+    EXPECT_TRUE(selection->Logger.Lines.empty()) << selection->Logger.Lines.front();
+    return selection;
+}
+
+TEST(SearchTest, WorkedExamplesOfTheExampleCatalogue) {
+    struct TCase {
+        std::vector<int32_t> Wanted;
+        TResults Expected;
+    };
+    const TCase cases[] = {
+        {{101, 102, 202},
+         {"v0 NewsPack | 202 | 1490", "v0 PickThree | | 2390", "v0 Bundle | | 2890"}},
+        {{101, 102, 201, 202},
+         {"v0 NewsPack+MoviePack | | 2590", "v0 NewsPack | 201 202 | 2690",
+          "v0 PickThree | 102 | 2890", "v0 Bundle | | 2890"}},
+        {{101, 1101, 102}, {"v0 NewsPack | | 1090", "v1 News Pack | | 1710"}},
+    };
+    for (const TCase& c : cases) {
+        const auto selection = Checked(ExampleCatalogueLines(), c.Wanted);
+        EXPECT_EQ(SearchBoth(*selection), c.Expected);
+    }
+}
+
+TEST(SearchTest, ChooseTwoHandsBackTheCheapestSurplusDearestFirst) {
+    const auto selection =
+        Checked({"; choose two", "S,100,999,0,One,50,O", "C,101,A,100", "C,102,B,300", "C,103,C,0",
+                 "C,104,D,200", "P,Pick2,500,*2,101,102,103,104"},
+                {101, 102, 103, 104});
+    EXPECT_EQ(SearchBoth(*selection), (TResults{"v0 Pick2 | 104 101 | 850"}));
+}
+
+TEST(SearchTest, NoWantedNamesGiveOneEmptyResult) {
+    const auto selection = Checked(ExampleCatalogueLines(), {});
+    ASSERT_EQ(selection->Request->WantedNameCount(), 0);
+    TResultList results;
+    TSearchStats stats;
+    selection->Calc->Calculate(results, *selection->Request, 0, &stats);
+    EXPECT_EQ(Describe(results), (TResults{"v0  | | 0"}));
+    EXPECT_EQ(stats.Steps, 1);
+    EXPECT_EQ(stats.Results, 1);
+}
+
+TEST(SearchTest, SinglesOnlyAndUnbuyableChannels) {
+    // Priced channels alone: the result without packs.
+    EXPECT_EQ(SearchBoth(*Checked(ExampleCatalogueLines(), {102, 1301})),
+              (TResults{"v0  | 102 1301 | 1610"}));
+    // A channel without a price that no pack holds: no result at all.
+    const TLines lines = {"; lost", "S,100,999,0,One,50,O", "C,101,A,0", "C,102,B,100",
+                          "P,OnlyB,80,102"};
+    EXPECT_TRUE(SearchBoth(*Checked(lines, {101, 102})).empty());
+}
+
+TEST(SearchTest, PackCostingTheSumOfItsSinglesIsTriedOneYenMoreIsNot) {
+    const TLines equal = {"; one pack", "S,100,999,0,One,50,O", "C,101,A,300", "C,102,B,200",
+                          "P,Pair,500,101,102"};
+    EXPECT_EQ(SearchBoth(*Checked(equal, {101, 102})),
+              (TResults{"v0  | 101 102 | 550", "v0 Pair | | 550"}));
+    TLines dearer = equal;
+    dearer.back() = "P,Pair,501,101,102";
+    EXPECT_EQ(SearchBoth(*Checked(dearer, {101, 102})), (TResults{"v0  | 101 102 | 550"}));
+}
+
+// NotDominated walks the earlier candidates nested in a pack in list order: a dearer one ends
+// the walk with the answer reached so far, one over which the pack adds an uncovered
+// channel makes it true at once.
+TEST(SearchTest, NotDominatedFollowsTheWalkOverNestedCandidates) {
+    struct TCase {
+        const char* What;
+        TLines Packs;
+        TResults Expected;
+    };
+    const TCase cases[] = {
+        {"a cheaper nested pack providing everything drops the outer pack",
+         {"P,Inner,1000,101,102,103", "P,Outer,1500,101,102,103"},
+         {"v0  | 101 102 103 | 1550", "v0 Inner | | 1050"}},
+        {"an outer pack cheaper than its nested pack is kept",
+         {"P,Inner,1600,101,102,103", "P,Outer,1500,101,102,103"},
+         {"v0  | 101 102 103 | 1550", "v0 Outer | | 1550"}},
+        {"an extra uncovered channel keeps the outer pack",
+         {"P,Inner,600,101,102", "P,Outer,1500,101,102,103"},
+         {"v0  | 101 102 103 | 1550", "v0 Inner | 103 | 1150", "v0 Outer | | 1550"}},
+        {"a dearer nested candidate first ends the walk before the one that dominates",
+         {"P,Dear,2000,101", "P,Cheap,1000,101,102,103", "P,Outer,1500,101,102,103"},
+         {"v0  | 101 102 103 | 1550", "v0 Cheap | | 1050", "v0 Outer | | 1550"}},
+        {"a later nested candidate with less in it overrides a dominating one",
+         {"P,Full,800,101,102,103", "P,Part,100,101", "P,Outer,1500,101,102,103"},
+         {"v0  | 101 102 103 | 1550", "v0 Full | | 850", "v0 Part | 102 103 | 1150",
+          "v0 Outer | | 1550"}},
+        {"a nested pack that is no candidate does not count",
+         {"P,Elsewhere,10,104", "P,Outer,1500,101,102,103,104"},
+         {"v0  | 101 102 103 | 1550", "v0 Outer | | 1550"}},
+    };
+    for (const TCase& c : cases) {
+        TLines lines = {"; domination", "S,100,999,0,One,50,O", "C,101,A,500",
+                        "C,102,B,500",  "C,103,C,500",          "C,104,D,500"};
+        lines.insert(lines.end(), c.Packs.begin(), c.Packs.end());
+        EXPECT_EQ(SearchBoth(*Checked(lines, {101, 102, 103})), c.Expected) << c.What;
+    }
+}
+
+TEST(SearchTest, NoSetOverAChosenPackAndOnePartialPackPerCombination) {
+    const TLines lines = {"; partial",
+                          "S,100,999,0,One,100,O",
+                          "C,101,A,300",
+                          "C,102,B,300",
+                          "C,103,C,300",
+                          "C,104,D,300",
+                          "P,Pick1a,200,*1,101,102",
+                          "P,Pick1b,200,*1,103,104",
+                          "P,Plain,250,103"};
+    EXPECT_EQ(SearchBoth(*Checked(lines, {101, 103})),
+              (TResults{"v0  | 101 103 | 700", "v0 Pick1a+Plain | | 550", "v0 Pick1a | 103 | 600",
+                        "v0 Pick1b | 101 | 600", "v0 Plain | 101 | 650"}));
+    // In the first worked example Bundle and PickThree hold NewsPack: never added to it.
+    for (const std::string& result :
+         SearchBoth(*Checked(ExampleCatalogueLines(), {101, 102, 201, 202})))
+        EXPECT_EQ(result.find("NewsPack+"), result.rfind("NewsPack+MoviePack")) << result;
+}
+
+TEST(SearchTest, VariantsThatDifferInAChannelOfTheChosenPackGiveEqualResults) {
+    const TLines lines = {"; twins",     "S,100,999,0,One,100,O", "S,1100,1999,1000,Two,200,T",
+                          "C,101,X,500", "C,1101,X,500,101",      "P,Both,100,101,1101"};
+    EXPECT_EQ(
+        SearchBoth(*Checked(lines, {101, 1101})),
+        (TResults{"v0  | 101 | 600", "v0 Both | | 400", "v1  | 1101 | 700", "v1 Both | | 400"}));
+}
+
+// Decision: the choice limit reaches a choose-N pack nested in a chosen set. The original rule
+// credits the set with every channel of its nested choose-2 pack.
+TEST(SearchTest, ChoiceLimitReachesAChoosePackNestedInASet) {
+    const auto selection =
+        Checked({"; nested choice", "S,100,999,0,One,100,O", "C,101,A,100", "C,102,B,300",
+                 "C,103,C,200", "C,104,D,400", "P,Pick2,600,*2,101,102,103", "P,Set,900,Pick2,104"},
+                {101, 102, 103, 104});
+    const TResults expected = {"v0  | 101 102 103 104 | 1100", "v0 Pick2 | 104 101 | 1200",
+                               "v0 Set | 101 | 1100"};
+    EXPECT_EQ(SearchBoth(*selection), expected);
+    TReferenceRules original;
+    original.LimitNestedChoicePack = false;
+    EXPECT_NE(SearchWithRules(*selection, original), expected);
+}
+
+// Decision: a priced pack whose pick count is not below its channel count delivers its set;
+// the original search ends with an internal-check error there.
+TEST(SearchTest, PickCountNotBelowChannelCountDeliversTheWholeSet) {
+    for (const char* pack : {"P,All3,700,*3,101,102,103", "P,All3,700,*5,101,102,103"}) {
+        const auto selection = Checked(
+            {"; whole", "S,100,999,0,One,100,O", "C,101,A,300", "C,102,B,300", "C,103,C,300", pack},
+            {101, 102, 103});
+        EXPECT_EQ(SearchBoth(*selection),
+                  (TResults{"v0  | 101 102 103 | 1000", "v0 All3 | | 800"}));
+        TReferenceRules original;
+        original.WholeSetWhenPickNotBelowCount = false;
+        EXPECT_THROW(SearchWithRules(*selection, original), EAssertionFailed);
+    }
+}
+
+// Decision: no result lists a single without a price. The original rule records the choose-1
+// pack with the unbuyable 101 as a single.
+TEST(SearchTest, NoResultListsASingleWithoutAPrice) {
+    const auto selection =
+        Checked({"; unbuyable", "S,100,999,0,One,100,O", "C,101,A,0", "C,102,B,0", "C,103,C,300",
+                 "P,Pick1,500,*1,101,102,103", "P,Both,900,101,102"},
+                {101, 102});
+    EXPECT_EQ(SearchBoth(*selection), (TResults{"v0 Both | | 1000"}));
+    TReferenceRules original;
+    original.RecordOnlyPricedSingles = false;
+    EXPECT_EQ(SearchWithRules(*selection, original),
+              (TResults{"v0 Pick1 | 101 | 600", "v0 Both | | 1000"}));
+}
+
+// The counts of the shared data's table, every pair but the heaviest (the benchmark's).
+TEST(SearchBenchPairsTest, WorkCountsMatchTheDataTable) {
+    struct TRow {
+        const char* Selection;
+        int64_t Variants;
+        int64_t Steps;
+        int64_t Results;
+    };
+    const TRow rows[] = {
+        {"sample-morilo-sel-8", 4, 38, 29},          {"bench-small-sel-5", 2, 6, 6},
+        {"bench-small-sel-15", 2, 56, 30},           {"bench-small-sel-30", 4, 668, 378},
+        {"bench-medium-sel-10", 4, 36, 28},          {"bench-medium-sel-25", 32, 3558, 2906},
+        {"bench-medium-sel-50", 8, 85740, 68592},    {"bench-large-sel-20", 8, 720, 420},
+        {"bench-large-sel-60", 8, 4934448, 2504560},
+    };
+    for (const TRow& row : rows) {
+        const bench::TBenchPairName* name = nullptr;
+        for (const bench::TBenchPairName& pair : bench::BenchPairNames())
+            if (pair.Selection == row.Selection)
+                name = &pair;
+        ASSERT_NE(name, nullptr) << row.Selection;
+        const bench::TBenchPair pair = bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, *name);
+        EXPECT_TRUE(pair.LoaderMessages.empty()) << row.Selection;
+        TResultList results(100);
+        TSearchStats stats;
+        SearchAllVariants(*pair.Calc, *pair.Request, results, &stats);
+        EXPECT_EQ(pair.Request->VariantCount(), row.Variants) << row.Selection;
+        EXPECT_EQ(stats.Steps, row.Steps) << row.Selection;
+        EXPECT_EQ(stats.Results, row.Results) << row.Selection;
+        EXPECT_EQ(results.Count(), row.Results) << row.Selection;
+    }
+}
+
+TEST(SearchBenchPairsTest, AgreesWithTheLiteralSearchResultByResult) {
+    for (const char* selectionName :
+         {"sample-morilo-sel-8", "bench-small-sel-5", "bench-small-sel-15", "bench-small-sel-30",
+          "bench-medium-sel-10", "bench-medium-sel-25", "bench-medium-sel-50",
+          "bench-large-sel-20"}) {
+        for (const bench::TBenchPairName& name : bench::BenchPairNames()) {
+            if (name.Selection != selectionName)
+                continue;
+            TSelection selection;
+            bench::TBenchPair pair = bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, name);
+            selection.Calc = std::move(pair.Calc);
+            selection.Request = std::move(pair.Request);
+            SCOPED_TRACE(selectionName);
+            EXPECT_FALSE(SearchBoth(selection).empty());
+        }
+    }
+}
+
+// A small catalogue drawn from a seed: up to three services with twins, prices of 0 and
+// negative ones, conditional prices on packs, choose-N packs (some picking all they hold),
+// packs without a price, nested packs; a selection of a few names, some with twins.
+struct TRandomCase {
+    TLines Lines;
+    std::vector<int32_t> Wanted;
+};
+
+TRandomCase RandomCase(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    const auto chance = [&below](int percent) { return below(100) < percent; };
+    TRandomCase c;
+    c.Lines.push_back("; random " + std::to_string(seed));
+    const int services = 1 + below(3);
+    const int packCount = 3 + below(8);
+    const auto price = [&]() -> std::string {
+        if (chance(18))
+            return "0";
+        const int value = chance(3) ? -100 * (1 + below(3)) : 100 * (1 + below(10));
+        if (chance(20))
+            return std::to_string(value) + "(P" + std::to_string(below(packCount)) + "/" +
+                   std::to_string(value - 100 * below(4)) + ")";
+        return std::to_string(value);
+    };
+    for (int s = 0; s < services; ++s)
+        c.Lines.push_back("S," + std::to_string(100 + 1000 * s) + "," +
+                          std::to_string(999 + 1000 * s) + "," + std::to_string(1000 * s) + ",Svc" +
+                          std::to_string(s) + "," + std::to_string(100 * below(5)) + ",V" +
+                          std::to_string(s));
+    const int names = 4 + below(8);
+    // carried[n][s]: the number of name n's channel in service s, or 0.
+    std::vector<std::vector<int32_t>> carried(names, std::vector<int32_t>(services, 0));
+    std::vector<int32_t> allNumbers;
+    for (int s = 0; s < services; ++s) {
+        int next = 101 + 1000 * s;
+        for (int n = 0; n < names; ++n) {
+            const bool first = s == 0 ? chance(85) : chance(35);
+            bool earlier = false;
+            for (int t = 0; t < s; ++t)
+                earlier = earlier || carried[n][t] != 0;
+            if (!first && (earlier || s + 1 < services))
+                continue;
+            carried[n][s] = next++;
+            allNumbers.push_back(carried[n][s]);
+            std::string line =
+                "C," + std::to_string(carried[n][s]) + ",N" + std::to_string(n) + "," + price();
+            if (s > 0) {
+                int32_t link = 0;
+                for (int t = 0; t < s && link == 0; ++t)
+                    link = carried[n][t];
+                line += "," + std::to_string(link);
+            }
+            c.Lines.push_back(line);
+        }
+    }
+    for (int p = 0; p < packCount; ++p) {
+        std::string line = "P,P" + std::to_string(p) + "," + price();
+        const int channels = 1 + below(5);
+        if (chance(30))
+            line += ",*" + std::to_string(1 + below(channels + 1));
+        for (int i = 0; i < channels; ++i)
+            line += "," + std::to_string(allNumbers[below(static_cast<int>(allNumbers.size()))]);
+        if (p > 0 && chance(35))
+            line += ",P" + std::to_string(below(p));
+        c.Lines.push_back(line);
+    }
+    for (int n = 0; n < names; ++n) {
+        if (!chance(55))
+            continue;
+        bool twin = chance(25);
+        for (int s = 0; s < services; ++s) {
+            if (carried[n][s] == 0)
+                continue;
+            c.Wanted.push_back(carried[n][s]);
+            if (!twin)
+                break;
+            twin = false;
+        }
+    }
+    return c;
+}
+
+TEST(SearchRandomTest, AgreesWithTheLiteralSearchOnRandomCatalogues) {
+    int64_t results = 0;
+    for (uint32_t seed = 1; seed <= 2000; ++seed) {
+        const TRandomCase c = RandomCase(seed);
+        const auto selection = Checked(c.Lines, c.Wanted);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        results += static_cast<int64_t>(SearchBoth(*selection).size());
+    }
+    EXPECT_GT(results, 5000); // the generator makes searches worth comparing
+}
+
+// Selections wider than the masks of the common sizes, with blocks of channels in packs,
+// sets over two blocks, a choose-5 pack and a conditional price.
+TEST(SearchRandomTest, AgreesWithTheLiteralSearchOnWideSelections) {
+    for (const int width : {70, 150, 300}) {
+        const int block = width / 7;
+        TLines lines = {"; wide", "S,100,999,0,One,100,O"};
+        std::vector<int32_t> wanted;
+        for (int i = 0; i < width; ++i) {
+            const int32_t number = 101 + i;
+            const std::string price =
+                i == 3 ? "0" : (i == 5 ? "500(B1/100)" : std::to_string(100 + (i * 37) % 400));
+            lines.push_back("C," + std::to_string(number) + ",N" + std::to_string(i) + "," + price);
+            wanted.push_back(number);
+        }
+        for (int b = 0; b * block < width; ++b) {
+            std::string line = "P,B" + std::to_string(b) + "," + std::to_string(block * 150);
+            for (int i = b * block; i < std::min(width, (b + 1) * block); ++i)
+                line += "," + std::to_string(101 + i);
+            lines.push_back(line);
+        }
+        lines.push_back("P,Pair,3000(B0/2000),B0,B1");
+        std::string pick = "P,Pick,900,*5";
+        for (int i = 0; i < 12; ++i)
+            pick += "," + std::to_string(101 + (i * 11) % width);
+        lines.push_back(pick);
+        SCOPED_TRACE("width " + std::to_string(width));
+        TSearchStats stats;
+        const TResults results = SearchBoth(*Checked(lines, wanted), &stats);
+        EXPECT_GT(results.size(), 10u);
+    }
+}
+
+} // namespace
+} // namespace morilo::test
