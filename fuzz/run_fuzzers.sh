@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs every fuzz target at the same time for a bounded time and prints, for each, its
+# executions and coverage (libFuzzer's cov: and ft: figures).
+#
+#   fuzz/run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]
+#
+# BUILD_DIR (default build-fuzz) must be configured with Clang and -DMORILO_BUILD_FUZZERS=ON.
+# Each target starts from its seed corpus in fuzz/corpus/<target>/ and keeps what it finds in
+# BUILD_DIR/fuzz/run/<target>/corpus (the committed seeds are never written). Findings
+# (crashes, leaks, timeouts of more than MORILO_FUZZ_TIMEOUT seconds, default 10) are written
+# to BUILD_DIR/fuzz/run/<target>/findings/, and the script then fails.
+# MORILO_FUZZ_WORKERS=N runs N worker processes per target (libFuzzer's -fork) instead of one.
+set -euo pipefail
+
+duration=${1:?usage: run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]}
+build=${2:-build-fuzz}
+timeout=${MORILO_FUZZ_TIMEOUT:-10}
+workers=${MORILO_FUZZ_WORKERS:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+targets=(catalogue selection calculation)
+
+for target in "${targets[@]}"; do
+    if [ ! -x "$build/fuzz/fuzz_$target" ]; then
+        echo "run_fuzzers.sh: $build/fuzz/fuzz_$target is missing (build with" \
+            "-DMORILO_BUILD_FUZZERS=ON and clang)" >&2
+        exit 2
+    fi
+done
+
+pids=()
+for target in "${targets[@]}"; do
+    run="$build/fuzz/run/$target"
+    mkdir -p "$run/corpus" "$run/findings"
+    options=(-max_total_time="$duration" -timeout="$timeout" -rss_limit_mb=2048
+             -print_final_stats=1 -artifact_prefix="$run/findings/")
+    if [ "$workers" -gt 1 ]; then
+        options+=(-fork="$workers")
+    fi
+    "$build/fuzz/fuzz_$target" "${options[@]}" "$run/corpus" "$here/corpus/$target" \
+        >"$run/log.txt" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    run="$build/fuzz/run/$target"
+    status=0
+    wait "${pids[$i]}" || status=$?
+    # The last progress line holds the executions so far and the coverage.
+    last=$(grep -E '^#[0-9]+.*cov: ' "$run/log.txt" | tail -n 1 || true)
+    executions=$(grep -E '^stat::number_of_executed_units:' "$run/log.txt" | tail -n 1 |
+        awk '{print $2}' || true)
+    if [ -z "$executions" ]; then
+        executions=$(printf '%s\n' "$last" | sed -E 's/^#([0-9]+).*/\1/')
+    fi
+    echo "$target: ${executions:-0} executions; ${last:-no progress line}"
+    findings=$(find "$run/findings" -type f | sort)
+    if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
+        echo "$target: FAILED (status $status); log: $run/log.txt" >&2
+        grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz check failed|.*runtime error)' "$run/log.txt" |
+            head -n 5 >&2 || true
+        [ -z "$findings" ] || printf '  finding: %s\n' $findings >&2
+        failed=1
+    fi
+done
+exit "$failed"
