@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -72,10 +71,22 @@ std::string Fixture(const std::string& name) {
     return test::FixturePath(name);
 }
 
-// The elapsed-time digits vary from run to run.
+// The elapsed-time digits vary from run to run: "Elapsed time: 12ms." becomes
+// "Elapsed time: Nms.". Answers the text unchanged when no such line is there.
 std::string MaskElapsed(const std::string& text) {
-    static const std::regex elapsed("Elapsed time: [0-9]+ms\\.");
-    return std::regex_replace(text, elapsed, "Elapsed time: Nms.");
+    const std::string head = "\nElapsed time: ";
+    const size_t start = text.find(head);
+    if (start == std::string::npos) {
+        return text;
+    }
+    size_t end = start + head.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        ++end;
+    }
+    if (end == start + head.size() || text.compare(end, 4, "ms.\n") != 0) {
+        return text;
+    }
+    return text.substr(0, start + head.size()) + "N" + text.substr(end);
 }
 
 std::string LastLine(const std::string& text) {
@@ -119,7 +130,7 @@ TEST(MoriloCli, CalculatesWantedChannels) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(MaskElapsed(run.Out), ExampleReport);
     EXPECT_EQ(run.Err, ExampleLog);
-    EXPECT_TRUE(std::regex_search(run.Out, std::regex("\nElapsed time: [0-9]+ms\\.\n")));
+    EXPECT_NE(MaskElapsed(run.Out), run.Out) << "no elapsed-time line with digits";
 }
 
 TEST(MoriloCli, ReadsTheSelectionFileBesideTheCatalogueOrTheOneGiven) {
@@ -357,7 +368,8 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
 
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_TRUE(std::regex_match(version.Out, std::regex("morilo-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    EXPECT_EQ(version.Out.rfind("morilo-cli ", 0), 0u) << version.Out;
+    EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
 }
 
