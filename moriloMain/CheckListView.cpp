@@ -13,6 +13,7 @@ TCheckListView::TCheckListView(TCheckListModel* model, bool headerClickable, QWi
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps thousands of rows quick to lay out
     setAllColumnsShowFocus(true);
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
