@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "ConsoleLines.h"
+#include "Errors.h"
 #include "ExecutableFolder.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
@@ -109,7 +110,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
                                             : DefaultSelectionPath(cataloguePath));
         }
     } catch (const std::exception& error) {
-        Fail(errLines, error.what());
+        Fail(errLines, ErrorMessage(error));
         return ExitFailure;
     }
 
@@ -123,7 +124,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
             packInfoNumber = StrToInt(*options.PackInfo);
         }
     } catch (const std::exception& error) {
-        Fail(errLines, error.what());
+        Fail(errLines, ErrorMessage(error));
         return ExitFailure;
     }
 
@@ -134,7 +135,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
         return Calculate(session, limit, outLines, errLines, session.Results());
     } catch (const std::exception& error) {
         out.flush();
-        Fail(errLines, error.what());
+        Fail(errLines, ErrorMessage(error));
         return ExitFailure;
     }
 }

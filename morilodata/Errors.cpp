@@ -36,6 +36,12 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
 EFCreateError::EFCreateError(const std::string& path, const std::string& reason)
     : EMoriloError(FileHead + path + CannotCreateTail + reason) {}
 
+std::string ErrorMessage(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const EMoriloError*>(&error))
+        return own->Message();
+    return error.what();
+}
+
 std::string SystemErrorReason(int errorNumber) {
     return std::generic_category().message(errorNumber);
 }

@@ -8,11 +8,20 @@
 
 namespace morilo {
 
-// Root of every error the core raises; what() is the Shift-JIS message text.
+// Root of every error the core raises. Message() is the whole Shift-JIS message text; what()
+// ends at the first NUL byte, which catalogue text inside a message may hold.
 class EMoriloError : public std::runtime_error {
 public:
-    explicit EMoriloError(const std::string& message) : std::runtime_error(message) {}
+    explicit EMoriloError(const std::string& message)
+        : std::runtime_error(message), Text(message) {}
+    const std::string& Message() const { return Text; }
+
+private:
+    std::string Text;
 };
+
+// The whole message of any error: Message() of the core's errors, what() of the others.
+std::string ErrorMessage(const std::exception& error);
 
 // "'%s' は整数ではありません": a text that does not convert to an integer.
 class EConvertError : public EMoriloError {

@@ -1,0 +1,155 @@
+// Catalogues that no one writes on purpose: each must load normally or end in a clear error,
+// with memory in proportion to the file. The texts go through the file reader's line
+// splitting, as a file's bytes would.
+
+#include "Channel.h"
+#include "Errors.h"
+#include "IntConv.h"
+#include "Pack.h"
+#include "PackInfo.h"
+#include "Request.h"
+#include "ResultList.h"
+#include "Service.h"
+#include "TestSupport.h"
+#include "TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace morilo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// "' は整数ではありません"
+const std::string NotAnInteger =
+    "' \202\315\220\256\220\224\202\305\202\315\202\240\202\350\202\334\202\271\202\361";
+// "リストのインデックスが範囲を超えています ("
+const std::string IndexOutOfRange = "\203\212\203X\203g\202\314\203C\203\223\203f\203b\203N\203X"
+                                    "\202\252\224\315\210\315\202\360\222\264\202\246\202\304\202"
+                                    "\242\202\334\202\267 (";
+
+// One service that holds every positive number.
+const std::string WideService = "S,1,2147483647,0,Wide,100,W\r\n";
+
+struct TLoaded {
+    test::TRecordingLogger Logger;
+    std::unique_ptr<TMoriloCalc> Calc;
+};
+
+std::unique_ptr<TLoaded> LoadText(const std::string& text) {
+    auto loaded = std::make_unique<TLoaded>();
+    loaded->Calc = test::LoadCatalogue(SplitTextLines(text), loaded->Logger);
+    return loaded;
+}
+
+// The whole message of the error that loading the text ends with; empty when it loads.
+std::string LoadError(const std::string& text) {
+    try {
+        LoadText(text);
+    } catch (const EMoriloError& error) {
+        return ErrorMessage(error);
+    }
+    return {};
+}
+
+std::vector<std::string> SearchAll(TMoriloCalc& calc, const std::vector<int32_t>& numbers,
+                                   TResultList& results) {
+    auto request = calc.CreateRequest();
+    for (const int32_t number : numbers)
+        request->SetChannelWanted(calc.FindChannelByNumber(number), true);
+    for (int64_t v = 0; v < request->VariantCount(); ++v)
+        calc.Calculate(results, *request, static_cast<uint32_t>(v));
+    results.Sort();
+    std::vector<std::string> totals;
+    for (size_t i = 0; i < results.KeptCount(); ++i)
+        totals.push_back(IntToStr(results.At(i).Total));
+    return totals;
+}
+
+// A pack of channels 1 and 2000000000 keeps two members, not a bit per number in between: a
+// thousand of them would otherwise take hundreds of gigabytes.
+TEST(HostileCatalogue, SparsePacksCostTheirMembersOnly) {
+    std::string text = WideService + "C,1,One,100\r\nC,2000000000,Far,100\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "P,Far" + IntToStr(i) + "," + IntToStr(150 + i) + ",1,2000000000\r\n";
+    const auto loaded = LoadText(text);
+    EXPECT_EQ(loaded->Logger.Lines, Lines{});
+    const TPack& last = *loaded->Calc->GetPack(999);
+    EXPECT_TRUE(last.HasChannel(1));
+    EXPECT_TRUE(last.HasChannel(2000000000));
+    EXPECT_FALSE(last.HasChannel(1000000000));
+    EXPECT_TRUE(last.ContainsPack(loaded->Calc->GetPack(0))); // equal sets nest forwards
+    TResultList results(3);
+    // The first pack with the basic fee; every later pack nests it at no lower price and is
+    // dropped; then the two singles.
+    EXPECT_EQ(SearchAll(*loaded->Calc, {1, 2000000000}, results), (Lines{"250", "300"}));
+}
+
+TEST(HostileCatalogue, MegabyteLinesLoad) {
+    const std::string name(1 << 20, 'N');
+    std::string items;
+    for (int i = 0; i < (1 << 19); ++i)
+        items += ",1";
+    const auto loaded = LoadText(WideService + "C,1," + name + ",100\r\nP,Long,100" + items);
+    EXPECT_EQ(loaded->Logger.Lines, Lines{});
+    const TChannel& channel = *loaded->Calc->FindChannelByNumber(1);
+    EXPECT_EQ(channel.GetName(), name);
+    const TPack& pack = *loaded->Calc->FindPackByName("Long");
+    EXPECT_EQ(pack.Items.size(), 1u); // the same channel is added once
+    EXPECT_EQ(pack.ChannelCount, 1);
+}
+
+// A NUL byte is an ordinary byte of a catalogue line, and an error message that quotes one
+// keeps the text after it.
+TEST(HostileCatalogue, NulBytesStayInNamesAndMessages) {
+    const std::string withNul("One\0Two", 7);
+    const auto loaded =
+        LoadText(WideService + "C,1," + withNul + ",100\r\nP," + withNul + ",300,1\r\n");
+    EXPECT_EQ(loaded->Calc->FindChannelByNumber(1)->GetName(), withNul);
+    EXPECT_NE(loaded->Calc->FindPackByName(withNul), nullptr);
+    EXPECT_NE(PackInfoText(*loaded->Calc, loaded->Calc->FindChannelByNumber(1)).find(withNul),
+              std::string::npos);
+
+    const std::string number("1\0"
+                             "2",
+                             3);
+    EXPECT_EQ(LoadError(WideService + "C," + number + ",One,100\r\n"), "'" + number + NotAnInteger);
+}
+
+// Bytes that decode to nothing are kept as they are; a lead byte takes the next byte with it,
+// also a comma, so that line lacks a field and says which.
+TEST(HostileCatalogue, InvalidShiftJisBytes) {
+    const std::string odd = "\x80\xa0\xfd\xfe\xff";
+    const auto loaded = LoadText(WideService + "G,Genre\x81\r\nC,1," + odd +
+                                 ",100\r\nC,2,\x81 x,200\r\nP,\xe0\x7f,300,1,2\r\n");
+    EXPECT_EQ(loaded->Logger.Lines, Lines{});
+    EXPECT_EQ(loaded->Calc->FindChannelByNumber(1)->GetName(), odd);
+    EXPECT_EQ(loaded->Calc->FindChannelByNumber(1)->Genre(), "Genre\x81");
+    EXPECT_EQ(loaded->Calc->FindChannelByNumber(2)->GetName(), "\x81 x");
+    EXPECT_EQ(loaded->Calc->FindPackByName("\xe0\x7f")->ChannelCount, 2);
+
+    EXPECT_EQ(LoadError(WideService + "C,1,One\x81,100\r\n"), IndexOutOfRange + "3)");
+}
+
+// 50 000 channels and 50 000 packs of two channels each: the nesting pass compares every pair
+// of packs, so its tests must stay cheap.
+TEST(HostileCatalogue, HundredThousandLines) {
+    constexpr int32_t Count = 50000;
+    std::string text = WideService;
+    for (int32_t i = 1; i <= Count; ++i)
+        text += "C," + IntToStr(i) + ",N" + IntToStr(i) + "," + IntToStr(100 + i % 900) + "\r\n";
+    for (int32_t i = 0; i < Count - 2; ++i)
+        text += "P,P" + IntToStr(i) + "," + IntToStr(150 + i % 1000) + "," +
+                IntToStr(1 + (int64_t{i} * 7919) % Count) + "," +
+                IntToStr(1 + (int64_t{i} * 104729) % Count) + "\r\n";
+    const auto loaded = LoadText(text);
+    EXPECT_EQ(loaded->Logger.Lines, Lines{});
+    EXPECT_EQ(loaded->Calc->GetService(0)->ChannelCount(), Count);
+    EXPECT_EQ(loaded->Calc->PackCount(), Count - 2);
+    TResultList results(1);
+    // The singles 101 and 102 with the basic fee: the one pack with channel 1 costs more.
+    EXPECT_EQ(SearchAll(*loaded->Calc, {1, 2}, results), Lines{"303"});
+}
+
+} // namespace
+} // namespace morilo
