@@ -1,0 +1,84 @@
+#include "CatalogueGenerator.h"
+
+#include <random>
+
+namespace morilo::test {
+
+using TLines = std::vector<std::string>;
+
+TRandomCase RandomCase(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    const auto chance = [&below](int percent) { return below(100) < percent; };
+    TRandomCase c;
+    c.Lines.push_back("; random " + std::to_string(seed));
+    const int services = 1 + below(3);
+    const int packCount = 3 + below(8);
+    const auto price = [&]() -> std::string {
+        if (chance(18))
+            return "0";
+        const int value = chance(3) ? -100 * (1 + below(3)) : 100 * (1 + below(10));
+        if (chance(20))
+            return std::to_string(value) + "(P" + std::to_string(below(packCount)) + "/" +
+                   std::to_string(value - 100 * below(4)) + ")";
+        return std::to_string(value);
+    };
+    for (int s = 0; s < services; ++s)
+        c.Lines.push_back("S," + std::to_string(100 + 1000 * s) + "," +
+                          std::to_string(999 + 1000 * s) + "," + std::to_string(1000 * s) + ",Svc" +
+                          std::to_string(s) + "," + std::to_string(100 * below(5)) + ",V" +
+                          std::to_string(s));
+    const int names = 4 + below(8);
+    // carried[n][s]: the number of name n's channel in service s, or 0.
+    std::vector<std::vector<int32_t>> carried(names, std::vector<int32_t>(services, 0));
+    std::vector<int32_t> allNumbers;
+    for (int s = 0; s < services; ++s) {
+        int next = 101 + 1000 * s;
+        for (int n = 0; n < names; ++n) {
+            const bool first = s == 0 ? chance(85) : chance(35);
+            bool earlier = false;
+            for (int t = 0; t < s; ++t)
+                earlier = earlier || carried[n][t] != 0;
+            if (!first && (earlier || s + 1 < services))
+                continue;
+            carried[n][s] = next++;
+            allNumbers.push_back(carried[n][s]);
+            std::string line =
+                "C," + std::to_string(carried[n][s]) + ",N" + std::to_string(n) + "," + price();
+            if (s > 0) {
+                int32_t link = 0;
+                for (int t = 0; t < s && link == 0; ++t)
+                    link = carried[n][t];
+                line += "," + std::to_string(link);
+            }
+            c.Lines.push_back(line);
+        }
+    }
+    for (int p = 0; p < packCount; ++p) {
+        std::string line = "P,P" + std::to_string(p) + "," + price();
+        const int channels = 1 + below(5);
+        if (chance(30))
+            line += ",*" + std::to_string(1 + below(channels + 1));
+        for (int i = 0; i < channels; ++i)
+            line += "," + std::to_string(allNumbers[below(static_cast<int>(allNumbers.size()))]);
+        if (p > 0 && chance(35))
+            line += ",P" + std::to_string(below(p));
+        c.Lines.push_back(line);
+    }
+    for (int n = 0; n < names; ++n) {
+        if (!chance(55))
+            continue;
+        bool twin = chance(25);
+        for (int s = 0; s < services; ++s) {
+            if (carried[n][s] == 0)
+                continue;
+            c.Wanted.push_back(carried[n][s]);
+            if (!twin)
+                break;
+            twin = false;
+        }
+    }
+    return c;
+}
+
+} // namespace morilo::test
