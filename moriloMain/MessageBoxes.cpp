@@ -3,16 +3,40 @@
 #include "DisplayText.h"
 #include "Errors.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <new>
 
 namespace morilo {
 
-TSaveAnswer TQtMessageBoxes::AskSaveSelection(QWidget* parent) {
+namespace {
+
+// Yes, No, Cancel from left to right on every desktop (some put Cancel first).
+class TWindowsButtonOrder final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DialogButtonLayout) {
+            return QDialogButtonBox::WinLayout;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+TSaveAnswer TQtMessageBoxes::AskSaveSelection(QWidget*) {
+    TWindowsButtonOrder buttonOrder;
+    // Centred on the screen, not on the window.
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
                     QStringLiteral("チャンネル選択に変更がありました。sel.txt に保存しますか?"),
-                    QMessageBox::NoButton, parent);
+                    QMessageBox::NoButton, nullptr);
+    // The box's own style does not reach its button row.
+    if (auto* buttonRow = box.findChild<QDialogButtonBox*>()) {
+        buttonRow->setStyle(&buttonOrder);
+    }
     // Captions of their own, so that the box reads the same whatever Qt translations exist.
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);

@@ -25,6 +25,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 
 namespace morilo {
@@ -66,7 +67,8 @@ template <typename THandler> void TMoriloForm::Guarded(THandler&& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        Boxes.ShowError(this, ErrorText(error));
+        // During the start-up the window is not shown yet.
+        Boxes.ShowError(isVisible() ? this : nullptr, ErrorText(error));
     }
 }
 
@@ -295,8 +297,14 @@ void TMoriloForm::FormCreate() {
 }
 
 void TMoriloForm::FormDestroy() {
-    // From here on every handler does nothing.
+    // From here on every handler does nothing, and the controls, which outlive this object's
+    // own members, reach none of them.
     Destroying = true;
+    for (QObject* sender : std::initializer_list<QObject*>{
+             CalcButton, ResetButton, ChannelModel, ServiceModel, ListView1->selectionModel(),
+             ListView2->selectionModel(), ListView1->header()}) {
+        sender->disconnect(this);
+    }
     Session.reset(); // the results, the selection, the catalogue
 }
 
@@ -510,7 +518,7 @@ void TMoriloForm::ListView1ColumnClick(int column) {
 }
 
 void TMoriloForm::SetSortColumn(int32_t column) {
-    if (column == SortColumnIndex) {
+    if (Destroying || column == SortColumnIndex) {
         return; // never reversed
     }
     SortColumnIndex = column;
@@ -542,7 +550,14 @@ void TMoriloForm::CalcButtonClick() {
         return;
     }
     const TRunServices services{*this, *this, *this, ProgressDialog().Progress(), Clock};
-    RunCalculation(*Calc(), *Request(), Session->Results(), services);
+    Running = true;
+    try {
+        RunCalculation(*Calc(), *Request(), Session->Results(), services);
+    } catch (...) {
+        Running = false;
+        throw;
+    }
+    Running = false;
 }
 
 bool TMoriloForm::FormCloseQuery() {
@@ -564,6 +579,11 @@ bool TMoriloForm::FormCloseQuery() {
 }
 
 void TMoriloForm::closeEvent(QCloseEvent* event) {
+    if (Running) {
+        // The run is on the call stack, inside the progress dialog's message processing.
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     try {
         mayClose = FormCloseQuery();

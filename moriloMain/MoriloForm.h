@@ -47,10 +47,11 @@ public:
     void SetProgressDialog(TProgressDialog* dialog);
 
     // Set once the start-up ran to its end.
-    bool Ready() const { return Session->Ready(); }
-    TMoriloCalc* Calc() const { return Session->Calc(); }
-    TRequest* Request() const { return Session->Request(); }
-    bool HasResults() const { return Session->Results() != nullptr; }
+    // None, False and none again once the window is being destroyed.
+    bool Ready() const { return Session && Session->Ready(); }
+    TMoriloCalc* Calc() const { return Session ? Session->Calc() : nullptr; }
+    TRequest* Request() const { return Session ? Session->Request() : nullptr; }
+    bool HasResults() const { return Session && Session->Results() != nullptr; }
     int32_t SortColumn() const { return SortColumnIndex; }
     const std::string& Folder() const { return DataFolder; }
 
@@ -132,6 +133,7 @@ private:
     int32_t FillDepth = 0;
     int32_t SortColumnIndex = 0;
     bool Destroying = false;
+    bool Running = false; // a calculation run is under way
 };
 
 } // namespace morilo
