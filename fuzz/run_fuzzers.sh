@@ -33,6 +33,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$run/corpus" "$run/findings"
     options=(-max_total_time="$duration" -timeout="$timeout" -rss_limit_mb=2048
              -print_final_stats=1 -artifact_prefix="$run/findings/")
+    if [ "$target" != selection ]; then
+        options+=(-dict="$here/catalogue.dict")
+    fi
     if [ "$workers" -gt 1 ]; then
         options+=(-fork="$workers")
     fi
