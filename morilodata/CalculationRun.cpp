@@ -2,6 +2,7 @@
 
 #include "IntConv.h"
 #include "MoriloCalc.h"
+#include "ParallelCalculation.h"
 #include "Report.h"
 #include "Request.h"
 #include "ResultList.h"
@@ -20,18 +21,24 @@ namespace {
 // The searching part of a run: every variant behind the progress dialog, the timing and
 // sorting lines. Answers whether the user cancelled. The window is disabled throughout.
 bool SearchVariants(const TMoriloCalc& calc, const TRequest& request, int32_t variantCount,
-                    TResultList& results, const TRunServices& services) {
-    services.Progress.Start(variantCount);
-    const uint32_t startTime = services.Clock.Milliseconds();
+                    TResultList& results, const TRunServices& services, unsigned jobs) {
     bool aborted = false;
-    for (int32_t variant = 0; variant < variantCount; ++variant) {
-        services.Progress.Step();
-        if (services.Progress.Cancelled()) {
-            services.View.AddLine("Abort.");
-            aborted = true;
-            break;
+    uint32_t startTime = 0;
+    if (jobs > 1) {
+        startTime = services.Clock.Milliseconds();
+        CalculateVariants(calc, request, static_cast<uint32_t>(variantCount), results, jobs);
+    } else {
+        services.Progress.Start(variantCount);
+        startTime = services.Clock.Milliseconds();
+        for (int32_t variant = 0; variant < variantCount; ++variant) {
+            services.Progress.Step();
+            if (services.Progress.Cancelled()) {
+                services.View.AddLine("Abort.");
+                aborted = true;
+                break;
+            }
+            calc.Calculate(results, request, static_cast<uint32_t>(variant));
         }
-        calc.Calculate(results, request, static_cast<uint32_t>(variant));
     }
     const uint32_t elapsed = services.Clock.Milliseconds() - startTime;
     services.View.AddLine("Elapsed time: " + IntToStr(elapsed) + "ms.");
@@ -45,6 +52,14 @@ bool SearchVariants(const TMoriloCalc& calc, const TRequest& request, int32_t va
 TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
                            std::unique_ptr<TResultList>& results, const TRunServices& services,
                            size_t capacity) {
+    TRunOptions options;
+    options.Capacity = capacity;
+    return RunCalculation(calc, request, results, services, options);
+}
+
+TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
+                           std::unique_ptr<TResultList>& results, const TRunServices& services,
+                           const TRunOptions& options) {
     services.View.Clear();
     services.View.RepaintNow();
     bool aborted = false;
@@ -59,9 +74,9 @@ TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
 
         services.Window.SetWindowEnabled(false);
         try {
-            results = std::make_unique<TResultList>(capacity);
+            results = std::make_unique<TResultList>(options.Capacity);
             aborted = SearchVariants(calc, request, static_cast<int32_t>(variantCount), *results,
-                                     services);
+                                     services, options.Jobs);
         } catch (...) {
             // Whatever the search raised, the window must take input again; the partial
             // results would be a wrong answer.
@@ -75,8 +90,10 @@ TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
     }
 
     services.View.AddLine("Total Results: " + IntToStr(results->Count()) + ".");
-    services.View.AddLine("");
-    WriteResults(calc, request, *results, ReadLimit(services.Limit), services.View);
+    if (options.WriteReport) {
+        services.View.AddLine("");
+        WriteResults(calc, request, *results, ReadLimit(services.Limit), services.View);
+    }
 
     if (aborted) {
         // Reported, but not kept: the next press searches again.

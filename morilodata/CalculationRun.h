@@ -62,6 +62,19 @@ enum class TRunOutcome {
     TooManyVariants, // more than 2147483647 variants: nothing searched, nothing kept
 };
 
+// What a caller without a window may change about a run.
+struct TRunOptions {
+    // How many results the new list keeps.
+    size_t Capacity = WindowResultCapacity;
+    // Threads that search the variants. With more than one they are searched side by side
+    // (CalculateVariants, ParallelCalculation.h), without progress steps and so without
+    // cancelling; the results are the same.
+    unsigned Jobs = 1;
+    // Whether the run ends with the empty line and the text report. Without, it ends with the
+    // result-count line and the caller renders the kept results itself.
+    bool WriteReport = true;
+};
+
 // One press of the calculate button. results holds the kept results (or none): when it
 // holds a list, the search is skipped and the list is reported again; otherwise a new list
 // keeping at most capacity results is searched, sorted and kept. An error escaping the search
@@ -69,5 +82,10 @@ enum class TRunOutcome {
 TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
                            std::unique_ptr<TResultList>& results, const TRunServices& services,
                            size_t capacity = WindowResultCapacity);
+
+// The same with the options given.
+TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
+                           std::unique_ptr<TResultList>& results, const TRunServices& services,
+                           const TRunOptions& options);
 
 } // namespace morilo

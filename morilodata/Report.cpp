@@ -1,17 +1,7 @@
 #include "Report.h"
 
-#include "Channel.h"
 #include "IntConv.h"
-#include "IntSet.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
-#include "Request.h"
 #include "Result.h"
-#include "ResultList.h"
-#include "Service.h"
-
-#include <algorithm>
-#include <unordered_map>
 
 namespace morilo {
 
@@ -25,100 +15,47 @@ const char* const WarningLine = "out of limit??";
 
 // The channel text of a pack line: the credited channels' display numbers, each followed by
 // a blank, then the catalogue numbers of the pack's further channels as "(+a+b)".
-std::string PackChannelText(const TPack& pack, const std::vector<TChannel*>& wanted,
-                            const std::vector<const TPack*>& covering, int32_t& count) {
-    TIntSet further;
-    if (!pack.IsPartial()) {
-        int32_t number = 0;
-        while (pack.NextChannel(number)) {
-            further.Add(number);
-        }
-    }
+std::string PackChannelText(const TReportPack& pack) {
     std::string text;
-    count = 0;
-    for (size_t k = 0; k < wanted.size(); ++k) {
-        if (covering[k] == &pack) {
-            text += IntToStr(wanted[k]->DisplayNumber());
-            text += ' ';
-            ++count;
-            further.Remove(wanted[k]->Number);
-        }
+    for (const int32_t number : pack.Credited) {
+        text += IntToStr(number);
+        text += ' ';
     }
-    int32_t member = 0;
-    if (further.First(member)) {
+    if (!pack.Further.empty()) {
         text += '(';
-        do {
+        for (const int32_t number : pack.Further) {
             text += '+';
-            text += IntToStr(member);
-        } while (further.Next(member));
+            text += IntToStr(number);
+        }
         text += ')';
     }
     return text;
 }
-
-void WritePackLine(const TPack& pack, const TResult& result, const std::vector<TChannel*>& wanted,
-                   const std::vector<const TPack*>& covering, ILogger& out) {
-    int32_t count = 0;
-    const std::string text = PackChannelText(pack, wanted, covering, count);
-    const int32_t choiceCount = pack.ChoiceCount();
-    if (choiceCount > 0 && choiceCount < count) {
-        out.AddLine(WarningLine);
-    }
-    out.AddLine(std::string(Bullet) + pack.GetName() + " " + IntToStr(result.ItemPrice(&pack)) +
-                Yen + " " + IntToStr(count) + CountOpen + text + ")");
-}
 } // namespace
 
-std::vector<TChannel*> WantedChannelList(const TRequest& request, uint32_t variant) {
-    const int32_t nameCount = request.WantedNameCount();
-    std::vector<TChannel*> channels;
-    channels.reserve(static_cast<size_t>(std::max(nameCount, 0)));
-    for (int32_t k = 0; k < nameCount; ++k) {
-        if (TChannel* channel = request.VariantChannel(variant, k)) {
-            channels.push_back(channel);
-        }
+void WriteReportEntry(const TReportEntry& entry, ILogger& out) {
+    out.AddLine("#" + IntToStr(entry.Rank) + HeadingTotal + IntToStr(entry.Total) + Yen);
+    for (const TReportFee& fee : entry.BasicFees) {
+        out.AddLine(std::string(Bullet) + fee.ServiceName + BasicFee + IntToStr(fee.Fee) + Yen);
     }
-    std::stable_sort(channels.begin(), channels.end(),
-                     [](const TChannel* a, const TChannel* b) { return a->Number < b->Number; });
-    return channels;
+    for (const TReportPack& pack : entry.Packs) {
+        if (pack.OverChoiceLimit) {
+            out.AddLine(WarningLine);
+        }
+        out.AddLine(std::string(Bullet) + pack.Name + " " + IntToStr(pack.Price) + Yen + " " +
+                    IntToStr(static_cast<int64_t>(pack.Credited.size())) + CountOpen +
+                    PackChannelText(pack) + ")");
+    }
+    for (const TReportSingle& single : entry.Singles) {
+        out.AddLine(std::string(Bullet) + IntToStr(single.DisplayNumber) + "ch " + single.Name +
+                    " " + IntToStr(single.Price) + Yen);
+    }
+    out.AddLine("");
 }
 
 void WriteResult(const TMoriloCalc& calc, const std::vector<TChannel*>& wantedChannels,
                  const TResult& result, int64_t rankIndex, ILogger& out) {
-    std::vector<const TPack*> covering(wantedChannels.size());
-    for (size_t k = 0; k < wantedChannels.size(); ++k) {
-        covering[k] = result.PackCovering(wantedChannels[k]);
-    }
-
-    out.AddLine("#" + IntToStr(rankIndex + 1) + HeadingTotal + IntToStr(result.Total) + Yen);
-
-    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
-        const TService* service = calc.GetService(i);
-        if (result.UsesService(service)) {
-            out.AddLine(std::string(Bullet) + service->Name + BasicFee +
-                        IntToStr(service->BasicFee) + Yen);
-        }
-    }
-
-    // Packs without a number of channels to choose first, then the choose-N packs.
-    for (const bool choosePass : {false, true}) {
-        for (int32_t i = 0; i < result.PackCount(); ++i) {
-            const TPack* pack = result.PackAt(i);
-            if ((pack->ChoiceCount() > 0) == choosePass) {
-                WritePackLine(*pack, result, wantedChannels, covering, out);
-            }
-        }
-    }
-
-    for (size_t k = 0; k < wantedChannels.size(); ++k) {
-        if (covering[k] == nullptr) {
-            const TChannel* channel = wantedChannels[k];
-            out.AddLine(std::string(Bullet) + IntToStr(channel->DisplayNumber()) + "ch " +
-                        channel->GetName() + " " + IntToStr(result.ItemPrice(channel)) + Yen);
-        }
-    }
-
-    out.AddLine("");
+    WriteReportEntry(MakeReportEntry(calc, wantedChannels, result, rankIndex), out);
 }
 
 void WriteResult(const TMoriloCalc& calc, const TRequest& request, const TResult& result,
@@ -128,34 +65,8 @@ void WriteResult(const TMoriloCalc& calc, const TRequest& request, const TResult
 
 void WriteResults(const TMoriloCalc& calc, const TRequest& request, const TResultList& results,
                   int32_t limit, ILogger& out) {
-    const size_t kept = results.KeptCount();
-    if (limit < 1 || kept == 0) {
-        return;
-    }
-    const size_t last = std::min(kept, static_cast<size_t>(limit)) - 1;
-
-    // Each variant's wanted-channel list is built once per report.
-    std::unordered_map<uint32_t, std::vector<TChannel*>> wantedByVariant;
-
-    // The rank index is the first position of the run of equal totals. Walking downwards, one
-    // run start serves every result of its run, so the whole report scans each position once.
-    size_t runStart = last + 1;
-    for (size_t i = last + 1; i-- > 0;) {
-        const TResult& result = results.At(i);
-        if (i < runStart) {
-            runStart = i;
-            while (runStart > 0 && results.At(runStart - 1).Total == result.Total) {
-                --runStart;
-            }
-        }
-        auto found = wantedByVariant.find(result.Variant);
-        if (found == wantedByVariant.end()) {
-            found =
-                wantedByVariant.emplace(result.Variant, WantedChannelList(request, result.Variant))
-                    .first;
-        }
-        WriteResult(calc, found->second, result, static_cast<int64_t>(runStart), out);
-    }
+    ForEachReportEntry(calc, request, results, limit,
+                       [&](const TReportEntry& entry) { WriteReportEntry(entry, out); });
 }
 
 } // namespace morilo

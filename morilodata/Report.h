@@ -1,8 +1,9 @@
 #pragma once
 // The result report: the cheapest results of a sorted result list written as Shift-JIS
-// lines, the cheapest last.
+// lines, the cheapest last. The lines render the report model (ReportModel.h).
 
 #include "Logger.h"
+#include "ReportModel.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,9 +16,10 @@ class TRequest;
 class TResult;
 class TResultList;
 
-// The channels that stand for the wanted names in the given variant, sorted ascending by
-// catalogue Number (equal numbers keep name order).
-std::vector<TChannel*> WantedChannelList(const TRequest& request, uint32_t variant);
+// The lines of one result: the heading, the basic fees, the packs (each choose-N pack that is
+// credited more than it lets one choose behind the warning line), the singles and the closing
+// empty line.
+void WriteReportEntry(const TReportEntry& entry, ILogger& out);
 
 // Writes at most limit results of the sorted list into out, from the limit-th cheapest up to
 // the cheapest; results of equal Total share the rank of the first of them. A limit below 1
@@ -25,9 +27,8 @@ std::vector<TChannel*> WantedChannelList(const TRequest& request, uint32_t varia
 void WriteResults(const TMoriloCalc& calc, const TRequest& request, const TResultList& results,
                   int32_t limit, ILogger& out);
 
-// Writes the lines of one result against its own variant's wanted channels (the heading, the
-// basic fees, the packs, the singles and the closing empty line). rankIndex is the position of
-// the first result of equal Total in the sorted list.
+// Writes the lines of one result against its own variant's wanted channels. rankIndex is the
+// position of the first result of equal Total in the sorted list.
 void WriteResult(const TMoriloCalc& calc, const TRequest& request, const TResult& result,
                  int64_t rankIndex, ILogger& out);
 
