@@ -305,6 +305,7 @@ void TMoriloForm::FormDestroy() {
              ListView2->selectionModel(), ListView1->header()}) {
         sender->disconnect(this);
     }
+    ChannelModel->SetToolTipSource({});
     Session.reset(); // the results, the selection, the catalogue
 }
 
