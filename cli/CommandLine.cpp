@@ -12,11 +12,40 @@ void SetOnce(std::optional<std::string>& slot, const std::string& option,
     slot = value;
 }
 
+// Decimal digits only, 1 to MaxJobs.
+unsigned ParseJobs(const std::string& value) {
+    unsigned jobs = 0;
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        jobs = static_cast<unsigned>(std::stoul(value));
+    }
+    if (jobs < 1 || jobs > MaxJobs) {
+        throw EUsageError("--jobs needs a whole number from 1 to " + std::to_string(MaxJobs));
+    }
+    return jobs;
+}
+
+TOutputFormat ParseFormat(const std::string& value) {
+    if (value == "text") {
+        return TOutputFormat::Text;
+    }
+    if (value == "json") {
+        return TOutputFormat::Json;
+    }
+    if (value == "csv") {
+        return TOutputFormat::Csv;
+    }
+    throw EUsageError("unknown format " + value + " (text, json or csv)");
+}
+
 } // namespace
 
 TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     TCliOptions options;
     std::optional<std::string> encoding;
+    std::optional<std::string> format;
+    std::optional<std::string> jobs;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help") {
@@ -26,6 +55,10 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         if (argument == "--version") {
             options.Version = true;
             return options;
+        }
+        if (argument == "--check") {
+            options.Check = true;
+            continue;
         }
         std::optional<std::string>* slot = nullptr;
         if (argument == "--catalogue") {
@@ -40,6 +73,10 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             slot = &options.PackInfo;
         } else if (argument == "--encoding") {
             slot = &encoding;
+        } else if (argument == "--format") {
+            slot = &format;
+        } else if (argument == "--jobs") {
+            slot = &jobs;
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw EUsageError("unknown option " + argument);
         } else {
@@ -60,6 +97,25 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             throw EUsageError("unknown encoding " + *encoding + " (utf-8 or shift_jis)");
         }
     }
+    if (format) {
+        options.Format = ParseFormat(*format);
+    }
+    if (jobs) {
+        options.Jobs = ParseJobs(*jobs);
+    }
+    if (options.Check && options.PackInfo) {
+        throw EUsageError("--check and --pack-info exclude each other");
+    }
+    if (options.Format != TOutputFormat::Text) {
+        // JSON and CSV are made of a calculation's results, and are UTF-8 by definition.
+        if (options.Check || options.PackInfo) {
+            throw EUsageError("--format " + *format + " cannot be combined with " +
+                              (options.Check ? "--check" : "--pack-info"));
+        }
+        if (options.ShiftJisOutput) {
+            throw EUsageError("--encoding shift_jis applies to --format text only");
+        }
+    }
     return options;
 }
 
@@ -70,6 +126,8 @@ std::string UsageLine() {
 
 std::string HelpText() {
     return UsageLine() + "\n" +
+           "       morilo-cli ... [--format text|json|csv] [--jobs N]\n"
+           "       morilo-cli --check [--catalogue FILE] [--selection FILE | --want N[,N...]]\n"
            "Loads a Morilo catalogue and its selection as the window does, then prints the\n"
            "cheapest combinations (or which packs carry a channel). The start-up log goes to\n"
            "standard error.\n"
@@ -79,6 +137,14 @@ std::string HelpText() {
            "  --limit N          how many results to report (default 6)\n"
            "  --pack-info N      print the packs that carry channel N instead of calculating\n"
            "  --encoding E       utf-8 (default) or shift_jis for the printed text\n"
+           "  --format F         text (default), json or csv: how the results are printed;\n"
+           "                     json and csv are UTF-8 and send the run's log lines to\n"
+           "                     standard error\n"
+           "  --jobs N           threads that search the variants (default: one per core);\n"
+           "                     the results do not depend on it\n"
+           "  --check            only load the catalogue (and the selection, when one is\n"
+           "                     given) and print the loader's messages; exit status 1 when\n"
+           "                     there is one\n"
            "  --help             this text\n"
            "  --version          the program's version\n";
 }

@@ -8,6 +8,16 @@
 
 namespace morilo::cli {
 
+// How the results of a calculation are written on standard output.
+enum class TOutputFormat {
+    Text, // the window's log and report lines
+    Json, // one JSON document (ReportJson.h)
+    Csv,  // one row per item of a reported result (ReportCsv.h)
+};
+
+// The most threads that --jobs may ask for.
+constexpr unsigned MaxJobs = 1024;
+
 struct TCliOptions {
     std::optional<std::string> Catalogue;
     std::optional<std::string> Selection;
@@ -15,6 +25,9 @@ struct TCliOptions {
     std::optional<std::string> Limit;    // converted after the start-up
     std::optional<std::string> PackInfo; // converted after the start-up
     bool ShiftJisOutput = false;
+    TOutputFormat Format = TOutputFormat::Text;
+    std::optional<unsigned> Jobs; // 1 to MaxJobs; none: one per core
+    bool Check = false;           // print the loader's messages only
     bool Help = false;
     bool Version = false;
 };
@@ -29,9 +42,9 @@ public:
 // arguments excludes the program name. Stops at --help or --version.
 TCliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The one-line synopsis, without a line break.
+// The one-line synopsis of a calculation, without a line break; usage errors end with it.
 std::string UsageLine();
-// The synopsis and a line for each option, each line ending with LF.
+// The synopses and a line for each option, each line ending with LF.
 std::string HelpText();
 // "morilo-cli" and the version, ending with LF.
 std::string VersionText();

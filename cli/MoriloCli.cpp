@@ -1,6 +1,7 @@
 #include "MoriloCli.h"
 
 #include "CalculationRun.h"
+#include "CatalogueCheck.h"
 #include "Clock.h"
 #include "CommandLine.h"
 #include "ConsoleLines.h"
@@ -9,7 +10,12 @@
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "PackInfo.h"
+#include "ParallelCalculation.h"
+#include "ReportCsv.h"
+#include "ReportJson.h"
+#include "ReportModel.h"
 #include "Request.h"
+#include "ResultList.h"
 #include "RunProgress.h"
 #include "Session.h"
 
@@ -58,28 +64,40 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
     errLines.AddLine("morilo-cli: " + message);
 }
 
-int Calculate(const TSession& session, int32_t limit, TConsoleLines& outLines,
-              TConsoleLines& errLines, std::unique_ptr<TResultList>& results) {
+// Text: the run's lines and the report on standard output. JSON and CSV: the run's lines
+// on standard error and the document, made whole before the first byte is written, on
+// standard output.
+int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std::ostream& out,
+              TConsoleLines& outLines, TConsoleLines& errLines) {
     const TMoriloCalc& calc = *session.Calc();
     const TRequest& request = *session.Request();
     if (request.VariantCount() == 0) {
         Fail(errLines, "nothing to calculate");
         return ExitFailure;
     }
+    const bool text = options.Format == TOutputFormat::Text;
     THiddenProgress progressView;
     TNoMessages messages;
     TNoWindow window;
     TFixedLimit limitField(limit);
     TSteadyClock clock;
     TRunProgress progress(progressView, clock, messages);
-    const TRunServices services{outLines, window, limitField, progress, clock};
+    const TRunServices services{text ? outLines : errLines, window, limitField, progress, clock};
+    TRunOptions runOptions;
     // The report never shows more than the limit, so no more results are kept; the list
     // grows with what it keeps, never with the limit itself.
-    const size_t capacity = static_cast<size_t>(std::max(limit, 1));
-    const TRunOutcome outcome = RunCalculation(calc, request, results, services, capacity);
+    runOptions.Capacity = static_cast<size_t>(std::max(limit, 1));
+    runOptions.Jobs = options.Jobs ? *options.Jobs : DefaultJobCount();
+    runOptions.WriteReport = text;
+    std::unique_ptr<TResultList>& results = session.Results();
+    const TRunOutcome outcome = RunCalculation(calc, request, results, services, runOptions);
     if (outcome == TRunOutcome::TooManyVariants) {
         Fail(errLines, "too many variants");
         return ExitFailure;
+    }
+    if (!text) {
+        const TReport report = MakeReport(calc, request, *results, limit);
+        out << (options.Format == TOutputFormat::Json ? ReportJson(report) : ReportCsv(report));
     }
     return ExitSuccess;
 }
@@ -99,6 +117,10 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
     TConsoleLines outLines(out, options.ShiftJisOutput);
     const std::string cataloguePath =
         options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt");
+
+    if (options.Check) {
+        return CheckCatalogue(cataloguePath, options, outLines, errLines);
+    }
 
     TSession session;
     try {
@@ -132,7 +154,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
         return PrintPackInfo(session, packInfoNumber, outLines, errLines);
     }
     try {
-        return Calculate(session, limit, outLines, errLines, session.Results());
+        return Calculate(session, options, limit, out, outLines, errLines);
     } catch (const std::exception& error) {
         out.flush();
         Fail(errLines, ErrorMessage(error));

@@ -1,0 +1,19 @@
+#pragma once
+// The report of a calculation as CSV (RFC 4180: UTF-8, CR LF after every record, a header
+// record): one record per item of each reported result, in report order, the basic fees,
+// packs and singles of a result in the order the text report lists them. docs/cli-formats.md
+// describes the columns.
+
+#include "ReportModel.h"
+
+#include <string>
+#include <string_view>
+
+namespace morilo::cli {
+
+std::string ReportCsv(const TReport& report);
+
+// One field: quoted, with every quote doubled, when it holds a comma, a quote, CR or LF.
+std::string CsvField(std::string_view text);
+
+} // namespace morilo::cli
