@@ -3,9 +3,9 @@
 //
 // Input layout: catalogue bytes, then up to 15 tick bytes, then one control byte. The control
 // byte's low four bits give the number of tick bytes, its high four bits the text of the
-// result-count field and the capacity of the result list. A tick byte's low seven bits pick a
-// channel (in service order, modulo the channel count); its high bit disallows that
-// channel's service after all ticks are set.
+// result-count field, the capacity of the result list and the number of search threads. A tick
+// byte's low seven bits pick a channel (in service order, modulo the channel count); its high bit
+// disallows that channel's service after all ticks are set.
 
 #include "Channel.h"
 #include "FuzzSupport.h"
@@ -89,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const unsigned choice = control >> 4;
     const std::string limitText = LimitTexts[choice];
-    const size_t capacity = choice % 2 == 0 ? WindowResultCapacity : 1 + choice / 2;
-    const TRunRecord run = RunCalculationOnce(*calc, *request, limitText, capacity);
+    TRunOptions options;
+    options.Capacity = choice % 2 == 0 ? WindowResultCapacity : 1 + choice / 2;
+    options.Jobs = 1 + choice % 3; // more than one searches the variants side by side
+    const TRunRecord run = RunCalculationOnce(*calc, *request, limitText, options);
     if (variants > std::numeric_limits<int32_t>::max()) {
         Require(run.Outcome == TRunOutcome::TooManyVariants && !run.Results,
                 "a selection of too many variants is refused");

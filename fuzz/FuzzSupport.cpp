@@ -211,7 +211,7 @@ public:
 } // namespace
 
 TRunRecord RunCalculationOnce(const TMoriloCalc& calc, const TRequest& request,
-                              const std::string& limitText, size_t capacity) {
+                              const std::string& limitText, const TRunOptions& options) {
     TRecordingView view;
     TWindowState window;
     TLimitText limit(limitText);
@@ -221,7 +221,7 @@ TRunRecord RunCalculationOnce(const TMoriloCalc& calc, const TRequest& request,
     TRunProgress progress(dialog, clock, messages);
     const TRunServices services{view, window, limit, progress, clock};
     TRunRecord record;
-    record.Outcome = RunCalculation(calc, request, record.Results, services, capacity);
+    record.Outcome = RunCalculation(calc, request, record.Results, services, options);
     Require(window.Enabled, "the window ends enabled");
     record.Lines = std::move(view.Lines);
     return record;

@@ -57,6 +57,6 @@ struct TRunRecord {
 // One press of the calculate button with a hidden progress dialog, a fixed clock and the
 // given limit text; checks that the window ends enabled.
 TRunRecord RunCalculationOnce(const TMoriloCalc& calc, const TRequest& request,
-                              const std::string& limitText, size_t capacity);
+                              const std::string& limitText, const TRunOptions& options);
 
 } // namespace morilo::fuzz

@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int64_t variants = request->VariantCount();
     if (variants >= 1 && variants <= 64) {
-        const TRunRecord run = RunCalculationOnce(calc, *request, "6", WindowResultCapacity);
+        const TRunRecord run = RunCalculationOnce(calc, *request, "6", TRunOptions{});
         Require(run.Outcome == TRunOutcome::Completed, "a small selection calculates");
         Require(!run.Lines.empty() && run.Lines.front() == "Calculating...",
                 "a run starts its log afresh");
