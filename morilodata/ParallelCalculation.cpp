@@ -24,10 +24,9 @@ constexpr uint64_t GroupsPerJob = 4;
 // into the caller's list at once, so that a finished group waits only for earlier ones.
 class TParallelSearch {
 public:
-    TParallelSearch(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
-                    TResultList& results, size_t groupCount)
-        : Calc(calc), Request(request), VariantCount(variantCount), Results(results),
-          Groups(groupCount) {}
+    TParallelSearch(const TVariantSearch& search, uint32_t variantCount, TResultList& results,
+                    size_t groupCount)
+        : Search(search), VariantCount(variantCount), Results(results), Groups(groupCount) {}
 
     // One thread's work: groups until none is left or a search has failed. Raises nothing.
     void Work() noexcept {
@@ -42,7 +41,7 @@ public:
                 list = std::make_unique<TResultList>(Results.Capacity());
                 for (uint32_t variant = FirstVariant(group); variant < FirstVariant(group + 1);
                      ++variant) {
-                    Calc.Calculate(*list, Request, variant);
+                    Search(*list, variant);
                 }
             } catch (...) {
                 error = std::current_exception();
@@ -94,8 +93,7 @@ private:
         }
     }
 
-    const TMoriloCalc& Calc;
-    const TRequest& Request;
+    const TVariantSearch& Search;
     const uint64_t VariantCount;
     TResultList& Results; // guarded by Lock, as are Groups and Merged
     std::vector<TGroup> Groups;
@@ -113,32 +111,39 @@ unsigned DefaultJobCount() {
 
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
                        TResultList& results, unsigned jobs) {
+    SearchVariants(variantCount, results, jobs, [&](TResultList& list, uint32_t variant) {
+        calc.Calculate(list, request, variant);
+    });
+}
+
+void SearchVariants(uint32_t variantCount, TResultList& results, unsigned jobs,
+                    const TVariantSearch& search) {
     if (jobs <= 1 || variantCount <= 1) {
         for (uint32_t variant = 0; variant < variantCount; ++variant) {
-            calc.Calculate(results, request, variant);
+            search(results, variant);
         }
         return;
     }
     const auto groupCount =
         static_cast<size_t>(std::min<uint64_t>(variantCount, uint64_t{jobs} * GroupsPerJob));
-    TParallelSearch search(calc, request, variantCount, results, groupCount);
+    TParallelSearch parallel(search, variantCount, results, groupCount);
 
     const size_t helperCount = std::min<size_t>(jobs, groupCount) - 1;
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(helperCount);
         for (size_t i = 0; i < helperCount; ++i) {
-            helpers.emplace_back([&search] { search.Work(); });
+            helpers.emplace_back([&parallel] { parallel.Work(); });
         }
     } catch (const std::exception&) {
         // Out of threads or memory for one more: the threads already running, this one
         // included, share the work.
     }
-    search.Work();
+    parallel.Work();
     for (std::thread& helper : helpers) {
         helper.join();
     }
-    search.RethrowFirstError();
+    parallel.RethrowFirstError();
 }
 
 } // namespace morilo

@@ -1,0 +1,554 @@
+// morilo-cli's JSON and CSV output, its threads and its catalogue check, run in this process:
+// each format read back and held against the text report of the same run.
+
+#include "MoriloCli.h"
+#include "ScratchDir.h"
+#include "TestSupport.h"
+#include "TextLines.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace morilo {
+namespace {
+
+using Args = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+using nlohmann::json;
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Cli(const Args& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TRun run;
+    run.Status = cli::RunMoriloCli(args, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+std::string Fixture(const std::string& name) {
+    return test::FixturePath(name);
+}
+
+std::string SampleCatalogue() {
+    return std::string(MORILO_DATA_DIR) + "/morilo.txt";
+}
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// "Elapsed time: 12ms." becomes "Elapsed time: Nms.".
+Lines MaskElapsed(Lines lines) {
+    for (std::string& line : lines) {
+        if (line.rfind("Elapsed time: ", 0) == 0 && line.size() > 17 &&
+            line.compare(line.size() - 3, 3, "ms.") == 0) {
+            line = "Elapsed time: Nms.";
+        }
+    }
+    return lines;
+}
+
+// The report of a text run: the lines after the empty line behind "Total Results: N.".
+Lines ReportLines(const std::string& textOut) {
+    const Lines lines = SplitLines(textOut);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("Total Results: ", 0) == 0) {
+            return Lines(lines.begin() + static_cast<std::ptrdiff_t>(i) + 2, lines.end());
+        }
+    }
+    ADD_FAILURE() << "no result-count line in\n" << textOut;
+    return {};
+}
+
+std::string TotalResultsLine(const std::string& textOut) {
+    for (const std::string& line : SplitLines(textOut)) {
+        if (line.rfind("Total Results: ", 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+std::string Numbers(const json& numbers, const std::string& separator) {
+    std::string text;
+    for (const json& number : numbers) {
+        text += std::to_string(number.get<int64_t>()) + separator;
+    }
+    return text;
+}
+
+// The text report's lines for one JSON result, written from its fields alone.
+Lines TextOf(const json& result) {
+    Lines lines;
+    lines.push_back("#" + std::to_string(result.at("rank").get<int64_t>()) + ": 合計 " +
+                    std::to_string(result.at("total").get<int32_t>()) + "円");
+    for (const json& fee : result.at("basicFees")) {
+        lines.push_back("・" + fee.at("service").get<std::string>() + " 基本料金 " +
+                        std::to_string(fee.at("fee").get<int32_t>()) + "円");
+    }
+    for (const json& pack : result.at("packs")) {
+        if (pack.at("overChoiceLimit").get<bool>()) {
+            lines.push_back("out of limit??");
+        }
+        std::string further;
+        for (const json& number : pack.at("furtherChannels")) {
+            further += "+" + std::to_string(number.get<int32_t>());
+        }
+        if (!further.empty()) {
+            further = "(" + further + ")";
+        }
+        lines.push_back("・" + pack.at("name").get<std::string>() + " " +
+                        std::to_string(pack.at("price").get<int32_t>()) + "円 " +
+                        std::to_string(pack.at("channels").size()) + "個(" +
+                        Numbers(pack.at("channels"), " ") + further + ")");
+    }
+    for (const json& single : result.at("singles")) {
+        lines.push_back("・" + std::to_string(single.at("displayNumber").get<int32_t>()) + "ch " +
+                        single.at("name").get<std::string>() + " " +
+                        std::to_string(single.at("price").get<int32_t>()) + "円");
+    }
+    lines.push_back("");
+    return lines;
+}
+
+// RFC 4180 records: fields split at commas outside quotes, "" inside quotes a quote, every
+// record ended by CR LF.
+std::vector<Lines> ParseCsv(const std::string& text) {
+    std::vector<Lines> records;
+    Lines record;
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            record.push_back(field);
+            field.clear();
+            records.push_back(record);
+            record.clear();
+            ++i;
+        } else {
+            EXPECT_NE(c, '"') << "a bare quote inside a field at byte " << i;
+            EXPECT_NE(c, '\n') << "a bare LF at byte " << i;
+            field += c;
+        }
+    }
+    EXPECT_FALSE(quoted) << "an unclosed quote";
+    EXPECT_TRUE(field.empty() && record.empty()) << "the last record lacks its CR LF";
+    return records;
+}
+
+// The CSV records that a JSON document's results give, column by column as documented.
+std::vector<Lines> CsvOf(const json& document) {
+    std::vector<Lines> records;
+    records.push_back({"result", "rank", "total", "variant", "item", "name", "price", "number",
+                       "display_number", "channels", "further_channels", "choice_count", "partial",
+                       "over_choice_limit"});
+    const auto flag = [](const json& value) { return value.get<bool>() ? "true" : "false"; };
+    int position = 0;
+    for (const json& result : document.at("results")) {
+        const Lines shared = {std::to_string(++position),
+                              std::to_string(result.at("rank").get<int64_t>()),
+                              std::to_string(result.at("total").get<int32_t>()),
+                              std::to_string(result.at("variant").get<uint32_t>())};
+        const auto add = [&](Lines tail) {
+            Lines record = shared;
+            record.insert(record.end(), tail.begin(), tail.end());
+            records.push_back(record);
+        };
+        for (const json& fee : result.at("basicFees")) {
+            add({"basic_fee", fee.at("service").get<std::string>(),
+                 std::to_string(fee.at("fee").get<int32_t>()), "", "", "", "", "", "", ""});
+        }
+        for (const json& pack : result.at("packs")) {
+            std::string channels = Numbers(pack.at("channels"), " ");
+            std::string further = Numbers(pack.at("furtherChannels"), " ");
+            channels = channels.empty() ? channels : channels.substr(0, channels.size() - 1);
+            further = further.empty() ? further : further.substr(0, further.size() - 1);
+            add({"pack", pack.at("name").get<std::string>(),
+                 std::to_string(pack.at("price").get<int32_t>()), "", "", channels, further,
+                 std::to_string(pack.at("choiceCount").get<int32_t>()), flag(pack.at("partial")),
+                 flag(pack.at("overChoiceLimit"))});
+        }
+        for (const json& single : result.at("singles")) {
+            add({"single", single.at("name").get<std::string>(),
+                 std::to_string(single.at("price").get<int32_t>()),
+                 std::to_string(single.at("number").get<int32_t>()),
+                 std::to_string(single.at("displayNumber").get<int32_t>()), "", "", "", "", ""});
+        }
+    }
+    return records;
+}
+
+struct TWorkedExample {
+    const char* What;
+    Args Arguments; // without --format
+    int64_t Variants;
+};
+
+const std::vector<TWorkedExample>& WorkedExamples() {
+    static const std::vector<TWorkedExample> examples = {
+        {"example catalogue, one variant, a choose-3 pack and a set holding it",
+         {"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202"},
+         1},
+        {"example catalogue, NewsOne and MovieMax in two services: four variants",
+         {"--catalogue", Fixture("example.txt"), "--want", "101,1101,201,1201,202", "--limit",
+          "100"},
+         4},
+        {"choose-N pack credited more than it lets one choose, names to quote, two variants",
+         {"--catalogue", Fixture("cli-formats.txt"), "--want", "101,102,103,1101,1102,1103,1104",
+          "--limit", "20"},
+         2},
+        {"the sample catalogue, two variants",
+         {"--catalogue", SampleCatalogue(), "--want", "101,204,1205,301,310,401", "--limit", "5"},
+         2},
+    };
+    return examples;
+}
+
+Args With(Args arguments, std::initializer_list<std::string> more) {
+    arguments.insert(arguments.end(), more);
+    return arguments;
+}
+
+TEST(CliFormats, JsonHoldsTheTextReportFieldByField) {
+    bool sawWarning = false;
+    for (const TWorkedExample& example : WorkedExamples()) {
+        const TRun text = Cli(example.Arguments);
+        const TRun jsonRun = Cli(With(example.Arguments, {"--format", "json"}));
+        ASSERT_EQ(text.Status, 0) << example.What << text.Err;
+        ASSERT_EQ(jsonRun.Status, 0) << example.What << jsonRun.Err;
+
+        // Standard output is the document and nothing else.
+        const json document = json::parse(jsonRun.Out);
+        EXPECT_EQ(jsonRun.Out.back(), '\n');
+        EXPECT_EQ(document.at("variantCount").get<int64_t>(), example.Variants) << example.What;
+        EXPECT_EQ("Total Results: " + std::to_string(document.at("resultCount").get<int64_t>()) +
+                      ".",
+                  TotalResultsLine(text.Out))
+            << example.What;
+
+        Lines fromJson;
+        for (const json& result : document.at("results")) {
+            const Lines lines = TextOf(result);
+            fromJson.insert(fromJson.end(), lines.begin(), lines.end());
+            for (const json& pack : result.at("packs")) {
+                sawWarning = sawWarning || pack.at("overChoiceLimit").get<bool>();
+            }
+        }
+        EXPECT_EQ(fromJson, ReportLines(text.Out)) << example.What;
+
+        // The run's log goes to standard error, after the start-up log.
+        const Lines err = MaskElapsed(SplitLines(jsonRun.Err));
+        ASSERT_GE(err.size(), 4u);
+        EXPECT_EQ(Lines(err.end() - 4, err.end()),
+                  (Lines{"Calculating...", "Elapsed time: Nms.", "Sorting...",
+                         TotalResultsLine(text.Out)}))
+            << example.What;
+        EXPECT_EQ(SplitLines(text.Err), Lines(err.begin(), err.end() - 4)) << example.What;
+    }
+    EXPECT_TRUE(sawWarning) << "no worked example shows the choice-limit warning";
+}
+
+TEST(CliFormats, JsonOfTheExampleCatalogue) {
+    // The choose-3 pack and the set that nests it, literally.
+    const TRun run = Cli({"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202",
+                          "--limit", "4", "--format", "json"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const json document = json::parse(run.Out);
+    EXPECT_EQ(document.at("variantCount"), 1);
+    EXPECT_EQ(document.at("resultCount"), 4);
+    ASSERT_EQ(document.at("results").size(), 4u);
+    EXPECT_EQ(document.at("results")[1], json::parse(R"({
+        "rank": 3, "total": 2890, "variant": 0,
+        "basicFees": [{"service": "Alpha Net", "fee": 390}],
+        "packs": [{"name": "PickThree", "price": 2000, "channels": [101, 201, 202],
+                   "furtherChannels": [], "choiceCount": 3, "partial": true,
+                   "overChoiceLimit": false}],
+        "singles": [{"number": 102, "displayNumber": 102, "name": "NewsTwo", "price": 500}]
+    })"));
+    EXPECT_EQ(document.at("results")[3].at("rank"), 1);
+    EXPECT_EQ(document.at("results")[3].at("total"), 2590);
+}
+
+TEST(CliFormats, CsvHoldsTheJsonFieldByField) {
+    for (const TWorkedExample& example : WorkedExamples()) {
+        const TRun jsonRun = Cli(With(example.Arguments, {"--format", "json"}));
+        const TRun csv = Cli(With(example.Arguments, {"--format", "csv"}));
+        ASSERT_EQ(csv.Status, 0) << example.What << csv.Err;
+        EXPECT_EQ(ParseCsv(csv.Out), CsvOf(json::parse(jsonRun.Out))) << example.What;
+        EXPECT_EQ(MaskElapsed(SplitLines(csv.Err)), MaskElapsed(SplitLines(jsonRun.Err)))
+            << example.What;
+    }
+}
+
+TEST(CliFormats, CsvQuotesNamesWithCommasAndQuotesButNotBlanks) {
+    const TRun run = Cli({"--catalogue", Fixture("cli-formats.txt"), "--want", "101,102,103",
+                          "--limit", "1", "--format", "csv"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "result,rank,total,variant,item,name,price,number,display_number,"
+                       "channels,further_channels,choice_count,partial,over_choice_limit\r\n"
+                       "1,1,1400,0,basic_fee,\"Net, Inc.\",300,,,,,,,\r\n"
+                       "1,1,1400,0,pack,\"Pick, One\",100,,,102,,1,true,false\r\n"
+                       "1,1,1400,0,single,\"News, Today\",500,101,101,,,,,\r\n"
+                       "1,1,1400,0,single, Blank  Edges ,500,103,103,,,,,\r\n");
+
+    const TRun cable = Cli({"--catalogue", Fixture("cli-formats.txt"), "--want", "1101,1102,1104",
+                            "--limit", "1", "--format", "csv"});
+    ASSERT_EQ(cable.Status, 0) << cable.Err;
+    EXPECT_EQ(SplitLines(cable.Out),
+              (Lines{"result,rank,total,variant,item,name,price,number,display_number,"
+                     "channels,further_channels,choice_count,partial,over_choice_limit\r",
+                     "1,1,1000,0,basic_fee,\"Cable \"\"Plus\"\"\",400,,,,,,,\r",
+                     "1,1,1000,0,pack,Cable Duo,500,,,104,1101,0,false,false\r",
+                     "1,1,1000,0,pack,PickCable,100,,,101 102,,1,true,true\r"}));
+}
+
+TEST(CliFormats, NothingReportedStillGivesAWholeDocument) {
+    const Args run = {"--catalogue", Fixture("example.txt"), "--want", "101,102", "--limit", "0"};
+    const TRun jsonRun = Cli(With(run, {"--format", "json"}));
+    EXPECT_EQ(jsonRun.Status, 0);
+    EXPECT_EQ(json::parse(jsonRun.Out),
+              json::parse(R"({"variantCount": 1, "resultCount": 1, "results": []})"));
+    const TRun csv = Cli(With(run, {"--format", "csv"}));
+    EXPECT_EQ(ParseCsv(csv.Out).size(), 1u) << csv.Out;
+}
+
+TEST(CliFormats, FailuresLeaveStandardOutputEmpty) {
+    test::TScratchDir dir;
+    std::string twins = "; twins\r\nS,100,999,0,A,100,A\r\nS,1100,1999,1000,B,100,B\r\n";
+    std::string wantAll;
+    for (int i = 0; i < 31; ++i) {
+        const std::string n = std::to_string(101 + i);
+        twins += "C," + n + ",N" + n + ",100\r\nC," + std::to_string(1101 + i) + ",N" + n +
+                 ",100," + n + "\r\n";
+        wantAll += (i ? "," : "") + n + "," + std::to_string(1101 + i);
+    }
+    const std::string twinsPath = dir.Write("twins.txt", twins);
+    struct TCase {
+        Args Arguments;
+        std::string ErrEnd;
+    };
+    for (const std::string format : {"json", "csv"}) {
+        for (const TCase& c : {
+                 TCase{{"--catalogue", twinsPath, "--want", wantAll},
+                       "Calculating...\nToo many variants: 2147483648.\n"
+                       "morilo-cli: too many variants\n"},
+                 TCase{{"--catalogue", Fixture("example.txt"), "--want", "5000"},
+                       "ready.\nmorilo-cli: nothing to calculate\n"},
+                 TCase{{"--catalogue", dir.File("missing.txt")}, "No such file or directory\n"},
+             }) {
+            const TRun run = Cli(With(c.Arguments, {"--format", format}));
+            EXPECT_EQ(run.Status, 1) << c.ErrEnd;
+            EXPECT_EQ(run.Out, "") << c.ErrEnd;
+            ASSERT_GE(run.Err.size(), c.ErrEnd.size());
+            EXPECT_EQ(run.Err.substr(run.Err.size() - c.ErrEnd.size()), c.ErrEnd);
+        }
+    }
+}
+
+TEST(CliFormats, EveryThreadCountPrintsTheSameOutput) {
+    std::vector<Args> runs = {
+        {"--catalogue", Fixture("example.txt"), "--want", "101,1101,201,1201,202,1301", "--limit",
+         "100"},
+    };
+    // 32 variants and some 2900 results, many of equal total.
+    const std::string medium = test::SharedBenchPath("bench-medium.txt");
+    const std::string mediumSelection = test::SharedBenchPath("bench-medium-sel-25.txt");
+    if (std::filesystem::exists(medium) && std::filesystem::exists(mediumSelection)) {
+        runs.push_back({"--catalogue", medium, "--selection", mediumSelection, "--limit", "40"});
+    }
+    for (const Args& arguments : runs) {
+        for (const std::string format : {"text", "json"}) {
+            const TRun one = Cli(With(arguments, {"--format", format, "--jobs", "1"}));
+            ASSERT_EQ(one.Status, 0) << one.Err;
+            for (const std::string jobs : {"2", "3", "7", "16"}) {
+                const TRun many = Cli(With(arguments, {"--format", format, "--jobs", jobs}));
+                EXPECT_EQ(many.Status, 0) << many.Err;
+                EXPECT_EQ(MaskElapsed(SplitLines(many.Out)), MaskElapsed(SplitLines(one.Out)))
+                    << arguments[1] << ", " << format << ", --jobs " << jobs;
+            }
+        }
+    }
+}
+
+TEST(CliCheck, CleanCatalogueGivesNothingAndStatusZero) {
+    for (const Args& arguments : {
+             Args{"--check", "--catalogue", Fixture("example.txt")},
+             Args{"--check", "--catalogue", SampleCatalogue()},
+             Args{"--check", "--catalogue", Fixture("example.txt"), "--want", "101,5000"},
+         }) {
+        const TRun run = Cli(arguments);
+        EXPECT_EQ(run.Status, 0) << arguments.back();
+        EXPECT_EQ(run.Out, "") << arguments.back();
+        EXPECT_EQ(run.Err, "") << arguments.back();
+    }
+}
+
+TEST(CliCheck, PrintsTheLoadersMessagesOnStandardOutput) {
+    const std::string path = Fixture("example-with-problems.txt");
+    test::TRecordingLogger messages;
+    test::LoadCatalogue(ReadTextFileLines(path), messages, path);
+    ASSERT_EQ(messages.Lines.size(), 7u);
+
+    const TRun run = Cli({"--check", "--catalogue", path});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(SplitLines(run.Out), messages.Lines);
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST(CliCheck, FileErrorsEndTheCheckWithStatusOne) {
+    test::TScratchDir dir;
+    const std::string problems = Fixture("example-with-problems.txt");
+    const std::string broken =
+        dir.Write("broken.txt", ReadWholeFile(problems) + "C,12x,Broken,100\r\n");
+    const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
+    const std::string goodSelection = dir.Write("sel.txt", "101\r\n9999\r\n");
+    struct TCase {
+        const char* What;
+        Args Arguments;
+        size_t Messages; // lines on standard output
+        std::string Err;
+        int Status;
+    };
+    const std::vector<TCase> cases = {
+        {"missing catalogue",
+         {"--catalogue", dir.File("missing.txt")},
+         0,
+         "morilo-cli: ファイル \"" + dir.File("missing.txt") +
+             "\" は開けません。No such file or directory\n",
+         1},
+        {"the messages before the error, then the error",
+         {"--catalogue", broken},
+         7,
+         "morilo-cli: '12x' は整数ではありません\n",
+         1},
+        {"a selection line that does not convert",
+         {"--catalogue", Fixture("example.txt"), "--selection", badSelection},
+         0,
+         "morilo-cli: '1O1' は整数ではありません\n",
+         1},
+        {"a --want item that does not convert",
+         {"--catalogue", Fixture("example.txt"), "--want", "101,"},
+         0,
+         "morilo-cli: '' は整数ではありません\n",
+         1},
+        {"a clean selection (numbers that name no channel are skipped)",
+         {"--catalogue", Fixture("example.txt"), "--selection", goodSelection},
+         0,
+         "",
+         0},
+        {"a missing selection file selects nothing",
+         {"--catalogue", Fixture("example.txt"), "--selection", dir.File("none.txt")},
+         0,
+         "",
+         0},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Cli(With(c.Arguments, {"--check"}));
+        EXPECT_EQ(run.Status, c.Status) << c.What;
+        EXPECT_EQ(SplitLines(run.Out).size(), c.Messages) << c.What << "\n" << run.Out;
+        EXPECT_EQ(run.Err, c.Err) << c.What;
+    }
+}
+
+TEST(CliOptions, NewOptionsUsageErrors) {
+    struct TCase {
+        Args Arguments;
+        std::string Problem;
+    };
+    for (const TCase& c : {
+             TCase{{"--format", "xml"}, "unknown format xml (text, json or csv)"},
+             TCase{{"--format"}, "option --format needs a value"},
+             TCase{{"--jobs", "0"}, "--jobs needs a whole number from 1 to 1024"},
+             TCase{{"--jobs", "1025"}, "--jobs needs a whole number from 1 to 1024"},
+             TCase{{"--jobs", "-2"}, "--jobs needs a whole number from 1 to 1024"},
+             TCase{{"--jobs", "two"}, "--jobs needs a whole number from 1 to 1024"},
+             TCase{{"--jobs", "99999999999999999999"},
+                   "--jobs needs a whole number from 1 to 1024"},
+             TCase{{"--check", "--pack-info", "101"}, "--check and --pack-info exclude each other"},
+             TCase{{"--format", "json", "--pack-info", "101"},
+                   "--format json cannot be combined with --pack-info"},
+             TCase{{"--check", "--format", "csv"}, "--format csv cannot be combined with --check"},
+             TCase{{"--format", "csv", "--encoding", "shift_jis"},
+                   "--encoding shift_jis applies to --format text only"},
+         }) {
+        const TRun run = Cli(c.Arguments);
+        EXPECT_EQ(run.Status, 2) << c.Problem;
+        EXPECT_EQ(run.Out, "") << c.Problem;
+        EXPECT_EQ(SplitLines(run.Err).at(0), "morilo-cli: " + c.Problem);
+    }
+}
+
+TEST(CliOptions, HelpListsTheNewOptions) {
+    const TRun run = Cli({"--help"});
+    EXPECT_EQ(run.Status, 0);
+    for (const char* option : {"--format F", "--jobs N", "--check"}) {
+        EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+    }
+}
+
+// The examples of docs/cli-formats.md: each block after a mark
+// "<!-- cli-format-example: ARGUMENTS -->" is what morilo-cli prints on standard output with
+// those arguments on the sample catalogue.
+TEST(CliFormats, DocumentedExamplesMatchTheProgram) {
+    const std::string path = std::string(MORILO_DATA_DIR) + "/../docs/cli-formats.md";
+    const std::string doc = ReadWholeFile(path);
+    const std::string mark = "<!-- cli-format-example: ";
+    int examples = 0;
+    for (size_t at = doc.find(mark); at != std::string::npos; at = doc.find(mark, at + 1)) {
+        const size_t argsEnd = doc.find(" -->\n```\n", at);
+        ASSERT_NE(argsEnd, std::string::npos) << "a mark without a fenced block";
+        const size_t bodyStart = argsEnd + 9;
+        const size_t bodyEnd = doc.find("```\n", bodyStart);
+        ASSERT_NE(bodyEnd, std::string::npos);
+        std::istringstream words(doc.substr(at + mark.size(), argsEnd - at - mark.size()));
+        Args arguments = {"--catalogue", SampleCatalogue()};
+        for (std::string word; words >> word;) {
+            arguments.push_back(word);
+        }
+        const TRun run = Cli(arguments);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        std::string out = run.Out;
+        // The documentation shows CSV with plain line ends.
+        for (size_t cr = out.find("\r\n"); cr != std::string::npos; cr = out.find("\r\n", cr)) {
+            out.erase(cr, 1);
+        }
+        EXPECT_EQ(out, doc.substr(bodyStart, bodyEnd - bodyStart)) << doc.substr(at, argsEnd - at);
+        ++examples;
+    }
+    EXPECT_GE(examples, 2) << "the formats guide has lost its examples";
+}
+
+} // namespace
+} // namespace morilo
