@@ -17,7 +17,8 @@ set(expected
     ${APPDIR}/morilo.txt
     share/man/man1/morilo-cli.1.gz
     share/doc/morilo/user-guide.md
-    share/doc/morilo/catalogue-format.md)
+    share/doc/morilo/catalogue-format.md
+    share/doc/morilo/cli-formats.md)
 set(launchers morilo-cli)
 if(WITH_WINDOW)
     list(APPEND expected

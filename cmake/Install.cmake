@@ -74,7 +74,8 @@ if(UNIX)
 
     # The user documentation, with the screenshot that the guide shows once it exists.
     set(doc_files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/user-guide.md
-                  ${PROJECT_SOURCE_DIR}/docs/catalogue-format.md)
+                  ${PROJECT_SOURCE_DIR}/docs/catalogue-format.md
+                  ${PROJECT_SOURCE_DIR}/docs/cli-formats.md)
     if(EXISTS ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
         list(APPEND doc_files ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
     endif()
