@@ -31,7 +31,8 @@ using TVariantSearch = std::function<void(TResultList& results, uint32_t variant
 // results in variant order. An error raised by a search stops the taking of further groups
 // and is re-raised here after every thread has ended: the error of the earliest failing
 // group, the one a search of the variants in order would have met first. results then holds
-// a partial list.
+// a partial list. Besides results, each finished group that waits for an earlier one holds up
+// to results' capacity of its own results.
 void SearchVariants(uint32_t variantCount, TResultList& results, unsigned jobs,
                     const TVariantSearch& search);
 

@@ -2,6 +2,7 @@
 // each format read back and held against the text report of the same run.
 
 #include "MoriloCli.h"
+#include "ReportCsv.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
@@ -332,6 +333,23 @@ TEST(CliFormats, CsvQuotesNamesWithCommasAndQuotesButNotBlanks) {
                      "1,1,1000,0,basic_fee,\"Cable \"\"Plus\"\"\",400,,,,,,,\r",
                      "1,1,1000,0,pack,Cable Duo,500,,,104,1101,0,false,false\r",
                      "1,1,1000,0,pack,PickCable,100,,,101 102,,1,true,true\r"}));
+}
+
+TEST(CliFormats, CsvFieldQuoting) {
+    // Catalogue names never hold a line break; the field rule covers them all the same.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"", ""},
+        {" blank edges ", " blank edges "},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"line\nbreak", "\"line\nbreak\""},
+        {"cr\rhere", "\"cr\rhere\""},
+    };
+    for (const auto& [text, field] : cases) {
+        EXPECT_EQ(cli::CsvField(text), field) << text;
+    }
 }
 
 TEST(CliFormats, NothingReportedStillGivesAWholeDocument) {
