@@ -16,6 +16,12 @@ QString SjisLinesToDisplay(std::string_view sjis) {
     return text;
 }
 
+std::string PathToSjis(const std::string& path) {
+    // The local 8-bit encoding is UTF-8 on Unix and the ANSI code page on Windows.
+    return Utf8ToCp932(
+        QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())).toStdString());
+}
+
 QFont MoriloFont() {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace morilo {
@@ -13,6 +14,10 @@ QString SjisToDisplay(std::string_view sjis);
 
 // A multi-line core text (lines joined by CR LF) as widget text, one line per paragraph.
 QString SjisLinesToDisplay(std::string_view sjis);
+
+// A file path in the system's own encoding as Shift-JIS, to name the file inside the core's
+// messages. Characters that Shift-JIS lacks become '?'; the file itself is opened by the path.
+std::string PathToSjis(const std::string& path);
 
 // The program's window font: "ＭＳ Ｐゴシック" where it exists, else the installed Japanese
 // gothic faces, else the platform's default; 12 pixels high.

@@ -282,18 +282,23 @@ void TMoriloForm::ConnectHandlers() {
 void TMoriloForm::FormCreate() {
     SortColumnIndex = 0;
     Clear();
-    Session->Start(*this, JoinPath(DataFolder, "morilo.txt"), JoinPath(DataFolder, "sel.txt"),
-                   [this] {
-                       BeginFill();
-                       try {
-                           FillServiceList();
-                           FillChannelList();
-                       } catch (...) {
-                           EndFill();
-                           throw;
-                       }
-                       EndFill();
-                   });
+    Session->Start(*this, DataFile("morilo.txt"), DataFile("sel.txt"), [this] {
+        BeginFill();
+        try {
+            FillServiceList();
+            FillChannelList();
+        } catch (...) {
+            EndFill();
+            throw;
+        }
+        EndFill();
+    });
+}
+
+TNamedPath TMoriloForm::DataFile(const std::string& name) const {
+    std::string path = JoinPath(DataFolder, name);
+    std::string displayName = PathToSjis(path);
+    return {std::move(path), std::move(displayName)};
 }
 
 void TMoriloForm::FormDestroy() {
@@ -562,13 +567,12 @@ void TMoriloForm::CalcButtonClick() {
 }
 
 bool TMoriloForm::FormCloseQuery() {
-    const std::string path = JoinPath(DataFolder, "sel.txt");
     if (!Ready() || !Request()->Modified()) {
         return true;
     }
     switch (Boxes.AskSaveSelection(this)) {
     case TSaveAnswer::Yes:
-        SaveSelectionText(path, BuildSelectionText(*Calc(), *Request()));
+        SaveSelectionText(DataFile("sel.txt"), BuildSelectionText(*Calc(), *Request()));
         Request()->SetModified(false);
         return true;
     case TSaveAnswer::No:

@@ -118,6 +118,8 @@ private:
     void ListView1SelectionChanged(const QItemSelection& selected,
                                    const QItemSelection& deselected);
     void SortChannelList();
+    // A file of the data folder, named in messages by the Shift-JIS form of its path.
+    TNamedPath DataFile(const std::string& name) const;
     TChannel* ChannelOfRow(int row) const;
     TService* ServiceOfRow(int row) const;
     TProgressDialog& ProgressDialog();

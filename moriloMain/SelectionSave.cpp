@@ -1,5 +1,6 @@
 #include "SelectionSave.h"
 
+#include "Cp932.h"
 #include "Errors.h"
 
 #include <QSaveFile>
@@ -7,12 +8,12 @@
 
 namespace morilo {
 
-void SaveSelectionText(const std::string& path, const std::string& text) {
-    QSaveFile file(QString::fromStdString(path));
+void SaveSelectionText(const TNamedPath& target, const std::string& text) {
+    QSaveFile file(QString::fromStdString(target.Path));
     const auto fail = [&] {
-        const std::string reason = file.errorString().toStdString();
+        const std::string reason = Utf8ToCp932(file.errorString().toStdString());
         file.cancelWriting();
-        throw EFCreateError(path, reason);
+        throw EFCreateError(target.Name, reason);
     };
     // Unbuffered, so that every short write shows here: a buffered QSaveFile can commit a
     // file cut short by a write that stored only part of its bytes.

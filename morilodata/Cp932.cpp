@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace morilo {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr char32_t ReplacementChar = 0xFFFD;
 constexpr char32_t YenSign = 0x00A5;
+constexpr std::size_t LeadCount = 60;
 constexpr std::size_t TrailCount = 188;
 
 bool IsLeadByte(unsigned char byte) {
@@ -19,6 +21,14 @@ bool IsLeadByte(unsigned char byte) {
 // Position of a lead byte among the 60 lead bytes.
 std::size_t LeadIndex(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
+}
+
+std::uint16_t LeadByte(std::size_t index) {
+    return static_cast<std::uint16_t>(index < 31 ? 0x81 + index : 0xE0 + (index - 31));
+}
+
+std::uint16_t TrailByte(std::size_t index) {
+    return static_cast<std::uint16_t>(index < 63 ? 0x40 + index : 0x80 + (index - 63));
 }
 
 // Position of a trail byte among the 188 trail bytes, or -1 for a byte that cannot trail.
@@ -61,6 +71,90 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The code page's bytes for each code point of the Basic Multilingual Plane: 0 for none, the
+// byte itself below 0x100, lead << 8 | trail for a pair. ASCII is not held here.
+const std::vector<std::uint16_t>& EncodeTable() {
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> codes(0x10000, 0);
+        for (unsigned byte = 0xA1; byte <= 0xDF; ++byte) {
+            codes[0xFF61 + (byte - 0xA1)] = static_cast<std::uint16_t>(byte);
+        }
+        // A character found twice takes its first pair in table order, except that the
+        // NEC-selected IBM extensions (0xED, 0xEE) give way to the IBM extensions, as Windows
+        // encodes: the second pass fills only what the first left empty (nothing, today).
+        for (const bool necSelected : {false, true}) {
+            for (std::size_t lead = 0; lead < LeadCount; ++lead) {
+                const std::uint16_t leadByte = LeadByte(lead);
+                if ((leadByte == 0xED || leadByte == 0xEE) != necSelected) {
+                    continue;
+                }
+                for (std::size_t trail = 0; trail < TrailCount; ++trail) {
+                    const char32_t cp = Cp932DoubleByteTable[lead * TrailCount + trail];
+                    if (cp != 0 && codes[cp] == 0) {
+                        codes[cp] = static_cast<std::uint16_t>(leadByte << 8 | TrailByte(trail));
+                    }
+                }
+            }
+        }
+        return codes;
+    }();
+    return table;
+}
+
+void AppendCp932(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    if (cp == YenSign) {
+        out += '\\';
+        return;
+    }
+    const std::uint16_t code = cp <= 0xFFFF ? EncodeTable()[cp] : 0;
+    if (code == 0) {
+        out += '?';
+    } else if (code < 0x100) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+}
+
+// The length of the UTF-8 sequence that a lead byte starts and the range of its second byte
+// (which excludes overlong forms, surrogates and code points above U+10FFFF); length 0 for a
+// byte that starts no sequence.
+struct TUtf8Lead {
+    std::size_t Length;
+    unsigned char SecondMin;
+    unsigned char SecondMax;
+};
+
+TUtf8Lead Utf8Lead(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (byte == 0xE0) {
+        return {3, 0xA0, 0xBF};
+    }
+    if (byte == 0xED) {
+        return {3, 0x80, 0x9F};
+    }
+    if (byte >= 0xE1 && byte <= 0xEF) {
+        return {3, 0x80, 0xBF};
+    }
+    if (byte == 0xF0) {
+        return {4, 0x90, 0xBF};
+    }
+    if (byte >= 0xF1 && byte <= 0xF3) {
+        return {4, 0x80, 0xBF};
+    }
+    if (byte == 0xF4) {
+        return {4, 0x80, 0x8F};
+    }
+    return {0, 0, 0};
+}
+
 } // namespace
 
 // A lead byte whose next byte cannot be a trail byte (or that ends the text) becomes U+FFFD
@@ -88,6 +182,47 @@ std::string Cp932ToUtf8(std::string_view sjis) {
             Cp932DoubleByteTable[LeadIndex(byte) * TrailCount + static_cast<std::size_t>(trail)];
         AppendUtf8(out, cp != 0 ? cp : ReplacementChar);
         i += 2;
+    }
+    return out;
+}
+
+// An ill-formed sequence ends at the first byte that cannot continue it; that byte is read
+// afresh, so an ASCII byte after a cut sequence is never lost.
+std::string Utf8ToCp932(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const TUtf8Lead lead = Utf8Lead(byte);
+        if (lead.Length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        char32_t cp = byte & (0x7F >> lead.Length);
+        std::size_t taken = 1;
+        while (taken < lead.Length && i + taken < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + taken]);
+            const unsigned char min = taken == 1 ? lead.SecondMin : 0x80;
+            const unsigned char max = taken == 1 ? lead.SecondMax : 0xBF;
+            if (next < min || next > max) {
+                break;
+            }
+            cp = cp << 6 | (next & 0x3Fu);
+            ++taken;
+        }
+        if (taken < lead.Length) {
+            out += '?';
+        } else {
+            AppendCp932(out, cp);
+        }
+        i += taken;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include "Cp932.h"
 #include "IntConv.h"
 
 #include <system_error>
@@ -43,7 +44,7 @@ std::string ErrorMessage(const std::exception& error) {
 }
 
 std::string SystemErrorReason(int errorNumber) {
-    return std::generic_category().message(errorNumber);
+    return Utf8ToCp932(std::generic_category().message(errorNumber));
 }
 
 } // namespace morilo

@@ -53,7 +53,8 @@ public:
     explicit EAssertionFailed(const std::string& message) : EMoriloError(message) {}
 };
 
-// The system's reason for the last failed file operation (strerror of errno).
+// The system's reason for a failed file operation (strerror of errno) as Shift-JIS: the C
+// library's text, in the locale's language, is taken as UTF-8.
 std::string SystemErrorReason(int errorNumber);
 
 } // namespace morilo

@@ -12,15 +12,15 @@
 
 namespace morilo {
 
-std::string LoadSelectionText(const std::string& path) {
+std::string LoadSelectionText(const TNamedPath& file) {
     // Only a file that is not there at all is an empty selection; anything else that exists
     // (a directory, a file without read permission) must fail to read and say so.
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(file.Path, error);
     if (status.type() == std::filesystem::file_type::not_found) {
         return {};
     }
-    return ReadWholeFile(path);
+    return ReadWholeFile(file);
 }
 
 std::vector<std::string> SplitSelectionLines(std::string_view text) {

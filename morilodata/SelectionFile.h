@@ -2,6 +2,8 @@
 // The selection file "sel.txt": one wanted channel's catalogue number per line, CR LF after
 // every line. Reading it derives the allowed services from the channels it names.
 
+#include "NamedPath.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,7 @@ class TRequest;
 
 // The whole content of the file; empty when there is no such file. Raises EFOpenError when
 // the file exists but cannot be read.
-std::string LoadSelectionText(const std::string& path);
+std::string LoadSelectionText(const TNamedPath& file);
 
 // The lines of a selection text: the text ends at a NUL byte; lines end at CR, LF or CR LF.
 std::vector<std::string> SplitSelectionLines(std::string_view text);

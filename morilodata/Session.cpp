@@ -20,23 +20,23 @@ void TSession::DropResults() {
     ResultsPtr.reset();
 }
 
-void TSession::Start(ILogger& log, const std::string& cataloguePath,
-                     const std::string& selectionPath, const TFillLists& fillLists) {
+void TSession::Start(ILogger& log, const TNamedPath& catalogue, const TNamedPath& selection,
+                     const TFillLists& fillLists) {
     Run(
-        log, cataloguePath,
-        [&] { return ApplySelectionText(*CalcPtr, *RequestPtr, LoadSelectionText(selectionPath)); },
+        log, catalogue,
+        [&] { return ApplySelectionText(*CalcPtr, *RequestPtr, LoadSelectionText(selection)); },
         fillLists);
 }
 
-void TSession::StartWithWanted(ILogger& log, const std::string& cataloguePath,
+void TSession::StartWithWanted(ILogger& log, const TNamedPath& catalogue,
                                const std::vector<std::string>& wantedNumbers,
                                const TFillLists& fillLists) {
     Run(
-        log, cataloguePath,
-        [&] { return ApplyWantedNumbers(*CalcPtr, *RequestPtr, wantedNumbers); }, fillLists);
+        log, catalogue, [&] { return ApplyWantedNumbers(*CalcPtr, *RequestPtr, wantedNumbers); },
+        fillLists);
 }
 
-void TSession::Run(ILogger& log, const std::string& cataloguePath, const TApplySelection& apply,
+void TSession::Run(ILogger& log, const TNamedPath& catalogue, const TApplySelection& apply,
                    const TFillLists& fillLists) {
     // A second start begins afresh.
     ResultsPtr.reset();
@@ -47,8 +47,8 @@ void TSession::Run(ILogger& log, const std::string& cataloguePath, const TApplyS
     log.AddLine("read start.");
     {
         // The lines are freed as soon as the catalogue is built, also when building fails.
-        const std::vector<std::string> lines = ReadTextFileLines(cataloguePath);
-        CalcPtr = std::make_unique<TMoriloCalc>(log, lines, cataloguePath);
+        const std::vector<std::string> lines = ReadTextFileLines(catalogue);
+        CalcPtr = std::make_unique<TMoriloCalc>(log, lines, catalogue.Name);
     }
     log.AddLine(CalcPtr->HeaderLine());
     log.AddLine("done.");

@@ -3,6 +3,7 @@
 // selection and the kept results. The window adds only its widgets (the list fills).
 
 #include "Logger.h"
+#include "NamedPath.h"
 
 #include <functional>
 #include <memory>
@@ -25,15 +26,15 @@ public:
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
-    // The start-up: "read start.", the catalogue read from cataloguePath (which also names
-    // the file in the loader's messages), its header line, "done.", the selection made
-    // empty with every service disallowed, the selection file applied (every service allowed
-    // when it names no channel), fillLists, "ready.", Ready, Modified cleared. An error ends
-    // the start-up at its step and propagates; the state reached so far stays.
-    void Start(ILogger& log, const std::string& cataloguePath, const std::string& selectionPath,
+    // The start-up: "read start.", the catalogue read from catalogue.Path (catalogue.Name
+    // names the file in the loader's messages and in the open error), its header line, "done.", the
+    // selection made empty with every service disallowed, the selection file applied (every service
+    // allowed when it names no channel), fillLists, "ready.", Ready, Modified cleared. An error
+    // ends the start-up at its step and propagates; the state reached so far stays.
+    void Start(ILogger& log, const TNamedPath& catalogue, const TNamedPath& selection,
                const TFillLists& fillLists = {});
     // The same with catalogue numbers applied in place of a selection file.
-    void StartWithWanted(ILogger& log, const std::string& cataloguePath,
+    void StartWithWanted(ILogger& log, const TNamedPath& catalogue,
                          const std::vector<std::string>& wantedNumbers,
                          const TFillLists& fillLists = {});
 
@@ -49,7 +50,7 @@ public:
 
 private:
     using TApplySelection = std::function<bool()>;
-    void Run(ILogger& log, const std::string& cataloguePath, const TApplySelection& apply,
+    void Run(ILogger& log, const TNamedPath& catalogue, const TApplySelection& apply,
              const TFillLists& fillLists);
 
     // Declared in the order of making, so destruction runs results, selection, catalogue.

@@ -30,31 +30,31 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     return lines;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const TNamedPath& file) {
     struct TCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+        void operator()(std::FILE* handle) const { std::fclose(handle); }
     };
     errno = 0;
-    std::unique_ptr<std::FILE, TCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw EFOpenError(path, SystemErrorReason(errno));
+    std::unique_ptr<std::FILE, TCloser> stream(std::fopen(file.Path.c_str(), "rb"));
+    if (!stream)
+        throw EFOpenError(file.Name, SystemErrorReason(errno));
     std::string content;
     char buffer[65536];
     for (;;) {
-        const size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        const size_t got = std::fread(buffer, 1, sizeof buffer, stream.get());
         content.append(buffer, got);
         if (got < sizeof buffer) {
             // A directory opens on some systems and fails on the first read.
-            if (std::ferror(file.get()))
-                throw EFOpenError(path, SystemErrorReason(errno != 0 ? errno : EIO));
+            if (std::ferror(stream.get()))
+                throw EFOpenError(file.Name, SystemErrorReason(errno != 0 ? errno : EIO));
             break;
         }
     }
     return content;
 }
 
-std::vector<std::string> ReadTextFileLines(const std::string& path) {
-    return SplitTextLines(ReadWholeFile(path));
+std::vector<std::string> ReadTextFileLines(const TNamedPath& file) {
+    return SplitTextLines(ReadWholeFile(file));
 }
 
 bool FileExists(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "Cp932.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -88,6 +89,102 @@ TEST(Cp932, EveryTwoByteInputGivesOneOrTwoCharacters) {
             ASSERT_TRUE(count == 1 || count == 2) << std::hex << first << ' ' << second;
         }
     }
+}
+
+struct TEncodeCase {
+    const char* What;
+    std::string Utf8;
+    std::string Sjis;
+};
+
+class Utf8ToCp932Conversion : public ::testing::TestWithParam<TEncodeCase> {};
+
+TEST_P(Utf8ToCp932Conversion, ConvertsToShiftJis) {
+    const TEncodeCase& c = GetParam();
+    EXPECT_EQ(Utf8ToCp932(c.Utf8), c.Sjis) << c.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToCp932Conversion,
+    ::testing::Values(
+        TEncodeCase{"empty", "", ""},
+        TEncodeCase{"ASCII passes through, backslash and NUL too",
+                    std::string("/tmp/a b\\~\0x", 12), std::string("/tmp/a b\\~\0x", 12)},
+        TEncodeCase{"katakana and kanji", "/home/u/モリロ試験/morilo.txt",
+                    "/home/u/\203\202\203\212\203\215\216\216\214\261/morilo.txt"},
+        TEncodeCase{"hiragana", "ひらがな", "\202\320\202\347\202\252\202\310"},
+        TEncodeCase{"half-width katakana", "ｱﾟ", "\261\337"},
+        TEncodeCase{"yen sign is the byte 0x5C", "¥100", "\\100"},
+        TEncodeCase{"full-width yen sign", "￥", "\201\217"},
+        TEncodeCase{"NEC row 13", "①", "\207@"},
+        // Characters that the code page holds twice or three times: the bytes Windows writes.
+        TEncodeCase{"JIS row before its NEC and IBM twins", "￢∵", "\201\312\201\346"},
+        TEncodeCase{"IBM extension before the NEC-selected twin", "纊ⅰ", "\372\\\372@"},
+        TEncodeCase{"private use is the user-defined area", "\uE000\uE757", "\360@\371\374"},
+        TEncodeCase{"emoji outside the code page", "a\U0001F600b", "a?b"},
+        TEncodeCase{"Latin letter outside the code page", "Müller", "M?ller"},
+        TEncodeCase{"replacement character", "\uFFFD", "?"},
+        TEncodeCase{"lone continuation byte", "a\200b", "a?b"},
+        TEncodeCase{"cut sequence then ASCII", "\343\203A", "?A"},
+        TEncodeCase{"cut sequence at the end", "x\343\203", "x?"},
+        TEncodeCase{"overlong slash", "\300\257", "??"},
+        TEncodeCase{"overlong three-byte form", "\340\200\257", "???"},
+        TEncodeCase{"surrogate", "\355\240\200", "???"},
+        TEncodeCase{"above U+10FFFF", "\364\220\200\200", "????"},
+        TEncodeCase{"bytes that start nothing", "\365\377", "??"}),
+    [](const ::testing::TestParamInfo<TEncodeCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
+
+std::string Utf8Of(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Every character of the Basic Multilingual Plane that converts to Shift-JIS comes back
+// unchanged (the backslash comes back as the yen sign that 0x5C shows), and every character
+// that the code page's bytes display converts.
+TEST(Cp932, RoundTripsEveryRepresentableCharacter) {
+    int representable = 0;
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            continue;
+        }
+        const std::string utf8 = Utf8Of(cp);
+        const std::string sjis = Utf8ToCp932(utf8);
+        if (sjis == "?" && cp != '?') {
+            continue;
+        }
+        ++representable;
+        ASSERT_EQ(Cp932ToUtf8(sjis), cp == '\\' ? "¥" : utf8)
+            << std::hex << static_cast<unsigned>(cp);
+    }
+    EXPECT_GT(representable, 9000);
+
+    std::string pair(2, '\0');
+    for (int first = 0x80; first < 256; ++first) {
+        for (int second = 0x40; second < 256; ++second) {
+            pair[0] = static_cast<char>(first);
+            pair[1] = static_cast<char>(second);
+            const std::string shown = Cp932ToUtf8(pair);
+            if (shown.find("\uFFFD") == std::string::npos) {
+                ASSERT_EQ(Cp932ToUtf8(Utf8ToCp932(shown)), shown)
+                    << std::hex << first << ' ' << second;
+            }
+        }
+    }
+    const std::string path = "/home/u/ドキュメント/モリロ試験/①番組表 ｶﾀﾛｸﾞ.txt";
+    EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(path)), path);
 }
 
 } // namespace

@@ -161,6 +161,38 @@ TEST_F(SessionStart, LoaderMessagesStandBetweenTheFirstLineAndTheHeader) {
                                 "; with a problem", "done.", "ready."}));
 }
 
+// Each file is opened by its path and named in messages by its name, which never changes
+// which file is read.
+TEST_F(SessionStart, NamedFilesAreReadByPathAndNamedByName) {
+    const std::string path = Dir.Write("msg.txt", "; with a problem\r\nC,5000,Lost,100\r\n");
+    Session.Start(Log, TNamedPath(path, "CAT"), TNamedPath(Dir.File("sel.txt"), "SEL"));
+    EXPECT_EQ(Log.Lines, (Lines{"read start.", "CAT(2): Ch5000\"Lost\": service not found!",
+                                "; with a problem", "done.", "ready."}));
+
+    // "ファイル \"", "\" は開けません。"
+    const std::string cannotOpen = "\" \202\315\212J\202\257\202\334\202\271\202\361\201B";
+    const std::string fileHead = "\203t\203@\203C\203\213 \"";
+    const struct {
+        const char* What;
+        TNamedPath Catalogue;
+        TNamedPath Selection;
+        std::string Name;
+    } cases[] = {
+        {"missing catalogue", {Dir.File("none.txt"), "CAT"}, {Dir.File("sel.txt"), "SEL"}, "CAT"},
+        {"unreadable selection", {path, "CAT"}, {Dir.Path.string(), "SEL"}, "SEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            Session.Start(Log, c.Catalogue, c.Selection);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(fileHead + c.Name + cannotOpen, 0), 0u)
+                << Cp932ToUtf8(error.what());
+        }
+    }
+}
+
 TEST_F(SessionStart, EmptyCatalogueStillCompletes) {
     const std::string path = Dir.Write("empty.txt", "");
     Session.Start(Log, path, Dir.File("sel.txt"));

@@ -42,8 +42,9 @@ TScriptedBoxes& ApplicationBoxes() {
     return boxes;
 }
 
-// The default name would hold the application's (Japanese) name.
-TDataFolder::TDataFolder() : Dir(QDir::tempPath() + QStringLiteral("/morilo-gui-XXXXXX")) {
+// Named by the caller: the default name would hold the application's (Japanese) name.
+TDataFolder::TDataFolder(const QString& prefix)
+    : Dir(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX")) {
     if (!Dir.isValid()) {
         ADD_FAILURE() << "no temporary folder";
     }

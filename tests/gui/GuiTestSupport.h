@@ -45,10 +45,10 @@ public:
 // The boxes of the test program's application object (errors escaping event handlers).
 TScriptedBoxes& ApplicationBoxes();
 
-// A temporary folder for "morilo.txt" and "sel.txt".
+// A temporary folder for "morilo.txt" and "sel.txt", its name starting with prefix.
 class TDataFolder {
 public:
-    TDataFolder();
+    explicit TDataFolder(const QString& prefix = QStringLiteral("morilo-gui"));
     std::string Path() const;
     std::string FilePath(const std::string& name) const;
     void Write(const std::string& name, const std::string& bytes) const;
@@ -83,6 +83,9 @@ void ClickHeader(QTreeView* view, int column);
 // The window over a folder of its own, shown on the offscreen platform.
 class TFormFixture {
 public:
+    TFormFixture() = default;
+    explicit TFormFixture(const QString& folderPrefix) : Folder(folderPrefix) {}
+
     // catalogue: a file to copy in as "morilo.txt", or empty for none. selection: the bytes
     // of "sel.txt", or none.
     void Open(const std::string& catalogue, const std::string* selection = nullptr);
