@@ -9,6 +9,9 @@
 
 int main(int argc, char** argv) {
     morilo::TMoriloApplication application(argc, argv);
+    // The installed desktop entry, data/morilo.desktop: docks and task bars match the window
+    // to it.
+    morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("morilo"));
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());
     morilo::TSteadyClock clock;
     // The catalogue and the selection file stand in the folder of the executable.

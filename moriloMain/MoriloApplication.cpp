@@ -2,6 +2,13 @@
 
 #include "DisplayText.h"
 
+#include <QIcon>
+
+// A static library's resources are linked in only when something names them.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(MoriloIcons);
+}
+
 namespace morilo {
 
 TMoriloApplication::TMoriloApplication(int& argc, char** argv, IMessageBoxes& boxes)
@@ -9,6 +16,8 @@ TMoriloApplication::TMoriloApplication(int& argc, char** argv, IMessageBoxes& bo
     // The application's title. (Not the display name, which the platform would append to
     // the progress dialog's caption.)
     setApplicationName(ApplicationTitle());
+    InitIconResources();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/morilo.png")));
 }
 
 bool TMoriloApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: an error that escapes any event handler is shown in the error box
-// and the program goes on, as it does for the window's own handlers.
+// and the program goes on, as it does for the window's own handlers. It gives every window
+// the program's icon.
 
 #include "MessageBoxes.h"
 

@@ -36,6 +36,8 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("モリロ計算機"));
+    // The application's icon, the rendering of data/icons/morilo.svg built into the program.
+    EXPECT_EQ(form.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
     EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
     EXPECT_EQ(form.TopPanel->geometry(), QRect(0, 0, 809, 41));
     EXPECT_EQ(form.Label2->pos(), QPoint(8, 8));
