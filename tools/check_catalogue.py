@@ -9,6 +9,7 @@ services, channels, names, packs and the packs that end partial after the nestin
 The program itself is the authority; this is a quick check for catalogues written by hand or
 by a script. Usage: tools/check_catalogue.py FILE   (exit status 1 when there is a message)
 """
+import argparse
 import pathlib
 import sys
 
@@ -317,10 +318,10 @@ class Catalogue:
 
 
 def main() -> int:
-    if len(sys.argv) != 2:
-        print("usage: tools/check_catalogue.py FILE", file=sys.stderr)
-        return 2
-    path = sys.argv[1]
+    # argparse answers --help and refuses other options (status 2), so none is read as a file.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("file", help="the catalogue file to check")
+    path = parser.parse_args().file
     data = pathlib.Path(path).read_bytes()
     catalogue = Catalogue(path)
     try:

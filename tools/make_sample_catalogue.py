@@ -12,6 +12,7 @@ data below only says which service carries which channel at which price.
 
 Usage: tools/make_sample_catalogue.py [output]   (default: data/morilo.txt)
 """
+import argparse
 import pathlib
 import subprocess
 import sys
@@ -300,7 +301,12 @@ def catalogue_lines():
 
 def main() -> None:
     root = pathlib.Path(__file__).resolve().parent.parent
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "data" / "morilo.txt"
+    # argparse answers --help and refuses other options, so that none becomes an output path.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("output", nargs="?", type=pathlib.Path,
+                        default=root / "data" / "morilo.txt",
+                        help="the file to write (default: data/morilo.txt)")
+    out = parser.parse_args().output
     data = b"".join(sjis(line) + b"\r\n" for line in catalogue_lines())
     out.write_bytes(data)
     print(f"{out}: {len(data)} bytes")

@@ -7,6 +7,12 @@
 # Needs Xvfb, ImageMagick's import and the X test extension's library (Debian: xvfb imagemagick
 # libxtst6), and a built program ($MORILO_BUILD_DIR, default build/; built when missing).
 set -euo pipefail
+usage="usage: tools/screenshot.sh [OUTPUT.png]"
+# No option may become the output's name.
+case ${1:-} in
+-h | --help) echo "$usage"; exit 0 ;;
+-*) echo "$usage" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 
 output=${1:-docs/screenshot.png}
