@@ -29,19 +29,20 @@ private:
 
 } // namespace
 
-int CheckCatalogue(const std::string& cataloguePath, const TCliOptions& options, TConsoleLines& out,
+int CheckCatalogue(const TNamedPath& catalogue, const TCliOptions& options, TConsoleLines& out,
                    TConsoleLines& err) {
     TCountingLogger messages(out);
     try {
         // The same reading as the start-up: the lines, the catalogue, then the selection
         // by the start-up's rules (a missing selection file selects nothing).
-        TMoriloCalc calc(messages, ReadTextFileLines(cataloguePath), cataloguePath);
+        TMoriloCalc calc(messages, ReadTextFileLines(catalogue), catalogue.Name);
         if (options.Selection || options.Want) {
             const std::unique_ptr<TRequest> request = calc.CreateRequest();
             if (options.Want) {
                 ApplyWantedNumbers(calc, *request, SplitWantList(*options.Want));
             } else {
-                ApplySelectionText(calc, *request, LoadSelectionText(*options.Selection));
+                ApplySelectionText(calc, *request,
+                                   LoadSelectionText(MessagePath(*options.Selection)));
             }
         }
     } catch (const std::exception& error) {

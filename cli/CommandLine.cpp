@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Cp932.h"
+
 namespace morilo::cli {
 
 namespace {
@@ -177,6 +179,10 @@ std::string DefaultSelectionPath(const std::string& cataloguePath) {
         return "sel.txt";
     }
     return cataloguePath.substr(0, separator + 1) + "sel.txt";
+}
+
+TNamedPath MessagePath(const std::string& argument) {
+    return TNamedPath(argument, Utf8ToCp932(argument));
 }
 
 } // namespace morilo::cli

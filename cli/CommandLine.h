@@ -1,6 +1,8 @@
 #pragma once
 // The options of morilo-cli and their parsing.
 
+#include "NamedPath.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,5 +56,10 @@ std::vector<std::string> SplitWantList(const std::string& value);
 
 // The selection file beside the catalogue: "sel.txt" in the catalogue path's folder.
 std::string DefaultSelectionPath(const std::string& cataloguePath);
+
+// A path from the command line as a file to open, named in messages by its Shift-JIS form:
+// the messages are Shift-JIS, while the argument is in the terminal's encoding (UTF-8).
+// An ASCII path names itself unchanged.
+TNamedPath MessagePath(const std::string& argument);
 
 } // namespace morilo::cli

@@ -115,21 +115,21 @@ int PrintPackInfo(const TSession& session, int32_t number, TConsoleLines& outLin
 
 int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errLines) {
     TConsoleLines outLines(out, options.ShiftJisOutput);
-    const std::string cataloguePath =
-        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt");
+    const TNamedPath catalogue = MessagePath(
+        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt"));
 
     if (options.Check) {
-        return CheckCatalogue(cataloguePath, options, outLines, errLines);
+        return CheckCatalogue(catalogue, options, outLines, errLines);
     }
 
     TSession session;
     try {
         if (options.Want) {
-            session.StartWithWanted(errLines, cataloguePath, SplitWantList(*options.Want));
+            session.StartWithWanted(errLines, catalogue, SplitWantList(*options.Want));
         } else {
-            session.Start(errLines, cataloguePath,
-                          options.Selection ? *options.Selection
-                                            : DefaultSelectionPath(cataloguePath));
+            session.Start(errLines, catalogue,
+                          MessagePath(options.Selection ? *options.Selection
+                                                        : DefaultSelectionPath(catalogue.Path)));
         }
     } catch (const std::exception& error) {
         Fail(errLines, ErrorMessage(error));

@@ -1,5 +1,6 @@
 // morilo-cli run as a program: its streams, encodings and exit statuses.
 
+#include "Cp932.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
@@ -189,6 +190,35 @@ TEST(MoriloCli, LoaderMessagesNameTheCatalogueAsGiven) {
     const TRun run = Cli({"--catalogue", "example-with-problems.txt", "--want", "101"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, expectedErr);
+}
+
+// A path argument in UTF-8 is named by its Shift-JIS form inside the Shift-JIS messages, so
+// it reads as typed in UTF-8 output and as Shift-JIS in Shift-JIS output.
+TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("モリロ試験-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Fixture("example-with-problems.txt"), folder / "morilo.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string catalogue = (folder / "morilo.txt").string();
+
+    const TRun utf8 = Cli({"--catalogue", catalogue, "--want", "101"});
+    EXPECT_EQ(utf8.Status, 0);
+    EXPECT_NE(
+        utf8.Err.find("\n" + catalogue + "(20): Ch1102\"NewsTwo\": link field should be 102!\n"),
+        std::string::npos)
+        << utf8.Err;
+
+    const TRun sjis = Cli({"--catalogue", catalogue, "--want", "101", "--encoding", "shift_jis"});
+    EXPECT_EQ(sjis.Status, 0);
+    EXPECT_NE(sjis.Err.find(Utf8ToCp932(catalogue) + "(20): "), std::string::npos);
+
+    const TRun missing = Cli({"--catalogue", (folder / "none.txt").string(), "--want", "101"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(LastLine(missing.Err).find("\"" + (folder / "none.txt").string() + "\""),
+              std::string::npos)
+        << missing.Err;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MoriloCli, PackInfo) {
