@@ -65,8 +65,8 @@ IMessageBoxes& DefaultMessageBoxes() {
 }
 
 QString ErrorText(const std::exception& error) {
-    if (dynamic_cast<const EMoriloError*>(&error) != nullptr) {
-        return SjisToDisplay(error.what());
+    if (const auto* own = dynamic_cast<const EMoriloError*>(&error)) {
+        return SjisToDisplay(own->Message()); // what() would end at a NUL byte
     }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return QStringLiteral("メモリが不足しています");
