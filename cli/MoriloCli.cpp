@@ -7,6 +7,7 @@
 #include "ConsoleLines.h"
 #include "Errors.h"
 #include "ExecutableFolder.h"
+#include "HeadlessRun.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "PackInfo.h"
@@ -16,7 +17,6 @@
 #include "ReportModel.h"
 #include "Request.h"
 #include "ResultList.h"
-#include "RunProgress.h"
 #include "Session.h"
 
 #include <algorithm>
@@ -27,37 +27,6 @@ namespace morilo::cli {
 namespace {
 
 constexpr int32_t DefaultLimit = 6;
-
-// No dialog: never visible, so the run never waits for anyone to cancel.
-class THiddenProgress final : public IProgressView {
-public:
-    void ShowNow() override {}
-    void Hide() override {}
-    bool IsVisible() const override { return false; }
-    void SetRange(int32_t, int32_t) override {}
-    void SetStep(int32_t) override {}
-    void SetPosition(int32_t) override {}
-    void StepIt() override {}
-};
-
-class TNoMessages final : public IMessagePump {
-public:
-    void ProcessPendingMessages() override {}
-};
-
-class TNoWindow final : public IWindowEnabling {
-public:
-    void SetWindowEnabled(bool) override {}
-};
-
-class TFixedLimit final : public ILimitField {
-public:
-    explicit TFixedLimit(int32_t limit) : Limit(limit) {}
-    std::string LimitText() const override { return IntToStr(Limit); }
-
-private:
-    int32_t Limit;
-};
 
 // The error line: the message (Shift-JIS like every core text) after the tool's name.
 void Fail(TConsoleLines& errLines, const std::string& message) {
@@ -76,10 +45,10 @@ int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std:
         return ExitFailure;
     }
     const bool text = options.Format == TOutputFormat::Text;
-    THiddenProgress progressView;
-    TNoMessages messages;
+    THiddenProgressView progressView;
+    TNoMessagePump messages;
     TNoWindow window;
-    TFixedLimit limitField(limit);
+    TFixedLimitText limitField(IntToStr(limit));
     TSteadyClock clock;
     TRunProgress progress(progressView, clock, messages);
     const TRunServices services{text ? outLines : errLines, window, limitField, progress, clock};
