@@ -1,6 +1,7 @@
 #pragma once
 // The result report: the cheapest results of a sorted result list written as Shift-JIS
-// lines, the cheapest last. The lines render the report model (ReportModel.h).
+// lines, the cheapest last. The lines render the report model (ReportModel.h), which also
+// declares the catalogue and result types used here.
 
 #include "Logger.h"
 #include "ReportModel.h"
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace morilo {
-
-class TChannel;
-class TMoriloCalc;
-class TRequest;
-class TResult;
-class TResultList;
 
 // The lines of one result: the heading, the basic fees, the packs (each choose-N pack that is
 // credited more than it lets one choose behind the warning line), the singles and the closing
