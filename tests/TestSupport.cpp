@@ -43,4 +43,24 @@ std::vector<std::string> ExampleCatalogueLines() {
     };
 }
 
+std::vector<std::string> TwinCatalogueLines(int n) {
+    std::vector<std::string> lines = {"; twins", "S,100,999,0,A,100,A", "S,1100,1999,1000,B,100,B"};
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        lines.push_back("C," + std::to_string(101 + i) + "," + name + ",100");
+        lines.push_back("C," + std::to_string(1101 + i) + "," + name + ",100," +
+                        std::to_string(101 + i));
+    }
+    return lines;
+}
+
+std::vector<int32_t> TwinChannelNumbers(int n) {
+    std::vector<int32_t> numbers;
+    for (int i = 0; i < n; ++i) {
+        numbers.push_back(101 + i);
+        numbers.push_back(1101 + i);
+    }
+    return numbers;
+}
+
 } // namespace morilo::test

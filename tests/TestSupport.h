@@ -1,7 +1,8 @@
 #pragma once
 // Helpers shared by the core tests: fixture paths, a recording logger, loading a catalogue
-// from Shift-JIS lines.
+// from Shift-JIS lines, and catalogues that several tests use.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,5 +31,11 @@ std::unique_ptr<TMoriloCalc> LoadFixture(const std::string& name, TRecordingLogg
 
 // The example catalogue of the file-format documentation (17 lines after its comment).
 std::vector<std::string> ExampleCatalogueLines();
+
+// n names, each carried by both services of the catalogue: name i as 101 + i and as its link
+// 1101 + i. Wanting every channel gives 2^n variants.
+std::vector<std::string> TwinCatalogueLines(int n);
+// The catalogue numbers of every channel of TwinCatalogueLines(n).
+std::vector<int32_t> TwinChannelNumbers(int n);
 
 } // namespace morilo::test

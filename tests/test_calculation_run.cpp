@@ -340,26 +340,13 @@ TEST(RunProgress, StartPreparesTheBarAndClearsACancelRequest) {
     EXPECT_EQ(window.PumpCount, 1);
 }
 
-// n twin names, each wanted in both services: 2^n variants.
-Lines TwinCatalogue(int n) {
-    Lines lines = {"; twins", "S,100,999,0,A,100,A", "S,1100,1999,1000,B,100,B"};
-    for (int i = 0; i < n; ++i) {
-        const std::string name = "N" + std::to_string(i);
-        lines.push_back("C," + std::to_string(101 + i) + "," + name + ",100");
-        lines.push_back("C," + std::to_string(1101 + i) + "," + name + ",100," +
-                        std::to_string(101 + i));
-    }
-    return lines;
-}
-
 TEST_F(CalculationRunTest, TooManyVariantsSearchesNothing) {
     for (const int twins : {31, 32, 40}) {
         SCOPED_TRACE(twins);
-        Calc = test::LoadCatalogue(TwinCatalogue(twins), Logger);
+        Calc = test::LoadCatalogue(test::TwinCatalogueLines(twins), Logger);
         Request = Calc->CreateRequest();
-        for (int i = 0; i < twins; ++i) {
-            Request->SetChannelWanted(Calc->FindChannelByNumber(101 + i), true);
-            Request->SetChannelWanted(Calc->FindChannelByNumber(1101 + i), true);
+        for (const int32_t number : test::TwinChannelNumbers(twins)) {
+            Request->SetChannelWanted(Calc->FindChannelByNumber(number), true);
         }
         Window = std::make_unique<TFakeWindow>();
 

@@ -300,15 +300,13 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
     test::TScratchDir dir;
     const std::string missing = dir.File("missing.txt");
     const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
-    std::string twins = "; twins\r\nS,100,999,0,A,100,A\r\nS,1100,1999,1000,B,100,B\r\n";
+    // 2^31 variants, one more than a run may search.
+    const std::string twinsPath =
+        dir.Write("twins.txt", test::CrLfText(test::TwinCatalogueLines(31)));
     std::string wantAll;
-    for (int i = 0; i < 31; ++i) {
-        const std::string n = std::to_string(101 + i);
-        twins += "C," + n + ",N" + n + ",100\r\nC," + std::to_string(1101 + i) + ",N" + n +
-                 ",100," + n + "\r\n";
-        wantAll += (i ? "," : "") + n + "," + std::to_string(1101 + i);
+    for (const int32_t number : test::TwinChannelNumbers(31)) {
+        wantAll += (wantAll.empty() ? "" : ",") + std::to_string(number);
     }
-    const std::string twinsPath = dir.Write("twins.txt", twins);
     const std::string example = Fixture("example.txt");
 
     struct TCase {

@@ -140,20 +140,7 @@ TEST_F(RequestTest, ModifiedFollowsActualChangesOfChannelTicksOnly) {
 
 // Two services, every one of count names carried by both, all of them wanted.
 std::unique_ptr<TSelection> TwinSelection(int count) {
-    std::vector<std::string> lines = {"; twins", "S,100,999,0,One,100,O",
-                                      "S,1100,1999,1000,Two,200,T"};
-    std::vector<int32_t> wanted;
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "N" + std::to_string(i);
-        lines.push_back("C," + std::to_string(100 + i) + "," + name + ",100");
-        wanted.push_back(100 + i);
-    }
-    for (int i = 0; i < count; ++i) {
-        lines.push_back("C," + std::to_string(1100 + i) + ",N" + std::to_string(i) + ",100," +
-                        std::to_string(100 + i));
-        wanted.push_back(1100 + i);
-    }
-    return Select(lines, wanted);
+    return Select(TwinCatalogueLines(count), TwinChannelNumbers(count));
 }
 
 // Decision: the count is 64-bit, so that a selection beyond 32 bits is told as it is; the
