@@ -34,8 +34,7 @@ TEST(SearchInvariants, HoldOnGeneratedCatalogues) {
                       TFaults{});
         }
         TResultList full;
-        for (int64_t v = 0; v < selection->Request->VariantCount(); ++v)
-            selection->Calc->Calculate(full, *selection->Request, static_cast<uint32_t>(v));
+        SearchAllVariants(*selection->Calc, *selection->Request, full);
         results += full.Count();
     }
     EXPECT_GT(results, 1000); // enough results to check
