@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         return "Case" + std::to_string(info.index);
     });
 
+// The UTF-8 of one BMP character, written here rather than taken from the converter: the
+// round trip below holds the converter's own encoder against it.
 std::string Utf8Of(char32_t cp) {
     std::string out;
     if (cp < 0x80) {
