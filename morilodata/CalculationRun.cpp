@@ -20,8 +20,8 @@ namespace {
 
 // The searching part of a run: every variant behind the progress dialog, the timing and
 // sorting lines. Answers whether the user cancelled. The window is disabled throughout.
-bool SearchVariants(const TMoriloCalc& calc, const TRequest& request, int32_t variantCount,
-                    TResultList& results, const TRunServices& services, unsigned jobs) {
+bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t variantCount,
+                   TResultList& results, const TRunServices& services, unsigned jobs) {
     bool aborted = false;
     uint32_t startTime = 0;
     if (jobs > 1) {
@@ -75,8 +75,8 @@ TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
         services.Window.SetWindowEnabled(false);
         try {
             results = std::make_unique<TResultList>(options.Capacity);
-            aborted = SearchVariants(calc, request, static_cast<int32_t>(variantCount), *results,
-                                     services, options.Jobs);
+            aborted = SearchAndSort(calc, request, static_cast<int32_t>(variantCount), *results,
+                                    services, options.Jobs);
         } catch (...) {
             // Whatever the search raised, the window must take input again; the partial
             // results would be a wrong answer.
