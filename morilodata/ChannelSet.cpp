@@ -53,14 +53,4 @@ bool TChannelSet::NextAbove(int32_t number, int32_t& next) const {
     return true;
 }
 
-bool TChannelSet::IncludesAll(const TChannelSet& other) const {
-    if (other.Members.empty())
-        return true;
-    if (Members.empty() || other.Members.front() < Members.front() ||
-        other.Members.back() > Members.back())
-        return false;
-    return std::all_of(other.Members.begin(), other.Members.end(),
-                       [this](int32_t number) { return Contains(number); });
-}
-
 } // namespace morilo

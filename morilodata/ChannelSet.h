@@ -4,7 +4,6 @@
 // numbers lie far apart keep only their sorted members, so memory follows the member count
 // and not the distance between the numbers.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +19,7 @@ public:
     bool Contains(int32_t number) const;
     // The smallest member greater than number; false when there is none.
     bool NextAbove(int32_t number, int32_t& next) const;
-    // Every member of other is a member of this set.
-    bool IncludesAll(const TChannelSet& other) const;
 
-    bool Empty() const { return Members.empty(); }
-    size_t Size() const { return Members.size(); }
     const std::vector<int32_t>& SortedMembers() const { return Members; }
 
 private:

@@ -19,7 +19,6 @@ public:
     // How many indexes of the set lie below limit.
     int64_t CountBelow(int32_t limit) const;
     void Clear() { Runs.clear(); }
-    bool Empty() const { return Runs.empty(); }
 
 private:
     // [first, last] inclusive, ascending, never overlapping or touching.
