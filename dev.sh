@@ -47,7 +47,9 @@ case "${1:-}" in
     test)
         shift
         build "$@"
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+        # --timeout: the limit of a test that does not set its own (they all do but the
+        # fuzz corpus replays).
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
         ;;
     run)
         shift

@@ -14,6 +14,7 @@ function(morilo_add_tool_test name tool_var tool_name)
             -P ${CMAKE_CURRENT_LIST_DIR}/SkipTest.cmake)
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 1)
     endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${MORILO_TEST_TIMEOUT})
 endfunction()
 
 find_program(MORILO_DESKTOP_FILE_VALIDATE desktop-file-validate)
@@ -35,7 +36,8 @@ if(TARGET morilo-cli)
         -DVERSION=${PROJECT_VERSION}
         -P ${CMAKE_CURRENT_LIST_DIR}/CheckInstallTree.cmake)
     # Uses the tree that the build installs; nothing else writes there.
-    set_tests_properties(install_tree PROPERTIES RESOURCE_LOCK install-test)
+    set_tests_properties(install_tree PROPERTIES RESOURCE_LOCK install-test
+                                                 TIMEOUT ${MORILO_TEST_TIMEOUT})
 
     find_package(Python3 COMPONENTS Interpreter)
     if(Python3_Interpreter_FOUND)
