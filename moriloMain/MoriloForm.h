@@ -46,8 +46,8 @@ public:
     // The dialog of the calculation runs; made after the window, as the program entry does.
     void SetProgressDialog(TProgressDialog* dialog);
 
-    // Set once the start-up ran to its end.
-    // None, False and none again once the window is being destroyed.
+    // Ready: the start-up ran to its end. Calc and Request: none until the start-up made
+    // them. Once the window is being destroyed all three answer as before the start-up.
     bool Ready() const { return Session && Session->Ready(); }
     TMoriloCalc* Calc() const { return Session ? Session->Calc() : nullptr; }
     TRequest* Request() const { return Session ? Session->Request() : nullptr; }
