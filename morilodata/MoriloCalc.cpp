@@ -22,12 +22,8 @@ TMoriloCalc::~TMoriloCalc() {
 }
 
 void TMoriloCalc::Release() {
-    for (auto& name : ChannelNames)
-        name.reset();
-    for (auto& pack : Packs)
-        pack.reset();
-    for (auto& service : Services)
-        service.reset();
+    // The kinds go in the catalogue's order of destruction; within a kind no object frees or
+    // reads another on destruction, so the order there does not matter.
     ChannelNames.clear();
     Packs.clear();
     Services.clear();
