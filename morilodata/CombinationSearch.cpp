@@ -332,10 +332,10 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
 template <int FixedWords> class TSearchKernel {
 public:
     TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant)
-        : T(tables), Results(results), Variant(variant) {
-        const int depths = std::min(T.NameCount, T.CandidateCount) + 1;
+        : Tables(tables), Results(results), Variant(variant) {
+        const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
         Singles.assign(static_cast<size_t>(depths) * Words(), 0);
-        Aux.assign(static_cast<size_t>(depths) * T.AuxWords, 0);
+        Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
         SinglesSum.assign(depths, 0);
         PackSum.assign(depths, 0);
         HasPartial.assign(depths, 0);
@@ -344,29 +344,30 @@ public:
         ConditionalCount.assign(depths, 0);
         ConditionalChosen.assign(depths, -1);
         Removed.assign(Words(), 0);
-        Stamp.assign(static_cast<size_t>(T.CandidateCount), 0);
+        Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
         Scratch.assign(Words(), 0);
-        Surplus.reserve(static_cast<size_t>(T.NameCount));
-        Arena.reserve(std::min<size_t>(static_cast<size_t>(T.CandidateCount) * depths, 1 << 16));
+        Surplus.reserve(static_cast<size_t>(Tables.NameCount));
+        Arena.reserve(
+            std::min<size_t>(static_cast<size_t>(Tables.CandidateCount) * depths, 1 << 16));
     }
 
     void Run() {
-        std::copy(T.AllNames.begin(), T.AllNames.end(), SinglesAt(0));
+        std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
         uint32_t sum = 0;
-        for (const int32_t price : T.SinglePrice)
+        for (const int32_t price : Tables.SinglePrice)
             sum += static_cast<uint32_t>(price);
         SinglesSum[0] = sum;
         if (AllPriced(0))
             Record(0);
         // The top level's parent list: every candidate, with what it covers of all names.
-        for (int c = 0; c < T.CandidateCount; ++c) {
+        for (int c = 0; c < Tables.CandidateCount; ++c) {
             TEntry entry{c, 0, false, false, 0};
-            const TWord* mask = T.MaskOf(c);
+            const TWord* mask = Tables.MaskOf(c);
             for (int w = 0; w < Words(); ++w) {
-                entry.Unpriced |= (mask[w] & T.UnpricedNames[w]) != 0;
+                entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
                 for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
                     ++entry.CoverCount;
-                    entry.CoverSum += T.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                    entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
                 }
             }
             Arena.push_back(entry);
@@ -394,15 +395,15 @@ private:
         if constexpr (FixedWords > 0)
             return FixedWords;
         else
-            return T.NameWords;
+            return Tables.NameWords;
     }
     TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words()]; }
-    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * T.AuxWords]; }
+    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
 
     bool AllPriced(int depth) {
         const TWord* singles = SinglesAt(depth);
         for (int w = 0; w < Words(); ++w)
-            if (singles[w] & T.UnpricedNames[w])
+            if (singles[w] & Tables.UnpricedNames[w])
                 return false;
         return true;
     }
@@ -414,7 +415,7 @@ private:
         ++Steps;
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
-        const TWord* containers = added >= 0 ? T.ContainedByOf(added) : nullptr;
+        const TWord* containers = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
         TWord* removed = Removed.data();
         if (added >= 0) {
             const TWord* parentSingles = SinglesAt(depth - 1);
@@ -430,19 +431,19 @@ private:
             const int q = entry.Candidate;
             if (containers != nullptr && TestBit(containers, q))
                 continue; // NoneChosenInside: q holds the pack just added
-            if (excludePartial && T.Partial[q])
+            if (excludePartial && Tables.Partial[q])
                 continue;
-            const TWord* mask = T.MaskOf(q);
+            const TWord* mask = Tables.MaskOf(q);
             TWord lost = 0;
             for (int w = 0; w < Words(); ++w)
                 lost |= mask[w] & removed[w];
             if (lost != 0) {
                 bool unpriced = false;
                 for (int w = 0; w < Words(); ++w) {
-                    unpriced |= (mask[w] & singles[w] & T.UnpricedNames[w]) != 0;
+                    unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
                     for (TWord bits = mask[w] & removed[w]; bits != 0; bits &= bits - 1) {
                         --entry.CoverCount;
-                        entry.CoverSum -= T.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                        entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
                     }
                 }
                 entry.Unpriced = unpriced;
@@ -450,7 +451,7 @@ private:
             if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp))
                 continue;
             Stamp[q] = stamp;
-            entry.Worth = entry.Unpriced || T.Price[q] <= entry.CoverSum;
+            entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
             Arena.push_back(entry);
         }
         const size_t end = Arena.size();
@@ -470,15 +471,15 @@ private:
     // more and already provides every uncovered wanted channel that it provides.
     bool NotDominated(int p, const TWord* singles, uint64_t stamp) const {
         bool answer = true;
-        const TWord* outer = T.MaskOf(p);
-        for (int32_t i = T.NestedBegin[p]; i < T.NestedBegin[p + 1]; ++i) {
-            const int q = T.Nested[i];
+        const TWord* outer = Tables.MaskOf(p);
+        for (int32_t i = Tables.NestedBegin[p]; i < Tables.NestedBegin[p + 1]; ++i) {
+            const int q = Tables.Nested[i];
             if (Stamp[q] != stamp)
                 continue; // not a candidate of this level (yet)
-            if (T.Price[p] < T.Price[q])
+            if (Tables.Price[p] < Tables.Price[q])
                 break;
             answer = false;
-            const TWord* inner = T.MaskOf(q);
+            const TWord* inner = Tables.MaskOf(q);
             for (int w = 0; w < Words(); ++w)
                 if (outer[w] & ~inner[w] & singles[w])
                     return true;
@@ -492,31 +493,32 @@ private:
         Chosen[depth] = q;
         const TWord* singles = SinglesAt(depth);
         TWord* next = SinglesAt(depth + 1);
-        const TWord* mask = T.MaskOf(q);
+        const TWord* mask = Tables.MaskOf(q);
         for (int w = 0; w < Words(); ++w)
             next[w] = singles[w] & ~mask[w];
         const TWord* aux = AuxAt(depth);
         TWord* nextAux = AuxAt(depth + 1);
-        const TWord* packAux = T.AuxOf(q);
-        for (int w = 0; w < T.AuxWords; ++w)
+        const TWord* packAux = Tables.AuxOf(q);
+        for (int w = 0; w < Tables.AuxWords; ++w)
             nextAux[w] = aux[w] | packAux[w];
         SinglesSum[depth + 1] = SinglesSum[depth] - static_cast<uint32_t>(entry.CoverSum);
-        PackSum[depth + 1] = PackSum[depth] + static_cast<uint32_t>(T.Price[q]);
-        HasPartial[depth + 1] = HasPartial[depth] | T.Partial[q];
+        PackSum[depth + 1] = PackSum[depth] + static_cast<uint32_t>(Tables.Price[q]);
+        HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
         FirstChoice[depth + 1] =
-            FirstChoice[depth] >= 0 ? FirstChoice[depth] : (T.Choice[q] >= 0 ? q : -1);
+            FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
         ConditionalCount[depth + 1] = ConditionalCount[depth];
-        if (T.ConditionSlot[q] >= 0)
+        if (Tables.ConditionSlot[q] >= 0)
             ConditionalChosen[ConditionalCount[depth + 1]++] = q;
     }
 
     bool Held(const TWord* aux, int32_t slot) const {
-        return slot >= 0 && TestBit(aux, T.ServiceCount + slot);
+        return slot >= 0 && TestBit(aux, Tables.ServiceCount + slot);
     }
 
     uint32_t SingleItemPrice(const TWord* aux, int k) const {
-        return static_cast<uint32_t>(Held(aux, T.NameConditionSlot[k]) ? T.NameConditionalPrice[k]
-                                                                       : T.SinglePrice[k]);
+        return static_cast<uint32_t>(Held(aux, Tables.NameConditionSlot[k])
+                                         ? Tables.NameConditionalPrice[k]
+                                         : Tables.SinglePrice[k]);
     }
 
     // The choice limit: the names that the first chosen choice pack leaves to be bought
@@ -526,30 +528,31 @@ private:
         const int first = FirstChoice[depth];
         if (first < 0)
             return;
-        const int choice = T.Choice[first];
-        const TWord* choiceMask = T.ChoiceMaskOf(choice);
+        const int choice = Tables.Choice[first];
+        const TWord* choiceMask = Tables.ChoiceMaskOf(choice);
         for (int w = 0; w < Words(); ++w)
             Scratch[w] = choiceMask[w];
         for (int i = 0; i < depth; ++i) {
-            const TWord* covered = T.ExceptPartialOf(Chosen[i]);
+            const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
             for (int w = 0; w < Words(); ++w)
                 Scratch[w] &= ~covered[w];
         }
         int64_t count = 0;
         for (int w = 0; w < Words(); ++w)
             count += BitCount(Scratch[w]);
-        const int64_t surplus = count - T.ChoiceLimit[choice];
-        for (int32_t i = T.ChoiceRankBegin[choice];
-             i < T.ChoiceRankBegin[choice + 1] && static_cast<int64_t>(Surplus.size()) < surplus;
+        const int64_t surplus = count - Tables.ChoiceLimit[choice];
+        for (int32_t i = Tables.ChoiceRankBegin[choice];
+             i < Tables.ChoiceRankBegin[choice + 1] &&
+             static_cast<int64_t>(Surplus.size()) < surplus;
              ++i)
-            if (TestBit(Scratch.data(), T.ChoiceRank[i]))
-                Surplus.push_back(T.ChoiceRank[i]);
+            if (TestBit(Scratch.data(), Tables.ChoiceRank[i]))
+                Surplus.push_back(Tables.ChoiceRank[i]);
     }
 
     void Record(int depth) {
         ApplyChoiceLimit(depth);
         for (const int32_t k : Surplus)
-            if (T.SinglePrice[k] == 0)
+            if (Tables.SinglePrice[k] == 0)
                 return; // it would list a channel that cannot be bought singly
         ++Recorded;
         const TWord* singles = SinglesAt(depth);
@@ -557,21 +560,22 @@ private:
         uint32_t total = PackSum[depth] + SinglesSum[depth];
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
             const int c = ConditionalChosen[i];
-            if (Held(aux, T.ConditionSlot[c]))
-                total += static_cast<uint32_t>(T.ConditionalPrice[c]) -
-                         static_cast<uint32_t>(T.Price[c]);
+            if (Held(aux, Tables.ConditionSlot[c]))
+                total += static_cast<uint32_t>(Tables.ConditionalPrice[c]) -
+                         static_cast<uint32_t>(Tables.Price[c]);
         }
         for (int w = 0; w < Words(); ++w) {
-            for (TWord bits = singles[w] & T.ConditionalNames[w]; bits != 0; bits &= bits - 1) {
+            for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
+                 bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
-                total += SingleItemPrice(aux, k) - static_cast<uint32_t>(T.SinglePrice[k]);
+                total += SingleItemPrice(aux, k) - static_cast<uint32_t>(Tables.SinglePrice[k]);
             }
         }
         for (const int32_t k : Surplus)
             total += SingleItemPrice(aux, k);
-        for (int s = 0; s < T.ServiceCount; ++s)
+        for (int s = 0; s < Tables.ServiceCount; ++s)
             if (UsesService(s, singles, aux))
-                total += static_cast<uint32_t>(T.BasicFee[s]);
+                total += static_cast<uint32_t>(Tables.BasicFee[s]);
         const auto finalTotal = static_cast<int32_t>(total);
         if (!Results.WouldKeep(finalTotal)) {
             Results.CountDropped();
@@ -580,13 +584,13 @@ private:
         std::vector<TPack*> packs;
         packs.reserve(static_cast<size_t>(depth));
         for (int i = 0; i < depth; ++i)
-            packs.push_back(T.Pack[Chosen[i]]);
+            packs.push_back(Tables.Pack[Chosen[i]]);
         std::vector<TChannel*> channels;
         for (int w = 0; w < Words(); ++w)
             for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
-                channels.push_back(T.Wanted[w * WordBits + std::countr_zero(bits)]);
+                channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
         for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
-            channels.push_back(T.Wanted[*it]);
+            channels.push_back(Tables.Wanted[*it]);
         Results.Append(
             std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
     }
@@ -594,7 +598,7 @@ private:
     bool UsesService(int s, const TWord* singles, const TWord* aux) const {
         if (TestBit(aux, s))
             return true;
-        const TWord* names = T.ServiceNamesOf(s);
+        const TWord* names = Tables.ServiceNamesOf(s);
         for (int w = 0; w < Words(); ++w)
             if (singles[w] & names[w])
                 return true;
@@ -602,7 +606,7 @@ private:
                            [names](int32_t k) { return TestBit(names, k); });
     }
 
-    const TVariantTables& T;
+    const TVariantTables& Tables;
     TResultList& Results;
     uint32_t Variant;
 
