@@ -245,16 +245,7 @@ void TMoriloForm::ConnectHandlers() {
                 Guarded([&] { ListView1SelectionChanged(selected, deselected); });
             });
     // Selection and focus are parts of a row's state: their changes run the change handlers.
-    connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                Guarded([&] {
-                    for (const QModelIndex& index : {previous, current}) {
-                        if (index.isValid()) {
-                            ListView1Change(index.row());
-                        }
-                    }
-                });
-            });
+    ConnectFocusChange(ListView1, &TMoriloForm::ListView1Change);
     connect(ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 Guarded([&] {
@@ -265,18 +256,23 @@ void TMoriloForm::ConnectHandlers() {
                     }
                 });
             });
-    connect(ListView2->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
+    ConnectFocusChange(ListView2, &TMoriloForm::ListView2Change);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([&] { ListView1ColumnClick(column); }); });
+}
+
+void TMoriloForm::ConnectFocusChange(QTreeView* view, void (TMoriloForm::*change)(int)) {
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, change](const QModelIndex& current, const QModelIndex& previous) {
                 Guarded([&] {
+                    // The row that loses the focus first, then the one that gains it.
                     for (const QModelIndex& index : {previous, current}) {
                         if (index.isValid()) {
-                            ListView2Change(index.row());
+                            (this->*change)(index.row());
                         }
                     }
                 });
             });
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Guarded([&] { ListView1ColumnClick(column); }); });
 }
 
 void TMoriloForm::FormCreate() {

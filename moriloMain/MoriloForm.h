@@ -113,6 +113,8 @@ private:
     void BuildTopPanel();
     QTreeView* MakeListView(TCheckListModel* model, const char* name);
     void ConnectHandlers();
+    // Runs change for the rows that lose and gain the focus in view.
+    void ConnectFocusChange(QTreeView* view, void (TMoriloForm::*change)(int));
     void FormCreate();
     void FormDestroy();
     void ListView1SelectionChanged(const QItemSelection& selected,
