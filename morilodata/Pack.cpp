@@ -12,11 +12,6 @@ namespace morilo {
 
 namespace {
 
-// The members that a walk with NextChannel from 0 visits.
-std::vector<int32_t>::const_iterator FirstPositive(const std::vector<int32_t>& numbers) {
-    return std::upper_bound(numbers.begin(), numbers.end(), 0);
-}
-
 // ChannelCount may be driven past 32 bits by a line that repeats a big nested pack; it
 // stops at the largest value instead of wrapping.
 void AddToCount(int32_t& count, int64_t amount) {
@@ -63,8 +58,8 @@ void TPack::AddNestedPack(TPack* nested) {
     if (nested->Index < 0)
         throw EAssertionFailed("pack \"" + nested->Name +
                                "\" is nested before it is in the catalogue");
-    const auto& numbers = nested->ChannelNumbers();
-    const auto newChannels = std::count_if(FirstPositive(numbers), numbers.end(),
+    const TChannelSet::TMembers numbers = nested->PositiveChannels();
+    const auto newChannels = std::count_if(numbers.begin(), numbers.end(),
                                            [this](int32_t number) { return !HasChannel(number); });
     AddToCount(ChannelCount, newChannels);
     Items.push_back(nested);
@@ -81,14 +76,14 @@ void TPack::BuildChannelSet() {
     int32_t lowest = std::numeric_limits<int32_t>::max();
     int32_t highest = 0;
     std::vector<int32_t> numbers;
+    std::vector<const TChannelSet*> nestedSets;
     for (const TPackItem* item : Items) {
         if (item->IsPack()) {
             // A nested pack's set is final, so its members stand for all of its items.
             const auto* nested = static_cast<const TPack*>(item);
             lowest = std::min(lowest, nested->MinNumber);
             highest = std::max(highest, nested->MaxNumber);
-            numbers.insert(numbers.end(), nested->ChannelNumbers().begin(),
-                           nested->ChannelNumbers().end());
+            nestedSets.push_back(&nested->ChannelBits);
         } else {
             const int32_t number = static_cast<const TChannel*>(item)->Number;
             lowest = std::min(lowest, number);
@@ -102,7 +97,7 @@ void TPack::BuildChannelSet() {
     }
     MinNumber = lowest;
     MaxNumber = highest;
-    ChannelBits.Assign(std::move(numbers));
+    ChannelBits.Assign(std::move(numbers), nestedSets);
 }
 
 bool TPack::NextChannel(int32_t& number) const {
@@ -112,8 +107,8 @@ bool TPack::NextChannel(int32_t& number) const {
 }
 
 bool TPack::Includes(const TPack& other) const {
-    const auto& numbers = other.ChannelNumbers();
-    return std::all_of(FirstPositive(numbers), numbers.end(),
+    const TChannelSet::TMembers numbers = other.PositiveChannels();
+    return std::all_of(numbers.begin(), numbers.end(),
                        [this](int32_t number) { return HasChannel(number); });
 }
 

@@ -32,9 +32,8 @@ public:
     // pack's line.
     void BuildChannelSet();
 
-    bool HasChannel(int32_t number) const {
-        return number >= MinNumber && number <= MaxNumber && ChannelBits.Contains(number);
-    }
+    // Every member lies between MinNumber and MaxNumber, so the set's own bounds suffice.
+    bool HasChannel(int32_t number) const { return ChannelBits.Contains(number); }
     // Steps through the channel set in ascending order; start with number = 0.
     bool NextChannel(int32_t& number) const;
     bool Includes(const TPack& other) const;
@@ -45,8 +44,9 @@ public:
     bool IsSearchCandidate(bool excludePartial) const;
     TPack* FindChoicePack() const;
 
-    // The members of the channel set, ascending.
-    const std::vector<int32_t>& ChannelNumbers() const { return ChannelBits.SortedMembers(); }
+    // The positive members of the channel set, ascending: the numbers that NextChannel
+    // visits from 0.
+    TChannelSet::TMembers PositiveChannels() const { return ChannelBits.Above(0); }
 
     std::string Name;
     TChannelSet ChannelBits;

@@ -28,17 +28,16 @@ void TPackNester::NestRow(int32_t i) {
 
     const int64_t unvisited = i - a.Contained.CountBelow(i);
     int64_t candidateCount = static_cast<int64_t>(EmptyPacks.size());
-    const auto& members = a.ChannelNumbers();
-    const auto firstPositive = std::upper_bound(members.begin(), members.end(), 0);
-    for (auto it = firstPositive; it != members.end() && candidateCount < unvisited; ++it) {
+    const TChannelSet::TMembers members = a.PositiveChannels();
+    for (auto it = members.begin(); it != members.end() && candidateCount < unvisited; ++it) {
         const auto bucket = ByFirstMember.find(*it);
         if (bucket != ByFirstMember.end())
             candidateCount += static_cast<int64_t>(bucket->second.size());
     }
     if (candidateCount < unvisited) {
         std::vector<int32_t> candidates = EmptyPacks;
-        for (auto it = firstPositive; it != members.end(); ++it) {
-            const auto bucket = ByFirstMember.find(*it);
+        for (const int32_t member : members) {
+            const auto bucket = ByFirstMember.find(member);
             if (bucket != ByFirstMember.end())
                 candidates.insert(candidates.end(), bucket->second.begin(), bucket->second.end());
         }
@@ -74,14 +73,14 @@ bool TPackNester::TryNest(TPack& a, int32_t j) {
 
 void TPackNester::Finish(int32_t j) {
     const TPack& pack = *Packs[static_cast<size_t>(j)];
-    const auto& members = pack.ChannelNumbers();
-    const auto first = std::upper_bound(members.begin(), members.end(), 0);
-    if (first == members.end()) {
+    const TChannelSet::TMembers members = pack.PositiveChannels();
+    if (members.Empty()) {
         Finished.push_back({pack.IsPartial(), true, 0, 0});
         EmptyPacks.push_back(j);
     } else {
-        Finished.push_back({pack.IsPartial(), false, *first, members.back()});
-        ByFirstMember[*first].push_back(j);
+        const int32_t first = *members.begin();
+        Finished.push_back({pack.IsPartial(), false, first, pack.ChannelBits.Last()});
+        ByFirstMember[first].push_back(j);
     }
 }
 
