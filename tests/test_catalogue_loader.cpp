@@ -297,6 +297,13 @@ TEST(CatalogueLoader, LinkFieldsAcceptAnyChannelOfTheSameName) {
     EXPECT_EQ(loaded.Calc->FindChannelByName("News")->Number, 101);
 }
 
+TEST(CatalogueLoader, ExpectedTwinIsTheFirstChannelOfTheNameInTheEarliestService) {
+    const auto loaded =
+        Load(Concat(TwoServices, {"C,101,News,0", "C,102,News,0", "C,1101,News,0"}));
+    EXPECT_EQ(loaded.Log, Lines{"morilo.txt(6): Ch1101\"News\": link field should be 101!"});
+    EXPECT_EQ(loaded.Calc->FindChannelByName("News")->Number, 101);
+}
+
 TEST(CatalogueLoader, ChannelNeverFindsItselfDuringItsLinkCheck) {
     const auto loaded = Load(Concat(TwoServices, {
                                                      "C,1101,Only,0",
