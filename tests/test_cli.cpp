@@ -296,6 +296,19 @@ TEST(MoriloCli, Limit) {
     }
 }
 
+TEST(MoriloCli, WithoutALimitSixResultsAreReported) {
+    const TRun run = Cli({"--catalogue", test::SharedBenchPath("sample-morilo.txt"), "--selection",
+                          test::SharedBenchPath("sample-morilo-sel-8.txt")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Total Results: 29.\n\n"), std::string::npos) << run.Out;
+    int headings = 0;
+    for (size_t at = run.Out.find("\n#"); at != std::string::npos;
+         at = run.Out.find("\n#", at + 1)) {
+        ++headings;
+    }
+    EXPECT_EQ(headings, 6);
+}
+
 TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
     test::TScratchDir dir;
     const std::string missing = dir.File("missing.txt");
