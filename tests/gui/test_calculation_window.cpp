@@ -129,6 +129,21 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
     EXPECT_FALSE(Form->HasResults());
 }
 
+// Focus is part of a row's state: moving it in either list without selecting anything (as
+// Ctrl with an arrow key does) drops the kept results too.
+TEST_F(CalculationWindowTest, MovingTheFocusDropsTheKeptResults) {
+    for (QTreeView* view : {Form->ListView1, Form->ListView2}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        PressCalc();
+        ASSERT_TRUE(Form->HasResults());
+        QItemSelectionModel* selection = view->selectionModel();
+        const int row = selection->currentIndex().row() == 1 ? 0 : 1;
+        selection->setCurrentIndex(view->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        EXPECT_TRUE(selection->selectedRows().isEmpty());
+        EXPECT_FALSE(Form->HasResults());
+    }
+}
+
 TEST_F(CalculationWindowTest, ProgressDialogLook) {
     const TProgressDialog& dialog = *Dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("候補列挙中..."));
