@@ -235,12 +235,16 @@ TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
     EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
 }
 
-// An object whose event handler fails.
+// An object whose event handler fails: with one of the program's errors, or with something
+// that is no std::exception at all.
 class TFailingObject final : public QObject {
 public:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User) {
             throw EConvertError("abc");
+        }
+        if (event->type() == QEvent::Type(QEvent::User + 1)) {
+            throw 42;
         }
         return QObject::event(event);
     }
@@ -256,6 +260,16 @@ TEST(EscapedErrorTest, ErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn) {
     QCoreApplication::sendPostedEvents(&failing);
     ASSERT_EQ(boxes.Errors.size(), 2u);
     EXPECT_EQ(boxes.Errors[0], QStringLiteral("'abc' は整数ではありません"));
+}
+
+TEST(EscapedErrorTest, AnythingElseThatLeavesAHandlerIsShownAsAnUnknownError) {
+    TScriptedBoxes& boxes = ApplicationBoxes();
+    boxes.Errors.clear();
+    TFailingObject failing;
+    QEvent odd(QEvent::Type(QEvent::User + 1));
+    QApplication::sendEvent(&failing, &odd);
+    ASSERT_EQ(boxes.Errors.size(), 1u);
+    EXPECT_EQ(boxes.Errors[0], QStringLiteral("不明なエラーが発生しました"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The program's own message boxes, answered by driving the real QMessageBox.
 
+#include "Errors.h"
 #include "MessageBoxes.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 namespace morilo::test {
 namespace {
@@ -104,6 +108,16 @@ TEST(MessageBoxesTest, ErrorBoxShowsTheTextWithAnErrorIcon) {
         box.close();
     });
     DefaultMessageBoxes().ShowError(nullptr, QStringLiteral("'x' は整数ではありません"));
+}
+
+// The program's own errors show their whole Shift-JIS message, also past a NUL byte that
+// catalogue text brought in; an exhausted memory and any other error say so in words.
+TEST(MessageBoxesTest, ErrorTextOfEachKindOfError) {
+    const QString nulInside =
+        QStringLiteral("'a") + QChar(u'\0') + QStringLiteral("b' は整数ではありません");
+    EXPECT_EQ(ErrorText(EConvertError(std::string("a\0b", 3))), nulInside);
+    EXPECT_EQ(ErrorText(std::bad_alloc()), QStringLiteral("メモリが不足しています"));
+    EXPECT_EQ(ErrorText(std::runtime_error("disk full")), QStringLiteral("disk full"));
 }
 
 } // namespace
