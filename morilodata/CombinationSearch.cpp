@@ -24,7 +24,10 @@
 // bit matrix, and the per-depth state (uncovered singles, running sums, services and held
 // condition packs) lives in preallocated arrays. A step therefore allocates nothing and costs
 // a few word operations per candidate of its parent list. A result is built only when the
-// list would keep it.
+// list would keep it. The containment tables grow with the square of the candidate count, so
+// above a limit (a hostile catalogue, such as a chain of thousands of packs that each nest
+// the previous one) containment is asked of the packs instead, one run lookup per question,
+// and NotDominated walks the level's candidates as the straightforward design does.
 
 namespace morilo {
 
@@ -66,7 +69,8 @@ int BitCount(TWord word) {
 // What the search needs to know about one variant of the selection.
 class TVariantTables {
 public:
-    TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant);
+    TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
+                   int32_t containmentTableLimit);
 
     // The wanted channels, by name index k.
     int NameCount = 0;
@@ -101,6 +105,9 @@ public:
     std::vector<TWord> Mask;          // CandidateCount rows of NameWords
     std::vector<TWord> ExceptPartial; // rows of NameWords: covered outside partial packs
     std::vector<TWord> Aux;           // rows of AuxWords: services used, slots held
+    // Containment among candidates, when Tabled: ContainedBy and Nested hold every nested
+    // pair. Otherwise both are empty and the packs answer.
+    bool Tabled = false;
     std::vector<TWord> ContainedBy;   // rows of CandidateWords: bit c when c holds q
     std::vector<int32_t> NestedBegin; // CandidateCount + 1 offsets into Nested
     std::vector<int32_t> Nested;      // the candidates nested in c, ascending
@@ -117,7 +124,9 @@ public:
         return &ExceptPartial[static_cast<size_t>(c) * NameWords];
     }
     const TWord* AuxOf(int c) const { return &Aux[static_cast<size_t>(c) * AuxWords]; }
-    // The candidates that hold candidate q, at any depth.
+    // Whether candidate c holds candidate q, at any depth, asked of the packs.
+    bool Holds(int c, int q) const { return Pack[c]->ContainsPack(Pack[q]); }
+    // The candidates that hold candidate q, at any depth (Tabled only).
     const TWord* ContainedByOf(int q) const {
         return &ContainedBy[static_cast<size_t>(q) * CandidateWords];
     }
@@ -143,13 +152,16 @@ private:
     std::unordered_map<const TPack*, int32_t> SlotOf;
 };
 
-TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant) {
+TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
+                               int32_t containmentTableLimit) {
     CollectWanted(calc, request, variant);
     CollectCandidates(calc);
     CollectExceptPartial(calc);
     CollectConditionSlots();
     CollectReach(calc);
-    CollectContainment();
+    Tabled = CandidateCount <= containmentTableLimit;
+    if (Tabled)
+        CollectContainment();
     CollectChoices();
 }
 
@@ -243,7 +255,7 @@ void TVariantTables::CollectContainment() {
     NestedBegin.push_back(0);
     for (int c = 0; c < CandidateCount; ++c) {
         for (int q = 0; q < CandidateCount; ++q) {
-            if (q == c || !Pack[c]->ContainsPack(Pack[q]))
+            if (q == c || !Holds(c, q))
                 continue;
             SetBit(&ContainedBy[static_cast<size_t>(q) * CandidateWords], c);
             Nested.push_back(q);
@@ -328,8 +340,9 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
 }
 
 // The recursive search over the tables. FixedWords is the number of words of a names mask
-// when known at compile time (the common small selections), 0 for any other size.
-template <int FixedWords> class TSearchKernel {
+// when known at compile time (the common small selections), 0 for any other size; Tabled
+// whether the tables hold the containment among candidates.
+template <int FixedWords, bool Tabled> class TSearchKernel {
 public:
     TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant)
         : Tables(tables), Results(results), Variant(variant) {
@@ -344,7 +357,8 @@ public:
         ConditionalCount.assign(depths, 0);
         ConditionalChosen.assign(depths, -1);
         Removed.assign(Words(), 0);
-        Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
+        if constexpr (Tabled)
+            Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
         Scratch.assign(Words(), 0);
         Surplus.reserve(static_cast<size_t>(Tables.NameCount));
         Arena.reserve(
@@ -415,7 +429,7 @@ private:
         ++Steps;
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
-        const TWord* containers = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
+        const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
         TWord* removed = Removed.data();
         if (added >= 0) {
             const TWord* parentSingles = SinglesAt(depth - 1);
@@ -429,7 +443,7 @@ private:
         for (size_t i = parentBegin; i < parentEnd; ++i) {
             TEntry entry = Arena[i];
             const int q = entry.Candidate;
-            if (containers != nullptr && TestBit(containers, q))
+            if (HoldsAdded(q, added, containers))
                 continue; // NoneChosenInside: q holds the pack just added
             if (excludePartial && Tables.Partial[q])
                 continue;
@@ -448,9 +462,10 @@ private:
                 }
                 entry.Unpriced = unpriced;
             }
-            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp))
+            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp, begin))
                 continue;
-            Stamp[q] = stamp;
+            if constexpr (Tabled)
+                Stamp[q] = stamp;
             entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
             Arena.push_back(entry);
         }
@@ -467,15 +482,23 @@ private:
         Arena.resize(begin);
     }
 
+    bool HoldsAdded(int q, int added, const TWord* containers) const {
+        if constexpr (Tabled)
+            return containers != nullptr && TestBit(containers, q);
+        else
+            return added >= 0 && Tables.Holds(q, added);
+    }
+
     // A candidate is dropped when an earlier candidate of this level nested in it costs no
-    // more and already provides every uncovered wanted channel that it provides.
-    bool NotDominated(int p, const TWord* singles, uint64_t stamp) const {
+    // more and already provides every uncovered wanted channel that it provides. The level's
+    // candidates so far are the entries from levelBegin on.
+    bool NotDominated(int p, const TWord* singles, uint64_t stamp, size_t levelBegin) const {
         bool answer = true;
         const TWord* outer = Tables.MaskOf(p);
-        for (int32_t i = Tables.NestedBegin[p]; i < Tables.NestedBegin[p + 1]; ++i) {
-            const int q = Tables.Nested[i];
-            if (Stamp[q] != stamp)
-                continue; // not a candidate of this level (yet)
+        size_t cursor = levelBegin;
+        if constexpr (Tabled)
+            cursor = static_cast<size_t>(Tables.NestedBegin[p]);
+        for (int q; (q = NextNested(p, stamp, cursor)) >= 0;) {
             if (Tables.Price[p] < Tables.Price[q])
                 break;
             answer = false;
@@ -485,6 +508,25 @@ private:
                     return true;
         }
         return answer;
+    }
+
+    // The next candidate of the level so far that is nested in p, in order, or -1. cursor
+    // walks p's nested candidates when Tabled, else the level's entries.
+    int NextNested(int p, uint64_t stamp, size_t& cursor) const {
+        if constexpr (Tabled) {
+            for (const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]); cursor < last;) {
+                const int q = Tables.Nested[cursor++];
+                if (Stamp[q] == stamp)
+                    return q;
+            }
+        } else {
+            while (cursor < Arena.size()) {
+                const int q = Arena[cursor++].Candidate;
+                if (Tables.Holds(p, q))
+                    return q;
+            }
+        }
+        return -1;
     }
 
     // The builder of depth + 1: the one of depth with the entry's candidate added.
@@ -628,19 +670,20 @@ private:
 
     // The candidate lists of every level of the current branch, stacked.
     std::vector<TEntry> Arena;
-    // Stamp[c] == the stamp of the level being built: c is already a candidate there.
+    // Stamp[c] == the stamp of the level being built: c is already a candidate there
+    // (Tabled only).
     std::vector<uint64_t> Stamp;
     uint64_t StampCounter = 0;
     std::vector<TWord> Scratch;
     std::vector<int32_t> Surplus;
 };
 
-template <int FixedWords>
+template <int FixedWords, bool Tabled>
 void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
                TSearchStats* stats) {
-    TSearchKernel<FixedWords> kernel(tables, results, variant);
+    TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant);
     struct TCountOnExit { // the counts of a search that an error ends midway count too
-        TSearchKernel<FixedWords>& Kernel;
+        TSearchKernel<FixedWords, Tabled>& Kernel;
         TSearchStats* Stats;
         ~TCountOnExit() {
             if (Stats != nullptr) {
@@ -655,23 +698,28 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
 } // namespace
 
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
-                        uint32_t variant, TSearchStats* stats) {
-    const TVariantTables tables(calc, request, variant);
+                        uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit) {
+    const TVariantTables tables(calc, request, variant, containmentTableLimit);
+    if (!tables.Tabled) {
+        // Many candidates: the lookups outweigh what fixed mask sizes save.
+        RunKernel<0, false>(tables, results, variant, stats);
+        return;
+    }
     switch (tables.NameWords) {
     case 1:
-        RunKernel<1>(tables, results, variant, stats);
+        RunKernel<1, true>(tables, results, variant, stats);
         break;
     case 2:
-        RunKernel<2>(tables, results, variant, stats);
+        RunKernel<2, true>(tables, results, variant, stats);
         break;
     case 3:
-        RunKernel<3>(tables, results, variant, stats);
+        RunKernel<3, true>(tables, results, variant, stats);
         break;
     case 4:
-        RunKernel<4>(tables, results, variant, stats);
+        RunKernel<4, true>(tables, results, variant, stats);
         break;
     default:
-        RunKernel<0>(tables, results, variant, stats);
+        RunKernel<0, true>(tables, results, variant, stats);
         break;
     }
 }

@@ -17,7 +17,13 @@ struct TSearchStats;
 // the largest 32-bit price.
 int CompareSinglePrice(const TChannel& a, const TChannel& b);
 
+// Up to this many candidate packs the search keeps the nesting among them in tables, which
+// grow with the square of the count and answer fastest; with more it asks the packs.
+constexpr int32_t ContainmentTableLimit = 1024;
+
+// containmentTableLimit other than ContainmentTableLimit is for tests of both ways.
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
-                        uint32_t variant, TSearchStats* stats);
+                        uint32_t variant, TSearchStats* stats,
+                        int32_t containmentTableLimit = ContainmentTableLimit);
 
 } // namespace morilo

@@ -151,5 +151,66 @@ TEST(HostileCatalogue, HundredThousandLines) {
     EXPECT_EQ(SearchAll(*loaded->Calc, {1, 2}, results), Lines{"303"});
 }
 
+// Each pack priced, holding channel 1 and nesting the previous one; every second one adds
+// channel 2: thousands of candidates, each nested in all later ones.
+std::string NestingChain(int32_t count) {
+    std::string text = WideService + "C,1,One,500\r\nC,2,Two,500\r\nP,P0,100,1\r\n";
+    for (int32_t i = 1; i < count; ++i)
+        text += "P,P" + IntToStr(i) + "," + IntToStr(100 + i) + ",P" + IntToStr(i - 1) +
+                (i % 2 == 0 ? ",2" : "") + "\r\n";
+    return text;
+}
+
+// The search over a chain has more candidates than its containment tables take, and asks
+// the packs instead of storing every nested pair (50 000 packs once took 8.7 GB).
+TEST(HostileCatalogue, SearchOverALongNestingChain) {
+    const auto loaded = LoadText(NestingChain(5000));
+    ASSERT_EQ(loaded->Logger.Lines, Lines{});
+    {
+        // Every later pack nests P0 at a higher price and adds nothing wanted.
+        TResultList results;
+        EXPECT_EQ(SearchAll(*loaded->Calc, {1}, results), (Lines{"200", "600"}));
+        EXPECT_EQ(results.At(0).Packs, std::vector<TPack*>{loaded->Calc->GetPack(0)});
+    }
+    {
+        // Every pack from P2 on adds channel 2 over P0 and holds every earlier pack: the
+        // singles, P0 with the single 2, and P2 to P900 (the dearer ones are not worth
+        // their price against the two singles), each alone.
+        TResultList results(3);
+        EXPECT_EQ(SearchAll(*loaded->Calc, {1, 2}, results), (Lines{"202", "203", "204"}));
+        EXPECT_EQ(results.Count(), 2 + 899);
+        EXPECT_EQ(results.At(0).Packs, std::vector<TPack*>{loaded->Calc->GetPack(2)});
+        EXPECT_TRUE(results.At(0).Singles.empty());
+    }
+}
+
+// Each pack nests the previous one and adds a channel: the sets grow by one member per line
+// and keep only their bits.
+TEST(HostileCatalogue, GrowingNestingChain) {
+    constexpr int32_t Count = 5000;
+    std::string text = WideService;
+    for (int32_t i = 1; i <= Count; ++i)
+        text += "C," + IntToStr(i) + ",N" + IntToStr(i) + ",100\r\n";
+    text += "P,P1,100,1\r\n";
+    for (int32_t i = 2; i <= Count; ++i)
+        text += "P,P" + IntToStr(i) + "," + IntToStr(100 + i) + ",P" + IntToStr(i - 1) + "," +
+                IntToStr(i) + "\r\n";
+    const auto loaded = LoadText(text);
+    ASSERT_EQ(loaded->Logger.Lines, Lines{});
+    const TPack& last = *loaded->Calc->GetPack(Count - 1);
+    EXPECT_EQ(last.ChannelCount, Count);
+    EXPECT_EQ(std::distance(last.PositiveChannels().begin(), last.PositiveChannels().end()), Count);
+    EXPECT_TRUE(last.HasChannel(1));
+    EXPECT_TRUE(last.HasChannel(Count));
+    EXPECT_FALSE(last.HasChannel(Count + 1));
+    EXPECT_TRUE(last.ContainsPack(loaded->Calc->GetPack(0)));
+    EXPECT_FALSE(loaded->Calc->GetPack(Count / 2)->HasChannel(Count / 2 + 2));
+    TResultList results;
+    // The singles, and P1 with the single 5000; every other pack holding 1 nests P1 at a
+    // higher price and the last one is not worth its price.
+    EXPECT_EQ(SearchAll(*loaded->Calc, {1, Count}, results), (Lines{"300", "300"}));
+    EXPECT_EQ(results.Count(), 2);
+}
+
 } // namespace
 } // namespace morilo

@@ -4,6 +4,7 @@
 
 #include "BenchPair.h"
 #include "CatalogueGenerator.h"
+#include "CombinationSearch.h"
 #include "Errors.h"
 #include "ReferenceSearch.h"
 #include "SearchFixtures.h"
@@ -20,22 +21,31 @@ using TLines = std::vector<std::string>;
 using TResults = std::vector<std::string>;
 
 // Both searches over every variant: they must agree on every result, in order, and on the
-// work counts; the optimised search's results are returned.
+// work counts; the optimised search's results are returned. The optimised search runs twice,
+// with the containment tables of small candidate counts and with the lookups of large ones.
 TResults SearchBoth(const TSelection& selection, TSearchStats* optimisedStats = nullptr) {
     TResultList optimised;
+    TResultList untabled;
     TResultList reference;
     TSearchStats fast;
+    TSearchStats lookups;
     TSearchStats literal;
     TReferenceSearch search(*selection.Calc, *selection.Request);
     const int64_t variants = selection.Request->VariantCount();
     for (int64_t v = 0; v < variants; ++v) {
-        selection.Calc->Calculate(optimised, *selection.Request, static_cast<uint32_t>(v), &fast);
-        search.Calculate(reference, static_cast<uint32_t>(v), &literal);
+        const auto variant = static_cast<uint32_t>(v);
+        selection.Calc->Calculate(optimised, *selection.Request, variant, &fast);
+        SearchCombinations(*selection.Calc, untabled, *selection.Request, variant, &lookups,
+                           /*containmentTableLimit=*/0);
+        search.Calculate(reference, variant, &literal);
     }
     const TResults results = Describe(optimised);
     EXPECT_EQ(results, Describe(reference));
+    EXPECT_EQ(Describe(untabled), results);
     EXPECT_EQ(fast.Steps, literal.Steps);
     EXPECT_EQ(fast.Results, literal.Results);
+    EXPECT_EQ(lookups.Steps, literal.Steps);
+    EXPECT_EQ(lookups.Results, literal.Results);
     EXPECT_EQ(fast.Results, optimised.Count());
     if (optimisedStats != nullptr)
         *optimisedStats = fast;
