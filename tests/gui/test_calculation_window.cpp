@@ -164,6 +164,18 @@ TEST_F(CalculationWindowTest, ProgressDialogLook) {
     EXPECT_EQ(dialog.parentWidget(), nullptr);
 }
 
+// A step past the bar's maximum starts it over at its minimum, as a stepped bar does: the
+// step before the last variant of a run.
+TEST_F(CalculationWindowTest, ProgressBarStartsOverPastItsMaximum) {
+    Dialog->SetRange(0, 2);
+    Dialog->SetStep(1);
+    Dialog->SetPosition(1);
+    Dialog->StepIt();
+    EXPECT_EQ(Dialog->ProgressBar1->value(), 2);
+    Dialog->StepIt();
+    EXPECT_EQ(Dialog->ProgressBar1->value(), 0);
+}
+
 TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
     // The clock reads `later` once the first variant has been stepped.
     int row = 0;

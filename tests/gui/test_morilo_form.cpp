@@ -117,6 +117,19 @@ TEST_F(MoriloFormTest, TabOrderAndKeys) {
     EXPECT_FALSE(ChannelChecked(form, 101));
 }
 
+// Enter on a focused button presses that button, not the window's default one.
+TEST_F(MoriloFormTest, EnterOnTheFocusedResetButtonResets) {
+    Open(ListsCatalogue);
+    TMoriloForm& form = *Form;
+    SetChecked(form.ListView1, ChannelRow(form, 101), true);
+    QApplication::setActiveWindow(&form);
+    QSignalSpy calcClicks(form.CalcButton, &QPushButton::clicked);
+    form.ResetButton->setFocus();
+    QTest::keyClick(form.ResetButton, Qt::Key_Return);
+    EXPECT_FALSE(ChannelChecked(form, 101));
+    EXPECT_EQ(calcClicks.count(), 0);
+}
+
 TEST_F(MoriloFormTest, NormalStartLogsTheLoaderMessagesBetweenItsOwnLines) {
     // A channel outside every service's range gives a loader message.
     std::string catalogue = ReadBytes(ListsCatalogue) + "C,7777,Lost,100\r\n";
@@ -273,6 +286,19 @@ TEST_F(MoriloFormTest, ListsShowTheirColumnsAndCells) {
     EXPECT_EQ(cells(1103), (QStringList{"103", "Mika", "映画", "い局", "¥800"}));
     EXPECT_EQ(ServiceCell(form, Mika, 1), QStringLiteral("¥420"));
     EXPECT_EQ(ServiceCell(form, Mika, 2), QStringLiteral("0/3"));
+}
+
+// A price of 0 or below is no single price: the cell says "パック".
+TEST_F(MoriloFormTest, PriceCellOfAChannelPricedBelowZeroSaysPack) {
+    Folder.Write("morilo.txt", "; prices\r\nS,100,999,0,One,100,O\r\nC,101,Minus,-5\r\n"
+                               "C,102,Zero,0\r\nC,103,One,1\r\n");
+    Reopen();
+    const auto price = [&](int32_t number) {
+        return Form->ChannelModel->index(ChannelRow(*Form, number), 4).data().toString();
+    };
+    EXPECT_EQ(price(101), QStringLiteral("パック"));
+    EXPECT_EQ(price(102), QStringLiteral("パック"));
+    EXPECT_EQ(price(103), QStringLiteral("¥1"));
 }
 
 TEST_F(MoriloFormTest, ServiceListIsSortedByLocaleAwareCaseSensitiveCollation) {
