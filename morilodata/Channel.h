@@ -1,10 +1,10 @@
 #pragma once
 // One channel as carried by one service.
 
+#include "PackItem.h"
+
 #include <cstdint>
 #include <string>
-
-#include "PackItem.h"
 
 namespace morilo {
 

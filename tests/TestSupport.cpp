@@ -4,11 +4,15 @@
 
 namespace morilo::test {
 
-std::string FixturePath(const std::string& name) { return std::string(MORILO_FIXTURE_DIR) + "/" + name; }
+std::string FixturePath(const std::string& name) {
+    return std::string(MORILO_FIXTURE_DIR) + "/" + name;
+}
 std::string SharedBenchPath(const std::string& name) {
     return std::string(MORILO_SHARED_BENCH_DIR) + "/" + name;
 }
-std::string BinPath(const std::string& name) { return std::string(MORILO_BIN_DIR) + "/" + name; }
+std::string BinPath(const std::string& name) {
+    return std::string(MORILO_BIN_DIR) + "/" + name;
+}
 
 std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,
                                            TRecordingLogger& logger, const std::string& fileName) {

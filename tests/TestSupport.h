@@ -2,13 +2,13 @@
 // Helpers shared by the core tests: fixture paths, a recording logger, loading a catalogue
 // from Shift-JIS lines, and catalogues that several tests use.
 
+#include "Logger.h"
+#include "MoriloCalc.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Logger.h"
-#include "MoriloCalc.h"
 
 namespace morilo::test {
 
