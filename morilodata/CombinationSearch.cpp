@@ -24,10 +24,12 @@
 // bit matrix, and the per-depth state (uncovered singles, running sums, services and held
 // condition packs) lives in preallocated arrays. A step therefore allocates nothing and costs
 // a few word operations per candidate of its parent list. A result is built only when the
-// list would keep it. The containment tables grow with the square of the candidate count, so
-// above a limit (a hostile catalogue, such as a chain of thousands of packs that each nest
-// the previous one) containment is asked of the packs instead, one run lookup per question,
-// and NotDominated walks the level's candidates as the straightforward design does.
+// list would keep it. The containment tables (among candidates, and of the condition packs
+// in candidates) grow with the square of the candidate count, so above a limit (a hostile
+// catalogue, such as a chain of thousands of packs that each nest the previous one)
+// containment is asked of the packs instead, one run lookup per question: NotDominated then
+// walks the level's candidates as the straightforward design does, and a recorded
+// combination asks its packs whether they hold a condition pack.
 
 namespace morilo {
 
@@ -89,8 +91,10 @@ public:
     std::vector<TWord> ServiceNames; // ServiceCount rows of NameWords
 
     // Condition packs that some candidate or wanted channel names: held or not decides a
-    // conditional price. Auxiliary bits: services 0..ServiceCount-1, then condition slots.
+    // conditional price. Auxiliary bits: services 0..ServiceCount-1, then, when Tabled, the
+    // condition slots.
     int ConditionSlotCount = 0;
+    std::vector<const TPack*> SlotPack;
     int AuxWords = 1;
 
     // Candidates: the packs with a price that hold a wanted channel, in catalogue order.
@@ -106,7 +110,7 @@ public:
     std::vector<TWord> ExceptPartial; // rows of NameWords: covered outside partial packs
     std::vector<TWord> Aux;           // rows of AuxWords: services used, slots held
     // Containment among candidates, when Tabled: ContainedBy and Nested hold every nested
-    // pair. Otherwise both are empty and the packs answer.
+    // pair, and Aux the condition slots. Otherwise the packs answer.
     bool Tabled = false;
     std::vector<TWord> ContainedBy;   // rows of CandidateWords: bit c when c holds q
     std::vector<int32_t> NestedBegin; // CandidateCount + 1 offsets into Nested
@@ -126,6 +130,11 @@ public:
     const TWord* AuxOf(int c) const { return &Aux[static_cast<size_t>(c) * AuxWords]; }
     // Whether candidate c holds candidate q, at any depth, asked of the packs.
     bool Holds(int c, int q) const { return Pack[c]->ContainsPack(Pack[q]); }
+    // Whether candidate c is or holds the condition pack of slot, asked of the packs.
+    bool HoldsSlot(int c, int32_t slot) const {
+        const TPack* conditionPack = SlotPack[static_cast<size_t>(slot)];
+        return Pack[c] == conditionPack || Pack[c]->ContainsPack(conditionPack);
+    }
     // The candidates that hold candidate q, at any depth (Tabled only).
     const TWord* ContainedByOf(int q) const {
         return &ContainedBy[static_cast<size_t>(q) * CandidateWords];
@@ -156,10 +165,10 @@ TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request,
                                int32_t containmentTableLimit) {
     CollectWanted(calc, request, variant);
     CollectCandidates(calc);
+    Tabled = CandidateCount <= containmentTableLimit;
     CollectExceptPartial(calc);
     CollectConditionSlots();
     CollectReach(calc);
-    Tabled = CandidateCount <= containmentTableLimit;
     if (Tabled)
         CollectContainment();
     CollectChoices();
@@ -224,8 +233,10 @@ void TVariantTables::CollectConditionSlots() {
         if (conditionPack == nullptr)
             return -1;
         const auto [it, added] = SlotOf.try_emplace(conditionPack, ConditionSlotCount);
-        if (added)
+        if (added) {
+            SlotPack.push_back(conditionPack);
             ++ConditionSlotCount;
+        }
         return it->second;
     };
     for (int c = 0; c < CandidateCount; ++c)
@@ -234,7 +245,7 @@ void TVariantTables::CollectConditionSlots() {
         NameConditionSlot.push_back(slot(Wanted[k]->ConditionPack));
         NameConditionalPrice.push_back(Wanted[k]->ConditionalPrice);
     }
-    AuxWords = WordsFor(ServiceCount + ConditionSlotCount);
+    AuxWords = WordsFor(ServiceCount + (Tabled ? ConditionSlotCount : 0));
 }
 
 void TVariantTables::CollectReach(const TMoriloCalc& calc) {
@@ -244,8 +255,10 @@ void TVariantTables::CollectReach(const TMoriloCalc& calc) {
         for (int s = 0; s < ServiceCount; ++s)
             if (Pack[c]->UsesService(calc.GetService(s)))
                 SetBit(row, s);
-        for (const auto& [conditionPack, slot] : SlotOf)
-            if (Pack[c] == conditionPack || Pack[c]->ContainsPack(conditionPack))
+        if (!Tabled)
+            continue;
+        for (int32_t slot = 0; slot < ConditionSlotCount; ++slot)
+            if (HoldsSlot(c, slot))
                 SetBit(row, ServiceCount + slot);
     }
 }
@@ -553,12 +566,21 @@ private:
             ConditionalChosen[ConditionalCount[depth + 1]++] = q;
     }
 
-    bool Held(const TWord* aux, int32_t slot) const {
-        return slot >= 0 && TestBit(aux, Tables.ServiceCount + slot);
+    // Whether the builder of depth holds the condition pack of slot (none when -1); aux is
+    // that builder's auxiliary row.
+    bool Held(int depth, const TWord* aux, int32_t slot) const {
+        if (slot < 0)
+            return false;
+        if constexpr (Tabled)
+            return TestBit(aux, Tables.ServiceCount + slot);
+        for (int i = 0; i < depth; ++i)
+            if (Tables.HoldsSlot(Chosen[i], slot))
+                return true;
+        return false;
     }
 
-    uint32_t SingleItemPrice(const TWord* aux, int k) const {
-        return static_cast<uint32_t>(Held(aux, Tables.NameConditionSlot[k])
+    uint32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
+        return static_cast<uint32_t>(Held(depth, aux, Tables.NameConditionSlot[k])
                                          ? Tables.NameConditionalPrice[k]
                                          : Tables.SinglePrice[k]);
     }
@@ -602,7 +624,7 @@ private:
         uint32_t total = PackSum[depth] + SinglesSum[depth];
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
             const int c = ConditionalChosen[i];
-            if (Held(aux, Tables.ConditionSlot[c]))
+            if (Held(depth, aux, Tables.ConditionSlot[c]))
                 total += static_cast<uint32_t>(Tables.ConditionalPrice[c]) -
                          static_cast<uint32_t>(Tables.Price[c]);
         }
@@ -610,11 +632,12 @@ private:
             for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
                  bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
-                total += SingleItemPrice(aux, k) - static_cast<uint32_t>(Tables.SinglePrice[k]);
+                total +=
+                    SingleItemPrice(depth, aux, k) - static_cast<uint32_t>(Tables.SinglePrice[k]);
             }
         }
         for (const int32_t k : Surplus)
-            total += SingleItemPrice(aux, k);
+            total += SingleItemPrice(depth, aux, k);
         for (int s = 0; s < Tables.ServiceCount; ++s)
             if (UsesService(s, singles, aux))
                 total += static_cast<uint32_t>(Tables.BasicFee[s]);

@@ -3,17 +3,21 @@
 // splitting, as a file's bytes would.
 
 #include "Channel.h"
+#include "CombinationSearch.h"
 #include "Errors.h"
 #include "IntConv.h"
 #include "Pack.h"
 #include "PackInfo.h"
 #include "Request.h"
+#include "Result.h"
 #include "ResultList.h"
 #include "Service.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace morilo {
 namespace {
@@ -182,6 +186,51 @@ TEST(HostileCatalogue, SearchOverALongNestingChain) {
         EXPECT_EQ(results.At(0).Packs, std::vector<TPack*>{loaded->Calc->GetPack(2)});
         EXPECT_TRUE(results.At(0).Singles.empty());
     }
+}
+
+// Packs and singles of the search's results, in ranking order.
+Lines Describe(TResultList& results) {
+    results.Sort();
+    Lines described;
+    for (size_t i = 0; i < results.KeptCount(); ++i) {
+        const TResult& result = results.At(i);
+        std::string text = IntToStr(result.Total);
+        for (const TPack* pack : result.Packs)
+            text += " " + pack->Name;
+        for (const TChannel* single : result.Singles)
+            text += " " + IntToStr(single->Number);
+        described.push_back(text);
+    }
+    return described;
+}
+
+// A chain of 1500 packs, cheaper along the chain, and a single whose price depends on a pack
+// in the middle of it: a combination asks its packs whether they hold the condition pack
+// instead of a table row per candidate and condition pack. The tables, forced, agree.
+TEST(HostileCatalogue, ConditionalPriceOverALongNestingChain) {
+    std::string text = WideService + "C,1,One,500\r\nC,2,Two,500(P1200/200)\r\nP,P0,1600,1\r\n";
+    for (int32_t i = 1; i < 1500; ++i)
+        text += "P,P" + IntToStr(i) + "," + IntToStr(1600 - i) + ",P" + IntToStr(i - 1) + "\r\n";
+    const auto loaded = LoadText(text);
+    ASSERT_EQ(loaded->Logger.Lines, Lines{});
+    TMoriloCalc& calc = *loaded->Calc;
+    auto request = calc.CreateRequest();
+    request->SetChannelWanted(calc.FindChannelByNumber(1), true);
+    request->SetChannelWanted(calc.FindChannelByNumber(2), true);
+    TResultList lookups;
+    calc.Calculate(lookups, *request, 0);
+    // The singles, and each pack from P1100 on (no dearer than the single 1) with the single
+    // 2, which costs 200 with a pack that is or holds P1200.
+    EXPECT_EQ(lookups.Count(), 1 + 400);
+    const Lines results = Describe(lookups);
+    ASSERT_EQ(results.size(), 401u);
+    EXPECT_EQ(Lines(results.begin(), results.begin() + 3),
+              (Lines{"401 P1499 2", "402 P1498 2", "403 P1497 2"}));
+    EXPECT_NE(std::find(results.begin(), results.end(), "700 P1200 2"), results.end());
+    EXPECT_NE(std::find(results.begin(), results.end(), "1001 P1199 2"), results.end());
+    TResultList tabled;
+    SearchCombinations(calc, tabled, *request, 0, nullptr, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Describe(tabled), results);
 }
 
 // Each pack nests the previous one and adds a channel: the sets grow by one member per line
