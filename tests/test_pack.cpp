@@ -196,6 +196,28 @@ TEST(Pack, CountsSetsAndNestingEdgeCases) {
     EXPECT_EQ(loaded.Pack("Later").ChannelCount, 2); // nesting adds no count
 }
 
+// A pick of every channel or more is no choice: the pack delivers its whole set, and a set
+// that nests it has no partial part and so no choice pack, though the pick pack itself keeps
+// its choice count.
+TEST(Pack, PickOfEveryChannelDeliversTheWholeSet) {
+    const auto loaded = Load({
+        "S,100,999,0,A,1,A", "C,101,One,100", "C,102,Two,100", "C,103,Three,100", "C,104,Four,100",
+        "P,PickAll,500,*3,101,102,103", "P,PickMore,500,*4,101,102,103", "P,Set,900,PickMore,104",
+        "P,PickTwo,500,*2,101,102,103", // last, so that it is nested into nothing
+    });
+    ASSERT_EQ(loaded.Log, Lines{});
+    EXPECT_FALSE(loaded.Pack("PickAll").IsPartial());
+    const TPack& pickMore = loaded.Pack("PickMore");
+    EXPECT_FALSE(pickMore.IsPartial());
+    EXPECT_EQ(pickMore.ChoiceCount(), 4);
+    EXPECT_EQ(pickMore.FindChoicePack(), &pickMore);
+    const TPack& set = loaded.Pack("Set");
+    EXPECT_FALSE(set.HasPartial);
+    EXPECT_FALSE(set.IsPartial());
+    EXPECT_EQ(set.FindChoicePack(), nullptr);
+    EXPECT_TRUE(loaded.Pack("PickTwo").IsPartial());
+}
+
 TEST(Pack, LaterNestingReachesPacksThatNestedAtLoadTime) {
     const auto loaded = Load({
         "S,100,999,0,A,1,A", "C,101,One,100", "C,102,Two,100", "P,Small,100,101",
