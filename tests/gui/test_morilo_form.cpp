@@ -10,6 +10,7 @@
 #include "TextLines.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,6 +116,18 @@ TEST_F(MoriloFormTest, TabOrderAndKeys) {
     // The access key animates the click before it happens.
     EXPECT_TRUE(QTest::qWaitFor([&] { return resetClicks.count() == 1; }));
     EXPECT_FALSE(ChannelChecked(form, 101));
+}
+
+// Where "ＭＳ Ｐゴシック" is missing, the window draws with the gothic face that the set-up
+// installs.
+TEST_F(MoriloFormTest, WithoutTheWindowsFontTheInstalledGothicFaceIsUsed) {
+    if (QFontDatabase::hasFamily(QStringLiteral("ＭＳ Ｐゴシック")) ||
+        !QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        GTEST_SKIP() << "needs IPAPGothic (fonts-ipafont-gothic) without ＭＳ Ｐゴシック";
+    }
+    Open(ListsCatalogue);
+    EXPECT_EQ(QFontInfo(Form->font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(Form->ListView1->font()).family(), QStringLiteral("IPAPGothic"));
 }
 
 // Enter on a focused button presses that button, not the window's default one.
