@@ -325,6 +325,17 @@ TEST_F(MoriloFormTest, ServiceListIsSortedByLocaleAwareCaseSensitiveCollation) {
     EXPECT_EQ(ServiceCaptions(*Form).first(), QStringLiteral("alpha"));
 }
 
+// Unticking a service refills the channel list; a column width that the user dragged stays.
+TEST_F(MoriloFormTest, DraggedColumnWidthsSurviveARefill) {
+    Open(ListsCatalogue);
+    TMoriloForm& form = *Form;
+    form.ListView1->header()->resizeSection(3, 200);
+    SetChecked(form.ListView2, ServiceRow(form, Mika), false);
+    EXPECT_EQ(form.ChannelModel->RowCount(), 5);
+    EXPECT_EQ(form.ListView1->header()->sectionSize(3), 200);
+    EXPECT_EQ(form.ListView1->header()->sectionSize(4), 52);
+}
+
 TEST_F(MoriloFormTest, TickingUpdatesTheCountsAndTheCalcButton) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
