@@ -23,6 +23,7 @@ void TChannelSet::Assign(std::vector<int32_t> numbers,
     Bits.clear();
     Base = 0;
     Span = 0;
+    Count = 0;
     // The bounds and an upper bound of the member count decide the form before any union is
     // built, so that a sparse set never allocates the bits of its range.
     int64_t lowest = 0;
@@ -45,17 +46,16 @@ void TChannelSet::Assign(std::vector<int32_t> numbers,
         if (set->Empty())
             continue;
         widen(*set->begin(), set->Last());
-        countBound += set->Span > 0 ? set->Span : static_cast<int64_t>(set->Members.size());
+        countBound += set->Count;
     }
     if (highest < lowest)
         return;
     const int64_t span = highest - lowest + 1;
     if (WorthBits(span, countBound)) {
         AssignBits(lowest, span, numbers, sets);
-        int64_t count = 0;
         for (const uint64_t word : Bits)
-            count += std::popcount(word);
-        if (WorthBits(span, count))
+            Count += std::popcount(word);
+        if (WorthBits(span, Count))
             return;
         // Duplicates made the bound too generous: the members are few after all.
         numbers.assign(this->begin(), this->end());
@@ -73,6 +73,7 @@ void TChannelSet::Assign(std::vector<int32_t> numbers,
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     numbers.shrink_to_fit();
     Members = std::move(numbers);
+    Count = static_cast<int64_t>(Members.size());
 }
 
 void TChannelSet::AssignBits(int64_t base, int64_t span, const std::vector<int32_t>& numbers,

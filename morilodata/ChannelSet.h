@@ -78,7 +78,7 @@ public:
     // The smallest member greater than number; false when there is none.
     bool NextAbove(int32_t number, int32_t& next) const;
 
-    bool Empty() const { return Span == 0 && Members.empty(); }
+    bool Empty() const { return Count == 0; }
     // The largest member; the set must not be empty.
     int32_t Last() const;
 
@@ -108,6 +108,7 @@ private:
     std::vector<uint64_t> Bits;   // one bit per number from Base, when dense
     int32_t Base = 0;             // the smallest member, when dense
     int64_t Span = 0;             // number of bits in Bits (0 when sparse); the top one is set
+    int64_t Count = 0;            // members
 };
 
 } // namespace morilo
