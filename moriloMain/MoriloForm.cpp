@@ -72,6 +72,17 @@ template <typename THandler> void TMoriloForm::Guarded(THandler&& handler) {
     }
 }
 
+template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
+    BeginFill();
+    try {
+        fill();
+    } catch (...) {
+        EndFill();
+        throw;
+    }
+    EndFill();
+}
+
 TMoriloForm::TMoriloForm(IClock& clock, std::string folder, IMessageBoxes& boxes)
     : QWidget(nullptr), Clock(clock), DataFolder(std::move(folder)), Boxes(boxes),
       Session(std::make_unique<TSession>()) {
@@ -279,15 +290,10 @@ void TMoriloForm::FormCreate() {
     SortColumnIndex = 0;
     Clear();
     Session->Start(*this, DataFile("morilo.txt"), DataFile("sel.txt"), [this] {
-        BeginFill();
-        try {
+        Filling([this] {
             FillServiceList();
             FillChannelList();
-        } catch (...) {
-            EndFill();
-            throw;
-        }
-        EndFill();
+        });
     });
 }
 
@@ -345,8 +351,7 @@ void TMoriloForm::FillServiceList() {
     if (Destroying) {
         return;
     }
-    BeginFill();
-    try {
+    Filling([this] {
         const TMoriloCalc& calc = *Calc();
         std::vector<TListRow> rows;
         rows.reserve(static_cast<size_t>(calc.ServiceCount()));
@@ -364,19 +369,14 @@ void TMoriloForm::FillServiceList() {
             return collator.compare(a.Cells[0], b.Cells[0]) < 0;
         });
         ServiceModel->SetRows(std::move(rows));
-    } catch (...) {
-        EndFill();
-        throw;
-    }
-    EndFill();
+    });
 }
 
 void TMoriloForm::FillChannelList() {
     if (Destroying) {
         return;
     }
-    BeginFill();
-    try {
+    Filling([this] {
         const TMoriloCalc& calc = *Calc();
         const TRequest& request = *Request();
         std::vector<TListRow> rows;
@@ -398,11 +398,7 @@ void TMoriloForm::FillChannelList() {
         }
         ChannelModel->SetRows(std::move(rows));
         SortChannelList();
-    } catch (...) {
-        EndFill();
-        throw;
-    }
-    EndFill();
+    });
 }
 
 void TMoriloForm::RefreshCounts() {

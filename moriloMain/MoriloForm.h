@@ -127,6 +127,8 @@ private:
     TProgressDialog& ProgressDialog();
     // Runs a handler; an error that escapes it is shown in the error box.
     template <typename THandler> void Guarded(THandler&& handler);
+    // Runs fill between BeginFill and EndFill, also when fill raises.
+    template <typename TFill> void Filling(TFill&& fill);
 
     IClock& Clock;
     std::string DataFolder;
