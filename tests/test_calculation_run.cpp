@@ -182,6 +182,28 @@ TEST_F(CalculationRunTest, CompleteRunLogsSortsKeepsAndReports) {
     EXPECT_EQ(Window->Events[1], "repaint");
 }
 
+// Several jobs search the variants side by side: no dialog and no message processing (so no
+// cancelling), the window disabled meanwhile, and the lines of a run on one thread.
+TEST_F(CalculationRunTest, SeveralJobsSearchWithoutTheDialogAndReportTheSame) {
+    Load(test::ExampleCatalogueLines(), FourVariants);
+    TRunOptions options;
+    options.Jobs = 3;
+
+    EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+              TRunOutcome::Completed);
+
+    int64_t count = 0;
+    const Lines report = ReferenceReport(4, 6, count);
+    Lines expected = {"Calculating...", "Elapsed time: 0ms.", "Sorting...",
+                      "Total Results: " + std::to_string(count) + ".", ""};
+    expected.insert(expected.end(), report.begin(), report.end());
+    EXPECT_EQ(Window->ViewLines, expected);
+    EXPECT_EQ(Window->Events, (Lines{"clear", "repaint", "disable", "enable", "hide"}));
+    EXPECT_EQ(Window->PumpCount, 0);
+    ASSERT_NE(Results, nullptr);
+    EXPECT_EQ(Results->Count(), count);
+}
+
 TEST_F(CalculationRunTest, SecondPressReportsTheKeptResultsWithTheNewLimit) {
     Load(test::ExampleCatalogueLines(), {101, 102, 201, 202});
     Run();
