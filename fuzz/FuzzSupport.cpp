@@ -3,6 +3,7 @@
 #include "Channel.h"
 #include "ChannelName.h"
 #include "Errors.h"
+#include "HeadlessRun.h"
 #include "MoriloCalc.h"
 #include "Pack.h"
 #include "Request.h"
@@ -177,31 +178,6 @@ public:
     bool Enabled = true;
 };
 
-class TLimitText final : public ILimitField {
-public:
-    explicit TLimitText(std::string text) : Text(std::move(text)) {}
-    std::string LimitText() const override { return Text; }
-
-private:
-    std::string Text;
-};
-
-class THiddenDialog final : public IProgressView {
-public:
-    void ShowNow() override {}
-    void Hide() override {}
-    bool IsVisible() const override { return false; }
-    void SetRange(int32_t, int32_t) override {}
-    void SetStep(int32_t) override {}
-    void SetPosition(int32_t) override {}
-    void StepIt() override {}
-};
-
-class TNoMessages final : public IMessagePump {
-public:
-    void ProcessPendingMessages() override {}
-};
-
 // Time stands still, so the report never differs between two runs of one input.
 class TStoppedClock final : public IClock {
 public:
@@ -214,9 +190,9 @@ TRunRecord RunCalculationOnce(const TMoriloCalc& calc, const TRequest& request,
                               const std::string& limitText, const TRunOptions& options) {
     TRecordingView view;
     TWindowState window;
-    TLimitText limit(limitText);
-    THiddenDialog dialog;
-    TNoMessages messages;
+    TFixedLimitText limit(limitText);
+    THiddenProgressView dialog;
+    TNoMessagePump messages;
     TStoppedClock clock;
     TRunProgress progress(dialog, clock, messages);
     const TRunServices services{view, window, limit, progress, clock};
