@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Cp932.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"full-width blank", "\226\274\211\346\201@\203C\203\213\203J",
               "名画　イルカ"}, // 名画　イルカ
         TCase{"second byte 0x5C is no yen sign", "\203\\\225\\\217\\", "ソ表十"}, // ソ表十
-        TCase{"ソ then a real 0x5C", "\203\\\\", "ソ¥"},
+        TCase{"ソ (0x83 0x5C) then a real 0x5C", "\203\\\\", "ソ¥"},
         TCase{"NEC row 13", "\207@\207T\207\220", "①Ⅰ≒"},
         TCase{"NEC-selected IBM extension", "\355@", "纊"},
         TCase{"IBM extension, first and last", "\372@\374K", "ⅰ黑"},
@@ -49,9 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"lead byte takes a following lead byte as trail", "\203\203\\", "ャ¥"},
         TCase{"unmapped pair is one replacement", "\205@A", "\uFFFDA"},
         TCase{"unmapped pair after the IBM extension", "\374L\374\374", "\uFFFD\uFFFD"}),
-    [](const ::testing::TestParamInfo<TCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+    test::TNameByWhat());
 
 // Code points of a UTF-8 text, or -1 when it is not well-formed UTF-8 of BMP characters.
 int CountUtf8CodePoints(std::string_view text) {
@@ -132,9 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEncodeCase{"surrogate", "\355\240\200", "???"},
         TEncodeCase{"above U+10FFFF", "\364\220\200\200", "????"},
         TEncodeCase{"bytes that start nothing", "\365\377", "??"}),
-    [](const ::testing::TestParamInfo<TEncodeCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+    test::TNameByWhat());
 
 // The UTF-8 of one BMP character, written here rather than taken from the converter: the
 // round trip below holds the converter's own encoder against it.

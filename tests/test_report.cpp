@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Cp932.h"
 #include "MoriloCalc.h"
 #include "Report.h"
@@ -234,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
             {1102, 120, 102},
             {"Pair"},
             {120, 1102},
-            {"・Pair 500円 1個(102 (+101))", "・120ch ChannelD 200円", "・102ch Ch1102 250円"}}));
+            {"・Pair 500円 1個(102 (+101))", "・120ch ChannelD 200円", "・102ch Ch1102 250円"}}),
+    test::TNameByWhat());
 
 TEST_F(ReportTest, ResultWithoutPacksListsEveryWantedChannelAsSingle) {
     Want({2101, 1101, 101});
