@@ -6,6 +6,10 @@
 #   ./dev.sh run    build and open the window on the sample catalogue
 #   ./dev.sh build  build only
 #   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
+#   ./dev.sh check-format  fail when a C++ file of the project is not clang-format clean
+#
+# The build folder is build/ or $MORILO_BUILD_DIR; options after the command go to CMake
+# (./dev.sh test -DMORILO_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,9 +51,8 @@ case "${1:-}" in
     test)
         shift
         build "$@"
-        # --timeout: the limit of a test that does not set its own (they all do but the
-        # fuzz corpus replays).
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
+        # Each test has its own time limit (MORILO_TEST_TIMEOUT).
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
         ;;
     run)
         shift
@@ -64,8 +67,12 @@ case "${1:-}" in
         build "$@"
         (cd "$BUILD_DIR" && cpack -G DEB)
         ;;
+    check-format)
+        install_missing clang-format
+        git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+        ;;
     *)
-        echo "usage: ./dev.sh test | run | build | package" >&2
+        echo "usage: ./dev.sh test | run | build | package | check-format" >&2
         exit 2
         ;;
 esac
