@@ -1,5 +1,7 @@
 #include "CommaText.h"
 
+#include "Cp932.h"
+
 namespace morilo {
 
 namespace {

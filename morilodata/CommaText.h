@@ -11,9 +11,4 @@ namespace morilo {
 
 std::vector<std::string> SplitCommaText(std::string_view line);
 
-// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsSjisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 } // namespace morilo

@@ -14,10 +14,6 @@ constexpr char32_t YenSign = 0x00A5;
 constexpr std::size_t LeadCount = 60;
 constexpr std::size_t TrailCount = 188;
 
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Position of a lead byte among the 60 lead bytes.
 std::size_t LeadIndex(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
@@ -166,7 +162,7 @@ std::string Cp932ToUtf8(std::string_view sjis) {
     std::size_t i = 0;
     while (i < sjis.size()) {
         const auto byte = static_cast<unsigned char>(sjis[i]);
-        if (!IsLeadByte(byte)) {
+        if (!IsSjisLeadByte(byte)) {
             AppendUtf8(out, SingleByteChar(byte));
             ++i;
             continue;

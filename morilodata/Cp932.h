@@ -7,6 +7,12 @@
 
 namespace morilo {
 
+// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC): the first byte of a double-byte
+// character.
+constexpr bool IsSjisLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // Shift-JIS to UTF-8, for display. The byte 0x5C becomes the yen sign U+00A5, as a Japanese
 // reader sees it; bytes that do not decode become U+FFFD, so no text is dropped.
 //

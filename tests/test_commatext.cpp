@@ -77,12 +77,5 @@ TEST(CommaText, SplitsFieldsByTheCatalogueRules) {
     }
 }
 
-TEST(CommaText, LeadBytesAreTheDoubleByteRanges) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-        EXPECT_EQ(IsSjisLeadByte(static_cast<unsigned char>(byte)), lead) << byte;
-    }
-}
-
 } // namespace
 } // namespace morilo

@@ -52,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"unmapped pair after the IBM extension", "\374L\374\374", "\uFFFD\uFFFD"}),
     test::TNameByWhat());
 
+TEST(Cp932, LeadBytesAreTheDoubleByteRanges) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        EXPECT_EQ(IsSjisLeadByte(static_cast<unsigned char>(byte)), lead) << byte;
+    }
+}
+
 // Code points of a UTF-8 text, or -1 when it is not well-formed UTF-8 of BMP characters.
 int CountUtf8CodePoints(std::string_view text) {
     int count = 0;
