@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace morilo {
@@ -55,12 +54,6 @@ std::string ReadWholeFile(const TNamedPath& file) {
 
 std::vector<std::string> ReadTextFileLines(const TNamedPath& file) {
     return SplitTextLines(ReadWholeFile(file));
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 } // namespace morilo

@@ -19,6 +19,4 @@ std::string ReadWholeFile(const TNamedPath& file);
 // ReadWholeFile split into lines.
 std::vector<std::string> ReadTextFileLines(const TNamedPath& file);
 
-bool FileExists(const std::string& path);
-
 } // namespace morilo

@@ -78,18 +78,11 @@ TEST(TextLines, CreateErrorText) {
     EXPECT_FALSE(SystemErrorReason(ENOENT).empty());
 }
 
-TEST(TextLines, FileExistsOnlyForFiles) {
-    EXPECT_TRUE(FileExists(test::FixturePath("example.txt")));
-    EXPECT_FALSE(FileExists(test::FixturePath("no-such-file.txt")));
-    EXPECT_FALSE(FileExists(MORILO_FIXTURE_DIR));
-    EXPECT_FALSE(FileExists(""));
-}
-
 TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
-    EXPECT_TRUE(FileExists(JoinPath(folder, "test_textlines")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(folder, "test_textlines")));
 }
 
 TEST(ExecutableFolder, JoinPathAddsOneSeparator) {
