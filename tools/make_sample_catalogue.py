@@ -10,7 +10,11 @@ The file is Shift-JIS (only characters that Shift-JIS and code page 932 encode a
 after every line, no byte-order mark. Link fields and channel numbers are derived here, so the
 data below only says which service carries which channel at which price.
 
-Usage: tools/make_sample_catalogue.py [output]   (default: data/morilo.txt)
+The check is the program's own: morilo-cli --check, which prints every message of the loader
+and fails when there is one.
+
+Usage: tools/make_sample_catalogue.py [--cli PROGRAM] [output]   (default: data/morilo.txt,
+checked with build/bin/morilo-cli)
 """
 import argparse
 import pathlib
@@ -306,12 +310,20 @@ def main() -> None:
     parser.add_argument("output", nargs="?", type=pathlib.Path,
                         default=root / "data" / "morilo.txt",
                         help="the file to write (default: data/morilo.txt)")
-    out = parser.parse_args().output
+    parser.add_argument("--cli", type=pathlib.Path, default=root / "build" / "bin" / "morilo-cli",
+                        help="the morilo-cli that checks the file (default: build/bin/morilo-cli)")
+    args = parser.parse_args()
+    out = args.output
     data = b"".join(sjis(line) + b"\r\n" for line in catalogue_lines())
     out.write_bytes(data)
     print(f"{out}: {len(data)} bytes")
-    checker = pathlib.Path(__file__).resolve().parent / "check_catalogue.py"
-    sys.exit(subprocess.run([sys.executable, str(checker), str(out)]).returncode)
+    if not args.cli.is_file():
+        sys.exit(f"{args.cli} not found, {out} is not checked: build morilo-cli "
+                 "(./dev.sh build) or name one with --cli")
+    check = subprocess.run([str(args.cli), "--check", "--catalogue", str(out)])
+    if check.returncode == 0:
+        print(f"{out}: the loader gives no message")
+    sys.exit(check.returncode)
 
 
 if __name__ == "__main__":
