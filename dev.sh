@@ -8,8 +8,8 @@
 #   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
 #   ./dev.sh check-format  fail when a C++ file of the project is not clang-format clean
 #
-# The build folder is build/ or $MORILO_BUILD_DIR; options after the command go to CMake
-# (./dev.sh test -DMORILO_WERROR=ON).
+# The build folder is build/ or $MORILO_BUILD_DIR, configured with the preset "dev" of
+# CMakePresets.json; options after the command go to CMake (./dev.sh test -DMORILO_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,9 +35,11 @@ install_missing() {
 
 configure() {
     install_missing "${PACKAGES[@]}"
-    cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
+    cmake --preset dev -B "$BUILD_DIR" "$@"
 }
 
+# Built and tested by folder rather than by preset: CMake 3.25 cannot point a build or test
+# preset at another folder, and $MORILO_BUILD_DIR may name one.
 build() {
     configure "$@"
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -72,13 +72,11 @@ if(UNIX)
         install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 
-    # The user documentation, with the screenshot that the guide shows once it exists.
+    # The user documentation, with the screenshot that the guide shows.
     set(doc_files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/user-guide.md
                   ${PROJECT_SOURCE_DIR}/docs/catalogue-format.md
-                  ${PROJECT_SOURCE_DIR}/docs/cli-formats.md)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
-        list(APPEND doc_files ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
-    endif()
+                  ${PROJECT_SOURCE_DIR}/docs/cli-formats.md
+                  ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
     install(FILES ${doc_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morilo)
 endif()
 
