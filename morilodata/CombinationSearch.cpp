@@ -44,6 +44,9 @@ int CompareSinglePrice(const TChannel& a, const TChannel& b) {
 
 namespace {
 
+static_assert(std::has_single_bit(static_cast<uint64_t>(StopCheckInterval)),
+              "the step counter is masked to find the stop checks");
+
 using TWord = uint64_t;
 constexpr int WordBits = 64;
 
@@ -357,8 +360,9 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
 // whether the tables hold the containment among candidates.
 template <int FixedWords, bool Tabled> class TSearchKernel {
 public:
-    TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant)
-        : Tables(tables), Results(results), Variant(variant) {
+    TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                  const TStopFlag* stop)
+        : Tables(tables), Results(results), Variant(variant), Stop(stop) {
         const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
         Singles.assign(static_cast<size_t>(depths) * Words(), 0);
         Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
@@ -439,7 +443,9 @@ private:
     // [parentBegin, parentEnd); added is the candidate that the builder added last (-1 at the
     // top), the only chosen pack the parent's list was not yet filtered against.
     void Extend(int depth, size_t parentBegin, size_t parentEnd, int added) {
-        ++Steps;
+        // The step counter doubles as the countdown to the next look at the stop flag.
+        if ((++Steps & (StopCheckInterval - 1)) == 0)
+            ThrowIfStopped(Stop);
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
         const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
@@ -674,6 +680,7 @@ private:
     const TVariantTables& Tables;
     TResultList& Results;
     uint32_t Variant;
+    const TStopFlag* Stop;
 
     // Per depth (number of chosen packs): the builder's uncovered singles, its services and
     // held condition packs, the plain price sums, whether it holds a partial pack, its first
@@ -703,8 +710,8 @@ private:
 
 template <int FixedWords, bool Tabled>
 void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-               TSearchStats* stats) {
-    TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant);
+               TSearchStats* stats, const TStopFlag* stop) {
+    TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant, stop);
     struct TCountOnExit { // the counts of a search that an error ends midway count too
         TSearchKernel<FixedWords, Tabled>& Kernel;
         TSearchStats* Stats;
@@ -721,35 +728,37 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
 } // namespace
 
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
-                        uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit) {
+                        uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit,
+                        const TStopFlag* stop) {
+    ThrowIfStopped(stop);
     const TVariantTables tables(calc, request, variant, containmentTableLimit);
     if (!tables.Tabled) {
         // Many candidates: the lookups outweigh what fixed mask sizes save.
-        RunKernel<0, false>(tables, results, variant, stats);
+        RunKernel<0, false>(tables, results, variant, stats, stop);
         return;
     }
     switch (tables.NameWords) {
     case 1:
-        RunKernel<1, true>(tables, results, variant, stats);
+        RunKernel<1, true>(tables, results, variant, stats, stop);
         break;
     case 2:
-        RunKernel<2, true>(tables, results, variant, stats);
+        RunKernel<2, true>(tables, results, variant, stats, stop);
         break;
     case 3:
-        RunKernel<3, true>(tables, results, variant, stats);
+        RunKernel<3, true>(tables, results, variant, stats, stop);
         break;
     case 4:
-        RunKernel<4, true>(tables, results, variant, stats);
+        RunKernel<4, true>(tables, results, variant, stats, stop);
         break;
     default:
-        RunKernel<0, true>(tables, results, variant, stats);
+        RunKernel<0, true>(tables, results, variant, stats, stop);
         break;
     }
 }
 
 void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                            TSearchStats* stats) const {
-    SearchCombinations(*this, results, request, variant, stats);
+                            TSearchStats* stats, const TStopFlag* stop) const {
+    SearchCombinations(*this, results, request, variant, stats, ContainmentTableLimit, stop);
 }
 
 } // namespace morilo

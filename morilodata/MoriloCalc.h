@@ -6,6 +6,7 @@
 #include "ChannelName.h"
 #include "Logger.h"
 #include "Pack.h"
+#include "SearchStop.h"
 #include "Service.h"
 
 #include <cstdint>
@@ -57,9 +58,11 @@ public:
     void NestIncludedPacks();
 
     // Appends to results every combination that covers the given variant of the request.
-    // stats, when given, receives the work counters of the search.
+    // stats, when given, receives the work counters of the search. stop, when given, ends
+    // the search soon after it is set, with ESearchStopped (results then holds part of the
+    // variant's results).
     void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                   TSearchStats* stats = nullptr) const;
+                   TSearchStats* stats = nullptr, const TStopFlag* stop = nullptr) const;
 
 private:
     friend class TCatalogueLoader;
