@@ -10,14 +10,26 @@ void TRunProgress::Start(int32_t stepCount) {
     View.SetPosition(0);
     CancelRequested = false;
     StartTime = Clock.Milliseconds();
+    FollowedSteps = 0;
 }
 
-void TRunProgress::Step() {
+void TRunProgress::ShowWhenDue() {
     if (!View.IsVisible() &&
         static_cast<uint32_t>(Clock.Milliseconds() - StartTime) > ShowDelayMs) {
         View.ShowNow();
     }
+}
+
+void TRunProgress::Step() {
+    ShowWhenDue();
     View.StepIt();
+    Pump.ProcessPendingMessages();
+}
+
+void TRunProgress::Follow(int32_t doneSteps) {
+    ShowWhenDue();
+    for (; FollowedSteps < doneSteps; ++FollowedSteps)
+        View.StepIt();
     Pump.ProcessPendingMessages();
 }
 

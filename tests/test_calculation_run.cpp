@@ -1,4 +1,5 @@
 #include "CalculationRun.h"
+#include "CatalogueGenerator.h"
 #include "Errors.h"
 #include "MoriloCalc.h"
 #include "Report.h"
@@ -182,26 +183,123 @@ TEST_F(CalculationRunTest, CompleteRunLogsSortsKeepsAndReports) {
     EXPECT_EQ(Window->Events[1], "repaint");
 }
 
-// Several jobs search the variants side by side: no dialog and no message processing (so no
-// cancelling), the window disabled meanwhile, and the lines of a run on one thread.
-TEST_F(CalculationRunTest, SeveralJobsSearchWithoutTheDialogAndReportTheSame) {
-    Load(test::ExampleCatalogueLines(), FourVariants);
+// A run on worker threads writes the lines of a run on one thread, whatever the number of
+// jobs and the capacity, with the window disabled meanwhile.
+TEST_F(CalculationRunTest, ThreadedRunReportsWhatOneThreadReports) {
+    std::vector<test::TRandomCase> cases = {{test::ExampleCatalogueLines(), FourVariants},
+                                            {test::ExampleCatalogueLines(), {101, 102, 201, 202}},
+                                            test::GrowingVariantsCase(6)};
+    for (uint32_t seed = 1; seed <= 200 && cases.size() < 8; ++seed) {
+        test::TRandomCase c = test::RandomCase(seed);
+        Load(c.Lines, c.Wanted);
+        if (Request->VariantCount() > 1)
+            cases.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const size_t capacity : {size_t{1}, WindowResultCapacity}) {
+            Load(cases[i].Lines, cases[i].Wanted);
+            TRunOptions options;
+            options.Capacity = capacity;
+            Results.reset();
+            Window = std::make_unique<TFakeWindow>();
+            Window->Limit = "100";
+            ASSERT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                      TRunOutcome::Completed);
+            const Lines expected = Window->ViewLines;
+            const int64_t count = Results->Count();
+            for (const unsigned jobs : {2u, 3u, 8u}) {
+                SCOPED_TRACE("case " + std::to_string(i) + ", capacity " +
+                             std::to_string(capacity) + ", jobs " + std::to_string(jobs));
+                options.Jobs = jobs;
+                Results.reset();
+                Window = std::make_unique<TFakeWindow>();
+                Window->Limit = "100";
+                EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                          TRunOutcome::Completed);
+                EXPECT_EQ(Window->ViewLines, expected);
+                ASSERT_NE(Results, nullptr);
+                EXPECT_EQ(Results->Count(), count);
+                EXPECT_TRUE(std::all_of(Window->EnabledDuringPump.begin(),
+                                        Window->EnabledDuringPump.end(),
+                                        [](bool enabled) { return !enabled; }));
+                ASSERT_GE(Window->Events.size(), 7u);
+                EXPECT_EQ(Lines(Window->Events.begin(), Window->Events.begin() + 5),
+                          (Lines{"clear", "repaint", "disable", "hide", "range"}));
+                EXPECT_EQ(Lines(Window->Events.end() - 2, Window->Events.end()),
+                          (Lines{"enable", "hide"}));
+                EXPECT_TRUE(Window->Enabled);
+            }
+        }
+    }
+}
+
+// A cancel that arrives in the message processing of a run on worker threads stops the
+// search; the run reports the variants that had finished before the first one that had not,
+// exactly what a run on one thread cancelled before that variant reports. The dialog shows
+// once a second has passed, as on one thread.
+TEST_F(CalculationRunTest, CancelledThreadedRunReportsTheFinishedVariantsBeforeTheFirstOpenOne) {
+    // 2^24 variants, the later ones ever dearer: far more than any run here waits for.
+    const test::TRandomCase c = test::GrowingVariantsCase(24);
+    for (const unsigned jobs : {2u, 5u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Load(c.Lines, c.Wanted);
+        Results.reset();
+        Window = std::make_unique<TFakeWindow>();
+        Window->OnPump = [&](int) {
+            Window->Now += 400;
+            if (Window->Visible)
+                Window->Progress.NoteClosed();
+        };
+        TRunOptions options;
+        options.Jobs = jobs;
+
+        EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                  TRunOutcome::Aborted);
+
+        // Looks at 0, 400, 800 and 1200 ms after Start: the fourth shows the dialog.
+        EXPECT_EQ(Window->ShownAtStep, std::vector<int>{4});
+        EXPECT_EQ(Results, nullptr);
+        EXPECT_TRUE(Window->Enabled);
+        EXPECT_FALSE(Window->Visible);
+        const Lines& lines = Window->ViewLines;
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0], "Calculating...");
+        EXPECT_EQ(lines[1], "Abort.");
+        EXPECT_EQ(lines[2].rfind("Elapsed time: ", 0), 0u);
+        EXPECT_EQ(lines[3], "Sorting...");
+        EXPECT_EQ(lines[5], "");
+
+        // Every variant adds results, so the count tells how many variants were reported.
+        TResultList prefix(WindowResultCapacity);
+        uint32_t variants = 0;
+        while ("Total Results: " + std::to_string(prefix.Count()) + "." != lines[4]) {
+            ASSERT_LT(variants, 1u << 24) << lines[4];
+            Calc->Calculate(prefix, *Request, variants++);
+        }
+        prefix.Sort();
+        test::TRecordingLogger report;
+        WriteResults(*Calc, *Request, prefix, 6, report);
+        EXPECT_EQ(From(lines, 6), report.Lines) << variants << " variants reported";
+    }
+}
+
+// What escapes the message processing of a run on worker threads ends the workers first,
+// then leaves the window usable and nothing kept.
+TEST_F(CalculationRunTest, AnErrorFromTheMessagesOfAThreadedRunEndsItCleanly) {
+    const test::TRandomCase c = test::GrowingVariantsCase(24);
+    Load(c.Lines, c.Wanted);
+    Window->OnPump = [](int pump) {
+        if (pump == 2)
+            throw std::bad_alloc();
+    };
     TRunOptions options;
     options.Jobs = 3;
-
-    EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
-              TRunOutcome::Completed);
-
-    int64_t count = 0;
-    const Lines report = ReferenceReport(4, 6, count);
-    Lines expected = {"Calculating...", "Elapsed time: 0ms.", "Sorting...",
-                      "Total Results: " + std::to_string(count) + ".", ""};
-    expected.insert(expected.end(), report.begin(), report.end());
-    EXPECT_EQ(Window->ViewLines, expected);
-    EXPECT_EQ(Window->Events, (Lines{"clear", "repaint", "disable", "enable", "hide"}));
-    EXPECT_EQ(Window->PumpCount, 0);
-    ASSERT_NE(Results, nullptr);
-    EXPECT_EQ(Results->Count(), count);
+    EXPECT_THROW(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                 std::bad_alloc);
+    EXPECT_TRUE(Window->Enabled);
+    EXPECT_FALSE(Window->Visible);
+    EXPECT_EQ(Results, nullptr);
+    EXPECT_EQ(Window->ViewLines, Lines{"Calculating..."});
 }
 
 TEST_F(CalculationRunTest, SecondPressReportsTheKeptResultsWithTheNewLimit) {
