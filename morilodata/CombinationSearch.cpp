@@ -384,9 +384,9 @@ public:
 
     void Run() {
         std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
-        uint32_t sum = 0;
+        int64_t sum = 0;
         for (const int32_t price : Tables.SinglePrice)
-            sum += static_cast<uint32_t>(price);
+            sum += price;
         SinglesSum[0] = sum;
         if (AllPriced(0))
             Record(0);
@@ -562,8 +562,8 @@ private:
         const TWord* packAux = Tables.AuxOf(q);
         for (int w = 0; w < Tables.AuxWords; ++w)
             nextAux[w] = aux[w] | packAux[w];
-        SinglesSum[depth + 1] = SinglesSum[depth] - static_cast<uint32_t>(entry.CoverSum);
-        PackSum[depth + 1] = PackSum[depth] + static_cast<uint32_t>(Tables.Price[q]);
+        SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
+        PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
         HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
         FirstChoice[depth + 1] =
             FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
@@ -585,10 +585,9 @@ private:
         return false;
     }
 
-    uint32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
-        return static_cast<uint32_t>(Held(depth, aux, Tables.NameConditionSlot[k])
-                                         ? Tables.NameConditionalPrice[k]
-                                         : Tables.SinglePrice[k]);
+    int32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
+        return Held(depth, aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
+                                                             : Tables.SinglePrice[k];
     }
 
     // The choice limit: the names that the first chosen choice pack leaves to be bought
@@ -627,28 +626,26 @@ private:
         ++Recorded;
         const TWord* singles = SinglesAt(depth);
         const TWord* aux = AuxAt(depth);
-        uint32_t total = PackSum[depth] + SinglesSum[depth];
+        // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
+        int64_t total = PackSum[depth] + SinglesSum[depth];
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
             const int c = ConditionalChosen[i];
             if (Held(depth, aux, Tables.ConditionSlot[c]))
-                total += static_cast<uint32_t>(Tables.ConditionalPrice[c]) -
-                         static_cast<uint32_t>(Tables.Price[c]);
+                total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
         }
         for (int w = 0; w < Words(); ++w) {
             for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
                  bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
-                total +=
-                    SingleItemPrice(depth, aux, k) - static_cast<uint32_t>(Tables.SinglePrice[k]);
+                total += int64_t{SingleItemPrice(depth, aux, k)} - Tables.SinglePrice[k];
             }
         }
         for (const int32_t k : Surplus)
             total += SingleItemPrice(depth, aux, k);
         for (int s = 0; s < Tables.ServiceCount; ++s)
             if (UsesService(s, singles, aux))
-                total += static_cast<uint32_t>(Tables.BasicFee[s]);
-        const auto finalTotal = static_cast<int32_t>(total);
-        if (!Results.WouldKeep(finalTotal)) {
+                total += Tables.BasicFee[s];
+        if (!Results.WouldKeep(total)) {
             Results.CountDropped();
             return;
         }
@@ -663,7 +660,7 @@ private:
         for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
             channels.push_back(Tables.Wanted[*it]);
         Results.Append(
-            std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
+            std::make_unique<TResult>(std::move(channels), std::move(packs), total, Variant));
     }
 
     bool UsesService(int s, const TWord* singles, const TWord* aux) const {
@@ -687,8 +684,8 @@ private:
     // candidate with a choice pack, and the candidate chosen at that depth.
     std::vector<TWord> Singles;
     std::vector<TWord> Aux;
-    std::vector<uint32_t> SinglesSum;
-    std::vector<uint32_t> PackSum;
+    std::vector<int64_t> SinglesSum;
+    std::vector<int64_t> PackSum;
     std::vector<uint8_t> HasPartial;
     std::vector<int32_t> FirstChoice;
     std::vector<int32_t> Chosen;

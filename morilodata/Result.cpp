@@ -7,7 +7,7 @@
 
 namespace morilo {
 
-TResult::TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int32_t total,
+TResult::TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int64_t total,
                  uint32_t variant)
     : Packs(std::move(packs)), Singles(std::move(singles)), Total(total), Variant(variant) {}
 

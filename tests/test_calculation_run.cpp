@@ -7,10 +7,12 @@
 #include "ResultList.h"
 #include "RunProgress.h"
 #include "TestSupport.h"
+#include "TextLines.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -300,6 +302,34 @@ TEST_F(CalculationRunTest, AnErrorFromTheMessagesOfAThreadedRunEndsItCleanly) {
     EXPECT_FALSE(Window->Visible);
     EXPECT_EQ(Results, nullptr);
     EXPECT_EQ(Window->ViewLines, Lines{"Calculating..."});
+}
+
+// Totals past the 32-bit range are ranked by their exact sums and written as such, on one
+// thread and on several (32-bit sums would put the dearest results first).
+TEST_F(CalculationRunTest, TotalsPastThe32BitRangeAreRankedAndWrittenExactly) {
+    Load(ReadTextFileLines(test::FixturePath("wrapping-totals.txt")), {101, 102, 1101, 1102});
+    const auto heading = [](int rank, const std::string& total) {
+        return "#" + std::to_string(rank) + ": \215\207\214v " + total + "\211~"; // 合計, 円
+    };
+    for (const unsigned jobs : {1u, 4u}) {
+        Results.reset();
+        Window = std::make_unique<TFakeWindow>();
+        TRunOptions options;
+        options.Jobs = jobs;
+        EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                  TRunOutcome::Completed);
+        Lines headings;
+        std::copy_if(Window->ViewLines.begin(), Window->ViewLines.end(),
+                     std::back_inserter(headings),
+                     [](const std::string& line) { return line.rfind('#', 0) == 0; });
+        EXPECT_EQ(headings, (Lines{heading(5, "6294967394"), heading(5, "6294967394"),
+                                   heading(4, "6294967294"), heading(3, "4294967294"),
+                                   heading(2, "4147483847"), heading(1, "2000000200")}))
+            << "jobs " << jobs;
+        EXPECT_NE(std::find(Window->ViewLines.begin(), Window->ViewLines.end(),
+                            "\201EBig \212\356\226{\227\277\213\340 2147483647\211~"),
+                  Window->ViewLines.end());
+    }
 }
 
 TEST_F(CalculationRunTest, SecondPressReportsTheKeptResultsWithTheNewLimit) {
