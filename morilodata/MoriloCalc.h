@@ -52,6 +52,10 @@ public:
     const std::string& HeaderLine() const { return Header; }
 
     std::unique_ptr<TRequest> CreateRequest();
+    // Counts the changes of the channels' and services' Wanted flags (a TRequest makes them),
+    // so that what a request derives from the flags knows when to derive it again.
+    uint64_t SelectionChanges() const { return SelectionChangeCount; }
+    void NoteSelectionChange() { ++SelectionChangeCount; }
 
     // Nests every earlier pack into each later pack whose channel set includes it; the
     // packs are final afterwards.
@@ -73,6 +77,7 @@ private:
     std::vector<std::unique_ptr<TChannelName>> ChannelNames;
     std::vector<std::unique_ptr<TPack>> Packs;
     std::string Header;
+    uint64_t SelectionChangeCount = 0;
     // Lookup indexes: the first entry of each name, so that lookups keep first-match order.
     std::unordered_map<std::string, TChannelName*> NameIndex;
     std::unordered_map<std::string, TPack*> PackIndex;

@@ -27,11 +27,19 @@ public:
     bool UsesService(const TService* service) const;
     // The pack that provides the channel; none when the channel itself is a single.
     TPack* PackCovering(const TChannel* channel) const;
+    // PackCovering of each channel, in order, with one look at the singles for all of them
+    // (a result may hold a hundred thousand).
+    std::vector<TPack*> PacksCovering(const std::vector<TChannel*>& channels) const;
 
     std::vector<TPack*> Packs;
     std::vector<TChannel*> Singles;
+
     int64_t Total;    // a sum of 32-bit prices and fees: 64 bits never wrap
     uint32_t Variant; // the variant of the selection this result was found for
+
+private:
+    // The first pack whose set holds the channel's number.
+    TPack* FirstPackHolding(const TChannel* channel) const;
 };
 
 // Negative, zero or positive as a's Total is smaller than, equal to or larger than b's.
