@@ -1,11 +1,14 @@
 #include "RunProgress.h"
 
+#include <algorithm>
+
 namespace morilo {
 
 void TRunProgress::Start(int32_t stepCount) {
     View.Hide();
     // The bar's maximum is the last step's index, not the step count.
-    View.SetRange(0, stepCount > 0 ? stepCount - 1 : 0);
+    LastStep = stepCount > 0 ? stepCount - 1 : 0;
+    View.SetRange(0, LastStep);
     View.SetStep(1);
     View.SetPosition(0);
     CancelRequested = false;
@@ -28,8 +31,13 @@ void TRunProgress::Step() {
 
 void TRunProgress::Follow(int32_t doneSteps) {
     ShowWhenDue();
-    for (; FollowedSteps < doneSteps; ++FollowedSteps)
-        View.StepIt();
+    // One move however many variants finished since the last look: a run of many small
+    // variants must not cost the window a bar update for each.
+    const int32_t position = std::min(doneSteps, LastStep);
+    if (position != FollowedSteps) {
+        View.SetPosition(position);
+        FollowedSteps = position;
+    }
     Pump.ProcessPendingMessages();
 }
 

@@ -45,8 +45,8 @@ public:
     // since Start, advances the bar, processes pending messages (where a cancel can arrive).
     void Step();
     // While the run searches on other threads, every few milliseconds: shows the dialog once
-    // more than ShowDelayMs have passed since Start, advances the bar once for every step
-    // done since the last call (doneSteps counts from Start), processes pending messages.
+    // more than ShowDelayMs have passed since Start, moves the bar to the number of steps
+    // done (counted from Start; at most the bar's maximum), processes pending messages.
     void Follow(int32_t doneSteps);
     bool Cancelled() const { return CancelRequested; }
     // The dialog was closed by the user (its button, Esc, Enter, the close box): the run is
@@ -61,7 +61,8 @@ private:
     IMessagePump& Pump;
     bool CancelRequested = false;
     uint32_t StartTime = 0;
-    int32_t FollowedSteps = 0; // the steps that Follow has shown
+    int32_t LastStep = 0;      // the bar's maximum
+    int32_t FollowedSteps = 0; // the position that Follow has shown
 
     void ShowWhenDue();
 };

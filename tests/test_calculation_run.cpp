@@ -490,6 +490,25 @@ TEST(RunProgress, StartPreparesTheBarAndClearsACancelRequest) {
     EXPECT_EQ(window.PumpCount, 1);
 }
 
+// Following a search on other threads: the bar stands at the steps done, never past its
+// maximum, the dialog shows once more than a second has passed, and every look processes
+// the messages.
+TEST(RunProgress, FollowMovesTheBarToTheStepsDone) {
+    TFakeWindow window;
+    window.Progress.Start(5);
+    window.Progress.Follow(0);
+    EXPECT_EQ(window.BarPosition, 0);
+    window.Now += 1000;
+    window.Progress.Follow(3);
+    EXPECT_EQ(window.BarPosition, 3);
+    EXPECT_TRUE(window.ShownAtStep.empty());
+    window.Now += 1;
+    window.Progress.Follow(9);
+    EXPECT_EQ(window.BarPosition, 4);
+    EXPECT_EQ(window.ShownAtStep, std::vector<int>{3});
+    EXPECT_EQ(window.PumpCount, 3);
+}
+
 TEST_F(CalculationRunTest, TooManyVariantsSearchesNothing) {
     for (const int twins : {31, 32, 40}) {
         SCOPED_TRACE(twins);
