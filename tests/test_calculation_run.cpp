@@ -111,6 +111,14 @@ protected:
 
     TRunOutcome Run() { return RunCalculation(*Calc, *Request, Results, Window->Services()); }
 
+    // A searching run with the options, in a fresh window whose field holds limit.
+    TRunOutcome RunFresh(const TRunOptions& options, const std::string& limit = "6") {
+        Results.reset();
+        Window = std::make_unique<TFakeWindow>();
+        Window->Limit = limit;
+        return RunCalculation(*Calc, *Request, Results, Window->Services(), options);
+    }
+
     // The lines that WriteResults gives for the results of the given variants.
     Lines ReferenceReport(uint32_t variantCount, int32_t limit, int64_t& count) {
         TResultList list;
@@ -202,22 +210,14 @@ TEST_F(CalculationRunTest, ThreadedRunReportsWhatOneThreadReports) {
             Load(cases[i].Lines, cases[i].Wanted);
             TRunOptions options;
             options.Capacity = capacity;
-            Results.reset();
-            Window = std::make_unique<TFakeWindow>();
-            Window->Limit = "100";
-            ASSERT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
-                      TRunOutcome::Completed);
+            ASSERT_EQ(RunFresh(options, "100"), TRunOutcome::Completed);
             const Lines expected = Window->ViewLines;
             const int64_t count = Results->Count();
             for (const unsigned jobs : {2u, 3u, 8u}) {
                 SCOPED_TRACE("case " + std::to_string(i) + ", capacity " +
                              std::to_string(capacity) + ", jobs " + std::to_string(jobs));
                 options.Jobs = jobs;
-                Results.reset();
-                Window = std::make_unique<TFakeWindow>();
-                Window->Limit = "100";
-                EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
-                          TRunOutcome::Completed);
+                EXPECT_EQ(RunFresh(options, "100"), TRunOutcome::Completed);
                 EXPECT_EQ(Window->ViewLines, expected);
                 ASSERT_NE(Results, nullptr);
                 EXPECT_EQ(Results->Count(), count);
@@ -312,12 +312,9 @@ TEST_F(CalculationRunTest, TotalsPastThe32BitRangeAreRankedAndWrittenExactly) {
         return "#" + std::to_string(rank) + ": \215\207\214v " + total + "\211~"; // 合計, 円
     };
     for (const unsigned jobs : {1u, 4u}) {
-        Results.reset();
-        Window = std::make_unique<TFakeWindow>();
         TRunOptions options;
         options.Jobs = jobs;
-        EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
-                  TRunOutcome::Completed);
+        EXPECT_EQ(RunFresh(options), TRunOutcome::Completed);
         Lines headings;
         std::copy_if(Window->ViewLines.begin(), Window->ViewLines.end(),
                      std::back_inserter(headings),
