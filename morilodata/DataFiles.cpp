@@ -127,6 +127,12 @@ TDataFiles LocateDataFiles(const TDataEnvironment& environment,
 
     const std::string beside = JoinPath(environment.ExecutableFolder, CatalogueName);
     files.Candidates.push_back(beside);
+    std::vector<std::string> folders = SystemDataFolders(environment);
+    if (!user.empty())
+        folders.insert(folders.begin(), user);
+    for (const std::string& folder : folders)
+        files.Candidates.push_back(InApplicationFolder(folder, CatalogueName));
+
     if (environment.FileExists(beside)) {
         files.Place = TDataPlace::Portable;
         files.Catalogue = beside;
@@ -135,16 +141,10 @@ TDataFiles LocateDataFiles(const TDataEnvironment& environment,
                               : userSelection;
         return files;
     }
-
     files.Place = TDataPlace::Installed;
-    std::vector<std::string> folders = SystemDataFolders(environment);
-    if (!user.empty())
-        folders.insert(folders.begin(), user);
-    for (const std::string& folder : folders) {
-        files.Candidates.push_back(InApplicationFolder(folder, CatalogueName));
-        if (files.Catalogue.empty() && environment.FileExists(files.Candidates.back()))
-            files.Catalogue = files.Candidates.back();
-    }
+    for (size_t i = 1; i < files.Candidates.size() && files.Catalogue.empty(); ++i)
+        if (environment.FileExists(files.Candidates[i]))
+            files.Catalogue = files.Candidates[i];
     if (files.Catalogue.empty())
         files.Catalogue = files.Candidates.size() > 1 ? files.Candidates[1] : beside;
     files.Selection = userSelection;

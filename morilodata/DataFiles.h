@@ -29,8 +29,9 @@ struct TDataFiles {
     std::string Catalogue;
     std::string Selection;
     TDataPlace Place = TDataPlace::Portable;
-    // The catalogue paths looked at, in order; Catalogue is the one used (when none of the
-    // installed places holds one, the user's own, which then fails to open).
+    // The places of a catalogue in the order they are looked at (beside the executable, then
+    // the data folders); Catalogue is the one used (when none holds one, the user's own,
+    // which then fails to open). An explicit catalogue is the only one.
     std::vector<std::string> Candidates;
 };
 

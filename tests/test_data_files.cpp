@@ -42,7 +42,10 @@ TEST(DataFiles, PortableProgramKeepsBothFilesBesideItself) {
     EXPECT_EQ(files.Place, TDataPlace::Portable);
     EXPECT_EQ(files.Catalogue, "/opt/m/morilo.txt");
     EXPECT_EQ(files.Selection, "/opt/m/sel.txt");
-    EXPECT_EQ(files.Candidates, std::vector<std::string>{"/opt/m/morilo.txt"});
+    EXPECT_EQ(files.Candidates, (std::vector<std::string>{"/opt/m/morilo.txt",
+                                                          "/home/u/.local/share/morilo/morilo.txt",
+                                                          "/usr/local/share/morilo/morilo.txt",
+                                                          "/usr/share/morilo/morilo.txt"}));
     EXPECT_EQ(TDataFiles("/opt/m").Selection, files.Selection);
 
     // A folder that the user may not write in keeps the catalogue, not the selection.
