@@ -297,10 +297,10 @@ TEST(MoriloCli, Limit) {
 }
 
 TEST(MoriloCli, WithoutALimitSixResultsAreReported) {
-    const TRun run = Cli({"--catalogue", test::SharedBenchPath("sample-morilo.txt"), "--selection",
-                          test::SharedBenchPath("sample-morilo-sel-8.txt")});
+    const TRun run = Cli({"--catalogue", test::DataPath("morilo.txt"), "--selection",
+                          Fixture("sample-sel-4-variants.txt")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("Total Results: 29.\n\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Total Results: 20.\n\n"), std::string::npos) << run.Out;
     int headings = 0;
     for (size_t at = run.Out.find("\n#"); at != std::string::npos;
          at = run.Out.find("\n#", at + 1)) {
@@ -511,12 +511,9 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
 #endif
-    const std::string catalogue = test::SharedBenchPath("bench-large.txt");
-    const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
-    if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
-        GTEST_SKIP() << "no shared bench catalogues";
-    }
-    // Keeping every one of its 30 million results needs gigabytes; 300 MB runs out early.
+    const std::string catalogue = test::BenchDataPath("gen-large.txt");
+    const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
+    // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
     const TRun run =
         RunProgram(test::BinPath("morilo-cli"),
                    {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
