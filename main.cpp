@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
                      morilo::WindowUsageLine().c_str());
         return 2;
     }
-    // The installed desktop entry, data/morilo.desktop: docks and task bars match the window
-    // to it.
-    morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("morilo"));
+    // The installed desktop entry, data/io.github.morilo.Morilo.desktop: docks and task bars
+    // match the window to it.
+    morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("io.github.morilo.Morilo"));
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());
     morilo::TSteadyClock clock;
     morilo::TMoriloForm form(clock, morilo::LocateDataFiles(options.Catalogue));
