@@ -47,7 +47,7 @@ if(TARGET morilo-cli)
     morilo_add_tool_test(doc_examples MORILO_PYTHON python3
         ${PROJECT_SOURCE_DIR}/tools/check_doc_examples.py
         --cli $<TARGET_FILE:morilo-cli> --docs ${PROJECT_SOURCE_DIR}/docs
-        --work ${CMAKE_BINARY_DIR}/doc-examples)
+        --work ${CMAKE_BINARY_DIR}/doc-examples --sample ${PROJECT_SOURCE_DIR}/data/morilo.txt)
 endif()
 
 # The Debian package as others would ship it: built with CPack into a folder of its own and
