@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
+# Parallel build and test jobs; a machine shared with others may ask for fewer.
+JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
           libclang-rt-14-dev nlohmann-json3-dev file)
@@ -39,7 +41,7 @@ configure() {
 
 build() {
     configure "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
 case "${1:-}" in
@@ -52,7 +54,7 @@ case "${1:-}" in
         build "$@"
         # --timeout: the limit of a test that does not set its own (they all do but the
         # fuzz corpus replays).
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 120
         ;;
     run)
         shift
