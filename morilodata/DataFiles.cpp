@@ -27,14 +27,14 @@ const char* const ApplicationFolder = "morilo";
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
-bool IsAbsolute(const std::string& path) {
+[[maybe_unused]] bool IsAbsolute(const std::string& path) {
     return std::filesystem::path(path).is_absolute();
 }
 #else
 bool IsSeparator(char c) {
     return c == '/';
 }
-bool IsAbsolute(const std::string& path) {
+[[maybe_unused]] bool IsAbsolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
 }
 #endif
