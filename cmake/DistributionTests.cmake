@@ -52,14 +52,17 @@ endif()
 
 # The Debian package as others would ship it: built with CPack into a folder of its own and
 # checked by lintian, which must report no error and no warning.
-find_program(MORILO_LINTIAN lintian)
-find_program(MORILO_FILE file) # CPack's Debian generator needs it
-if(MORILO_LINTIAN AND MORILO_FILE)
-    set(MORILO_PACKAGE_CHECK ${CMAKE_COMMAND})
+# A sanitizer build is no package (it is not hardened, and ships no window): not checked.
+if(NOT MORILO_SANITIZE)
+    find_program(MORILO_LINTIAN lintian)
+    find_program(MORILO_FILE file) # CPack's Debian generator needs it
+    if(MORILO_LINTIAN AND MORILO_FILE)
+        set(MORILO_PACKAGE_CHECK ${CMAKE_COMMAND})
+    endif()
+    morilo_add_tool_test(package_lintian MORILO_PACKAGE_CHECK "lintian or file"
+        -DCPACK=${CMAKE_CPACK_COMMAND} -DLINTIAN=${MORILO_LINTIAN}
+        -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DOUTPUT=${CMAKE_BINARY_DIR}/package-test
+        -P ${CMAKE_CURRENT_LIST_DIR}/CheckPackage.cmake)
+    # Strips and packs the whole build, then lintian reads every file.
+    set_tests_properties(package_lintian PROPERTIES TIMEOUT 600)
 endif()
-morilo_add_tool_test(package_lintian MORILO_PACKAGE_CHECK "lintian or file"
-    -DCPACK=${CMAKE_CPACK_COMMAND} -DLINTIAN=${MORILO_LINTIAN}
-    -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DOUTPUT=${CMAKE_BINARY_DIR}/package-test
-    -P ${CMAKE_CURRENT_LIST_DIR}/CheckPackage.cmake)
-# Strips and packs the whole build, then lintian reads every file.
-set_tests_properties(package_lintian PROPERTIES TIMEOUT 600)
