@@ -2,6 +2,7 @@
 
 #include "ExecutableFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,16 @@ TDataFiles LocateDataFiles(const TDataEnvironment& environment,
     std::vector<std::string> folders = SystemDataFolders(environment);
     if (!user.empty())
         folders.insert(folders.begin(), user);
+#if !defined(_WIN32)
+    // The data folder of the prefix that the program is installed in (bin/../share), so that
+    // an install into any prefix finds its sample catalogue.
+    const size_t slash = environment.ExecutableFolder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string prefixData = environment.ExecutableFolder.substr(0, slash) + "/share";
+        if (std::find(folders.begin(), folders.end(), prefixData) == folders.end())
+            folders.push_back(std::move(prefixData));
+    }
+#endif
     for (const std::string& folder : folders)
         files.Candidates.push_back(InApplicationFolder(folder, CatalogueName));
 

@@ -7,7 +7,8 @@
 //   a USB stick). "sel.txt" stands beside it when the folder is writable, otherwise (a
 //   system-wide install on Windows) in the user's data folder.
 // - Installed: otherwise. The catalogue is the first "morilo/morilo.txt" of the user's data
-//   folder and then of the system's data folders; "sel.txt" is "morilo/sel.txt" in the user's
+//   folder, then of the system's data folders, then (on Unix) of the data folder of the prefix
+//   the program is installed in (bin/../share); "sel.txt" is "morilo/sel.txt" in the user's
 //   data folder, which the first save makes.
 //
 // Paths are byte strings in the system's own encoding (any bytes on Linux).

@@ -42,10 +42,11 @@ TEST(DataFiles, PortableProgramKeepsBothFilesBesideItself) {
     EXPECT_EQ(files.Place, TDataPlace::Portable);
     EXPECT_EQ(files.Catalogue, "/opt/m/morilo.txt");
     EXPECT_EQ(files.Selection, "/opt/m/sel.txt");
-    EXPECT_EQ(files.Candidates, (std::vector<std::string>{"/opt/m/morilo.txt",
-                                                          "/home/u/.local/share/morilo/morilo.txt",
-                                                          "/usr/local/share/morilo/morilo.txt",
-                                                          "/usr/share/morilo/morilo.txt"}));
+    EXPECT_EQ(
+        files.Candidates,
+        (std::vector<std::string>{"/opt/m/morilo.txt", "/home/u/.local/share/morilo/morilo.txt",
+                                  "/usr/local/share/morilo/morilo.txt",
+                                  "/usr/share/morilo/morilo.txt", "/opt/share/morilo/morilo.txt"}));
     EXPECT_EQ(TDataFiles("/opt/m").Selection, files.Selection);
 
     // A folder that the user may not write in keeps the catalogue, not the selection.
@@ -101,25 +102,28 @@ TEST(DataFiles, InstalledProgramLooksInTheDataFoldersInOrder) {
          {"/b/morilo/morilo.txt"},
          "/b/morilo/morilo.txt",
          "/x/home/morilo/sel.txt",
-         {beside, "/x/home/morilo/morilo.txt", "/a/morilo/morilo.txt", "/b/morilo/morilo.txt"}},
+         {beside, "/x/home/morilo/morilo.txt", "/a/morilo/morilo.txt", "/b/morilo/morilo.txt",
+          "/usr/share/morilo/morilo.txt"}},
         {"a relative XDG_DATA_HOME is ignored",
          {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "x/home"}, {"XDG_DATA_DIRS", "/a"}},
          {"/a/morilo/morilo.txt"},
          "/a/morilo/morilo.txt",
          "/home/u/.local/share/morilo/sel.txt",
-         {beside, "/home/u/.local/share/morilo/morilo.txt", "/a/morilo/morilo.txt"}},
+         {beside, "/home/u/.local/share/morilo/morilo.txt", "/a/morilo/morilo.txt",
+          "/usr/share/morilo/morilo.txt"}},
         {"no catalogue anywhere: the user's own place, which then fails to open",
          {{"HOME", "/home/u"}, {"XDG_DATA_DIRS", "/a"}},
          {},
          "/home/u/.local/share/morilo/morilo.txt",
          "/home/u/.local/share/morilo/sel.txt",
-         {beside, "/home/u/.local/share/morilo/morilo.txt", "/a/morilo/morilo.txt"}},
+         {beside, "/home/u/.local/share/morilo/morilo.txt", "/a/morilo/morilo.txt",
+          "/usr/share/morilo/morilo.txt"}},
         {"no home: the system's folders only",
          {{"XDG_DATA_DIRS", "/a"}},
          {"/a/morilo/morilo.txt"},
          "/a/morilo/morilo.txt",
          "sel.txt",
-         {beside, "/a/morilo/morilo.txt"}},
+         {beside, "/a/morilo/morilo.txt", "/usr/share/morilo/morilo.txt"}},
     };
     for (const TCase& c : cases) {
         TFakeSystem system;
@@ -131,6 +135,18 @@ TEST(DataFiles, InstalledProgramLooksInTheDataFoldersInOrder) {
         EXPECT_EQ(files.Selection, c.Selection) << c.What;
         EXPECT_EQ(files.Candidates, c.Candidates) << c.What;
     }
+}
+
+// An install into a prefix outside the data folders finds the catalogue of its own prefix.
+TEST(DataFiles, InstalledProgramFindsTheCatalogueOfItsPrefix) {
+    TFakeSystem system;
+    system.Variables = {{"HOME", "/home/u"}};
+    system.Files = {"/opt/morilo/share/morilo/morilo.txt"};
+    const TDataFiles files = LocateDataFiles(system.Environment("/opt/morilo/bin"));
+    EXPECT_EQ(files.Place, TDataPlace::Installed);
+    EXPECT_EQ(files.Catalogue, "/opt/morilo/share/morilo/morilo.txt");
+    EXPECT_EQ(files.Selection, "/home/u/.local/share/morilo/sel.txt");
+    EXPECT_EQ(files.Candidates.back(), files.Catalogue);
 }
 
 TEST(DataFiles, ProgramEnvironmentReadsTheRealVariables) {
