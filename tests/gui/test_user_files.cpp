@@ -146,6 +146,8 @@ TEST_F(UserFilesTest, SaveKeepsPermissionsOwnerAndLink) {
     const fs::path real = Root / "real/sel.txt";
     WriteFile(real, "101\r\n");
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    // Only a process that may give files away (root) can show that the owner is kept; for
+    // others the old file is their own.
     const bool root = geteuid() == 0;
     if (root) {
         ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
@@ -173,8 +175,6 @@ TEST_F(UserFilesTest, SaveKeepsPermissionsOwnerAndLink) {
     EXPECT_EQ(fs::status(Root / "new/sel.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
-    if (!root)
-        GTEST_SKIP() << "the owner is kept only by a process that may give files away (root)";
 }
 
 struct TProgramRun {
