@@ -1,0 +1,143 @@
+// The JavaScript names of the page's session (WebSession.h). Lists cross as arrays of plain
+// objects, texts as UTF-8 strings, the catalogue's bytes as a Uint8Array.
+
+#include "WebSession.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+namespace morilo::web {
+namespace {
+
+using emscripten::val;
+
+template <typename T> val ArrayOf(const std::vector<T>& items) {
+    val array = val::array();
+    for (const T& item : items) {
+        array.call<void>("push", val(item));
+    }
+    return array;
+}
+
+std::vector<std::string> StringsOf(const val& array) {
+    return emscripten::vecFromJSArray<std::string>(array);
+}
+
+std::vector<int32_t> IntsOf(const val& array) {
+    return emscripten::vecFromJSArray<int32_t>(array);
+}
+
+val OpenResultObject(const TOpenResult& result) {
+    val object = val::object();
+    object.set("ok", result.Ok);
+    object.set("log", ArrayOf(result.Log));
+    object.set("error", result.Error);
+    return object;
+}
+
+// Passes the steps of a run to a JavaScript function (kind, value).
+class TCallbackSteps final : public IRunSteps {
+public:
+    explicit TCallbackSteps(val callback) : Callback(std::move(callback)) {}
+    void Started(int32_t maximum) override { Callback(std::string("start"), maximum); }
+    void Stepped(int32_t position) override { Callback(std::string("step"), position); }
+
+private:
+    val Callback;
+};
+
+val Open(TWebSession& session, const std::string& bytes, const std::string& fileName,
+         const std::string& selection) {
+    return OpenResultObject(session.Open(bytes, fileName, selection));
+}
+
+val ServiceRows(const TWebSession& session) {
+    val array = val::array();
+    for (const TServiceRow& row : session.ServiceRows()) {
+        val object = val::object();
+        object.set("key", row.Key);
+        object.set("name", row.Name);
+        object.set("fee", row.Fee);
+        object.set("count", row.Count);
+        object.set("checked", row.Checked);
+        array.call<void>("push", object);
+    }
+    return array;
+}
+
+val ChannelRows(const TWebSession& session, int32_t sortColumn) {
+    val array = val::array();
+    for (const TChannelRow& row : session.ChannelRows(sortColumn)) {
+        val object = val::object();
+        object.set("key", row.Key);
+        object.set("number", row.Number);
+        object.set("service", row.Service);
+        object.set("genre", row.Genre);
+        object.set("name", row.Name);
+        object.set("price", row.Price);
+        object.set("checked", row.Checked);
+        array.call<void>("push", object);
+    }
+    return array;
+}
+
+val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
+    TCallbackSteps steps(std::move(onStep));
+    const TRunResult result = session.Calculate(limitText, &steps);
+    val object = val::object();
+    object.set("lines", ArrayOf(result.Lines));
+    object.set("completed", result.Completed);
+    object.set("error", result.Error);
+    return object;
+}
+
+// An error of the core (a number that does not convert) as the message, empty on success.
+template <typename TAction> std::string Trying(TAction&& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return ErrorText(error);
+    }
+    return {};
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(morilo_web) {
+    emscripten::class_<TWebSession>("Session")
+        .constructor<>()
+        .function("open", &Open)
+        .function("hasCatalogue", &TWebSession::HasCatalogue)
+        .function("headerLine", &TWebSession::HeaderLine)
+        .function("serviceRows", &ServiceRows)
+        .function("channelRows", &ChannelRows)
+        .function("countsText", &TWebSession::CountsText)
+        .function("canCalculate", &TWebSession::CanCalculate)
+        .function("setChannelWanted", &TWebSession::SetChannelWanted)
+        .function("setServiceWanted", &TWebSession::SetServiceWanted)
+        .function("reset", &TWebSession::Reset)
+        .function("applySelectionText",
+                  +[](TWebSession& session, const std::string& text) {
+                      return Trying([&] { session.ApplySelectionText(text); });
+                  })
+        .function("applyWantedNumbers",
+                  +[](TWebSession& session, const val& numbers) {
+                      return Trying([&] { session.ApplyWantedNumbers(StringsOf(numbers)); });
+                  })
+        .function("wantedChannelKeys",
+                  +[](const TWebSession& session) { return ArrayOf(session.WantedChannelKeys()); })
+        .function("allowedServiceKeys",
+                  +[](const TWebSession& session) { return ArrayOf(session.AllowedServiceKeys()); })
+        .function("setSelection",
+                  +[](TWebSession& session, const val& channels, const val& services) {
+                      session.SetSelection(IntsOf(channels), IntsOf(services));
+                  })
+        .function("selectionText", &TWebSession::SelectionText)
+        .function("packInfo", &TWebSession::PackInfo)
+        .function("wantedNumbers",
+                  +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
+        .function("calculate", &Calculate)
+        .function("hasResults", &TWebSession::HasResults);
+}
+
+} // namespace morilo::web
