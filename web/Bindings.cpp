@@ -70,6 +70,7 @@ val ChannelRows(const TWebSession& session, int32_t sortColumn) {
     for (const TChannelRow& row : session.ChannelRows(sortColumn)) {
         val object = val::object();
         object.set("key", row.Key);
+        object.set("catalogueNumber", row.CatalogueNumber);
         object.set("number", row.Number);
         object.set("service", row.Service);
         object.set("genre", row.Genre);

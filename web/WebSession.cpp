@@ -218,7 +218,7 @@ std::vector<TChannelRow> TWebSession::ChannelRows(int32_t sortColumn) const {
     rows.reserve(keys.size());
     for (const int32_t key : keys) {
         const TChannel& channel = *ChannelOfKey(key);
-        rows.push_back({key, IntToStr(channel.DisplayNumber()), Display(channel.Service->ShortName),
+        rows.push_back({key, channel.Number, IntToStr(channel.DisplayNumber()), Display(channel.Service->ShortName),
                         Display(channel.Genre()), Display(channel.GetName()),
                         channel.Price > 0 ? YenText(channel.Price) : std::string("パック"),
                         request.ChannelWanted(&channel)});

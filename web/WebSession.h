@@ -33,6 +33,7 @@ struct TServiceRow {
 // in order, each one's channels in order).
 struct TChannelRow {
     int32_t Key;
+    int32_t CatalogueNumber;
     std::string Number; // the display number
     std::string Service;
     std::string Genre;

@@ -211,6 +211,7 @@
         for (const row of rows) {
             const tr = document.createElement('tr');
             tr.dataset.key = String(row.key);
+            tr.dataset.number = String(row.catalogueNumber);
             tr.tabIndex = -1;
             tr.setAttribute('aria-selected', 'false');
             const box = checkCell(tr, row.number, row.checked);
