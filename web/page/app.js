@@ -99,8 +99,11 @@
         ui.errorText.textContent = '';
     }
 
+    // The log and report, scrolled to its end as the window's memo is: the cheapest result
+    // stands last.
     function setLog(lines) {
         ui.resultView.value = lines.join('\n');
+        ui.resultView.scrollTop = ui.resultView.scrollHeight;
     }
 
     function hexBytes(hex) {
