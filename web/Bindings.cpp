@@ -51,37 +51,6 @@ val Open(TWebSession& session, const std::string& bytes, const std::string& file
     return OpenResultObject(session.Open(bytes, fileName, selection));
 }
 
-val ServiceRows(const TWebSession& session) {
-    val array = val::array();
-    for (const TServiceRow& row : session.ServiceRows()) {
-        val object = val::object();
-        object.set("key", row.Key);
-        object.set("name", row.Name);
-        object.set("fee", row.Fee);
-        object.set("count", row.Count);
-        object.set("checked", row.Checked);
-        array.call<void>("push", object);
-    }
-    return array;
-}
-
-val ChannelRows(const TWebSession& session, int32_t sortColumn) {
-    val array = val::array();
-    for (const TChannelRow& row : session.ChannelRows(sortColumn)) {
-        val object = val::object();
-        object.set("key", row.Key);
-        object.set("catalogueNumber", row.CatalogueNumber);
-        object.set("number", row.Number);
-        object.set("service", row.Service);
-        object.set("genre", row.Genre);
-        object.set("name", row.Name);
-        object.set("price", row.Price);
-        object.set("checked", row.Checked);
-        array.call<void>("push", object);
-    }
-    return array;
-}
-
 val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
     TCallbackSteps steps(std::move(onStep));
     const TRunResult result = session.Calculate(limitText, &steps);
@@ -105,38 +74,66 @@ template <typename TAction> std::string Trying(TAction&& action) {
 } // namespace
 
 EMSCRIPTEN_BINDINGS(morilo_web) {
+    // The rows cross as plain objects.
+    emscripten::value_object<TServiceRow>("ServiceRow")
+        .field("key", &TServiceRow::Key)
+        .field("name", &TServiceRow::Name)
+        .field("fee", &TServiceRow::Fee)
+        .field("count", &TServiceRow::Count)
+        .field("checked", &TServiceRow::Checked);
+    emscripten::value_object<TChannelRow>("ChannelRow")
+        .field("key", &TChannelRow::Key)
+        .field("catalogueNumber", &TChannelRow::CatalogueNumber)
+        .field("number", &TChannelRow::Number)
+        .field("service", &TChannelRow::Service)
+        .field("genre", &TChannelRow::Genre)
+        .field("name", &TChannelRow::Name)
+        .field("price", &TChannelRow::Price)
+        .field("checked", &TChannelRow::Checked);
     emscripten::class_<TWebSession>("Session")
         .constructor<>()
         .function("open", &Open)
         .function("hasCatalogue", &TWebSession::HasCatalogue)
         .function("headerLine", &TWebSession::HeaderLine)
-        .function("serviceRows", &ServiceRows)
-        .function("channelRows", &ChannelRows)
+        .function(
+            "serviceRows",
+            +[](const TWebSession& session) { return ArrayOf(session.ServiceRows()); })
+        .function(
+            "channelRows",
+            +[](const TWebSession& session, int32_t sortColumn) {
+                return ArrayOf(session.ChannelRows(sortColumn));
+            })
         .function("countsText", &TWebSession::CountsText)
         .function("canCalculate", &TWebSession::CanCalculate)
         .function("setChannelWanted", &TWebSession::SetChannelWanted)
         .function("setServiceWanted", &TWebSession::SetServiceWanted)
         .function("reset", &TWebSession::Reset)
-        .function("applySelectionText",
-                  +[](TWebSession& session, const std::string& text) {
-                      return Trying([&] { session.ApplySelectionText(text); });
-                  })
-        .function("applyWantedNumbers",
-                  +[](TWebSession& session, const val& numbers) {
-                      return Trying([&] { session.ApplyWantedNumbers(StringsOf(numbers)); });
-                  })
-        .function("wantedChannelKeys",
-                  +[](const TWebSession& session) { return ArrayOf(session.WantedChannelKeys()); })
-        .function("allowedServiceKeys",
-                  +[](const TWebSession& session) { return ArrayOf(session.AllowedServiceKeys()); })
-        .function("setSelection",
-                  +[](TWebSession& session, const val& channels, const val& services) {
-                      session.SetSelection(IntsOf(channels), IntsOf(services));
-                  })
+        .function(
+            "applySelectionText",
+            +[](TWebSession& session, const std::string& text) {
+                return Trying([&] { session.ApplySelectionText(text); });
+            })
+        .function(
+            "applyWantedNumbers",
+            +[](TWebSession& session, const val& numbers) {
+                return Trying([&] { session.ApplyWantedNumbers(StringsOf(numbers)); });
+            })
+        .function(
+            "wantedChannelKeys",
+            +[](const TWebSession& session) { return ArrayOf(session.WantedChannelKeys()); })
+        .function(
+            "allowedServiceKeys",
+            +[](const TWebSession& session) { return ArrayOf(session.AllowedServiceKeys()); })
+        .function(
+            "setSelection",
+            +[](TWebSession& session, const val& channels, const val& services) {
+                session.SetSelection(IntsOf(channels), IntsOf(services));
+            })
         .function("selectionText", &TWebSession::SelectionText)
         .function("packInfo", &TWebSession::PackInfo)
-        .function("wantedNumbers",
-                  +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
+        .function(
+            "wantedNumbers",
+            +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
         .function("calculate", &Calculate)
         .function("hasResults", &TWebSession::HasResults);
 }

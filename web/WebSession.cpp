@@ -119,9 +119,9 @@ std::string ErrorText(const std::exception& error) {
 TWebSession::TWebSession() = default;
 TWebSession::~TWebSession() = default;
 
-TOpenResult TWebSession::Start(
-    const std::string& bytes, const std::string& fileName,
-    const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start) {
+TOpenResult
+TWebSession::Start(const std::string& bytes, const std::string& fileName,
+                   const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start) {
     TOpenResult result;
     TLineCollector log(result.Log);
     auto session = std::make_unique<TSession>();
@@ -218,8 +218,9 @@ std::vector<TChannelRow> TWebSession::ChannelRows(int32_t sortColumn) const {
     rows.reserve(keys.size());
     for (const int32_t key : keys) {
         const TChannel& channel = *ChannelOfKey(key);
-        rows.push_back({key, channel.Number, IntToStr(channel.DisplayNumber()), Display(channel.Service->ShortName),
-                        Display(channel.Genre()), Display(channel.GetName()),
+        rows.push_back({key, channel.Number, IntToStr(channel.DisplayNumber()),
+                        Display(channel.Service->ShortName), Display(channel.Genre()),
+                        Display(channel.GetName()),
                         channel.Price > 0 ? YenText(channel.Price) : std::string("パック"),
                         request.ChannelWanted(&channel)});
     }
@@ -377,8 +378,8 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
     TRunProgress progress(progressView, clock, messages);
     const TRunServices services{view, window, limit, progress, clock};
     try {
-        result.Completed = RunCalculation(*Current->Calc(), *Current->Request(),
-                                          Current->Results(), services) == TRunOutcome::Completed;
+        result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),
+                                          services) == TRunOutcome::Completed;
     } catch (const std::exception& error) {
         result.Error = ErrorText(error);
     }

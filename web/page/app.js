@@ -288,24 +288,24 @@
         ui.packMemo.value = '';
     }
 
-    function selectChannel(tr, focus) {
-        if (state.currentChannel) state.currentChannel.setAttribute('aria-selected', 'false');
-        state.currentChannel = tr;
+    // Marks the row that has its list's focus (one per list) and gives it the list's tab stop.
+    function markCurrent(body, field, tr, focus) {
+        if (state[field]) state[field].setAttribute('aria-selected', 'false');
+        state[field] = tr;
         tr.setAttribute('aria-selected', 'true');
-        rovingStop(ui.channels, tr);
+        rovingStop(body, tr);
         if (focus) tr.focus();
-        ui.packMemo.value = state.session.packInfo(Number(tr.dataset.key));
         // Moving to another row drops the kept results, as the window's count refresh does.
         state.keptResults = false;
     }
 
+    function selectChannel(tr, focus) {
+        markCurrent(ui.channels, 'currentChannel', tr, focus);
+        ui.packMemo.value = state.session.packInfo(Number(tr.dataset.key));
+    }
+
     function selectService(tr, focus) {
-        if (state.currentService) state.currentService.setAttribute('aria-selected', 'false');
-        state.currentService = tr;
-        tr.setAttribute('aria-selected', 'true');
-        rovingStop(ui.services, tr);
-        if (focus) tr.focus();
-        state.keptResults = false;
+        markCurrent(ui.services, 'currentService', tr, focus);
     }
 
     function channelTicked(tr, checked) {

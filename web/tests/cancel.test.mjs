@@ -3,29 +3,20 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-    launchBrowser, logText, openPage, scratchDir, slowCatalogue, startServer, waitReady,
+    logText, openPage, scratchDir, slowCatalogue, waitReady,
+    withBrowser,
 } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const env = withBrowser();
 
 describe('a long run', () => {
     it('shows its progress after a second, and Cancel stops it with "Abort."', async () => {
         const slow = slowCatalogue();
         const file = path.join(scratchDir(), 'slow.txt');
         fs.writeFileSync(file, slow.text);
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await (await page.$('#catalogue-file')).uploadFile(file);
         await page.waitForFunction(() => document.getElementById('counts').textContent === '0/120');
 

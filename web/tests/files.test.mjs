@@ -4,24 +4,15 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-    asPrinted, calculate, cli, cliPath, launchBrowser, logText, openPage, sampleCatalogue,
-    scratchDir, setTicks, startServer, text, withoutTime,
+    asPrinted, calculate, cli, cliPath, logText, openPage, sampleCatalogue,
+    scratchDir, setTicks, text, withoutTime,
+    withBrowser,
 } from './support.mjs';
 import { spawnSync } from 'node:child_process';
 
-let server;
-let browser;
-
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const env = withBrowser();
 
 async function openFile(page, file) {
     const before = await logText(page);
@@ -42,7 +33,7 @@ describe('a catalogue file', () => {
         const file = path.join(dir, 'messages.txt');
         fs.writeFileSync(file, '; messages\r\nS,100,999,0,One,100,O\r\nC,101,A,300\r\nC,102,B,400\r\n'
             + 'C,1500,X,100\r\nP,PK,500,101,999\r\n');
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await openFile(page, file);
         const log = await logText(page);
         assert.equal(`${log}\n`, cliStartLog(file));
@@ -55,7 +46,7 @@ describe('a catalogue file', () => {
         const dir = scratchDir();
         const file = path.join(dir, 'broken.txt');
         fs.writeFileSync(file, '; broken\r\nS,100,999,0,One,100,O\r\nC,101,A,12x\r\n');
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await setTicks(page, [101]);
         await openFile(page, file);
         assert.equal(await text(page, '#error-text'), "broken.txt: '12x' は整数ではありません");
@@ -74,7 +65,7 @@ describe('a catalogue file', () => {
         const file = path.join(dir, 'morilo.txt');
         const utf8 = new TextDecoder('shift_jis').decode(fs.readFileSync(sampleCatalogue));
         fs.writeFileSync(file, `\ufeff${utf8}`);
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         const rowsBefore = await page.$$eval('#channel-list tbody tr', (rows) => rows.map((tr) => tr.textContent));
         const logBefore = await logText(page);
         await page.click('#open-sample');
@@ -89,7 +80,7 @@ describe('a catalogue file', () => {
     });
 
     it('dropped on the page opens', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await page.evaluate(() => {
             const lines = '; dropped\r\nS,100,999,0,Drop,100,D\r\nC,101,A,300\r\n';
             const transfer = new DataTransfer();

@@ -3,23 +3,15 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-    asPrinted, calculate, cli, launchBrowser, logText, openPage, repoDir, sampleCatalogue,
-    setTicks, sharedBench, startServer, text, waitReady, withoutTime,
+    asPrinted, calculate, cli, logText, openPage, repoDir, sampleCatalogue,
+    setTicks, sharedBench, siteDir, text, waitReady, withoutTime,
+    withBrowser,
 } from './support.mjs';
+import { pathToFileURL } from 'node:url';
 
-let server;
-let browser;
-
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const env = withBrowser();
 
 async function setService(page, name, ticked) {
     for (const tr of await page.$$('#service-list tbody tr')) {
@@ -44,7 +36,7 @@ describe('the report', () => {
     ];
     for (const { want, limit } of cases) {
         it(`from a link equals morilo-cli --want ${want.join(',')} --limit ${limit}`, async () => {
-            const page = await openPage(browser, server.url, { hash: `#want=${want.join(',')}&limit=${limit}` });
+            const page = await openPage(env.browser, env.server.url, { hash: `#want=${want.join(',')}&limit=${limit}` });
             await waitReady(page);
             const expected = cliReport(want, limit);
             assert.equal(expected.status, 0);
@@ -55,9 +47,19 @@ describe('the report', () => {
         });
     }
 
+    it('from a page opened from its folder (file://) equals morilo-cli', async () => {
+        const want = [101, 204, 1205, 301, 310, 401];
+        const page = await openPage(env.browser, pathToFileURL(path.join(siteDir, 'index.html')).href,
+            { hash: `#want=${want.join(',')}&limit=3` });
+        await page.waitForFunction(() => /Total Results/.test(document.getElementById('result-view').value));
+        await waitReady(page);
+        assert.equal(asPrinted(await logText(page)), withoutTime(cliReport(want, 3).stdout));
+        await page.browserContext().close();
+    });
+
     it('from ticks in the list equals morilo-cli, and again without searching', async () => {
         const want = [101, 204, 1205, 301, 310, 401];
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         // Only the services of the wanted channels, as --want allows them.
         await setService(page, 'ミナト光ケーブル', false);
         await setTicks(page, want);
@@ -78,7 +80,7 @@ describe('the report', () => {
             return;
         }
         const selection = path.join(sharedBench, 'bench-large-sel-60.txt');
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await (await page.$('#catalogue-file')).uploadFile(catalogue);
         await page.waitForFunction(() => document.getElementById('counts').textContent === '0/1526');
         await (await page.$('#selection-file')).uploadFile(selection);
@@ -91,7 +93,7 @@ describe('the report', () => {
 
 describe('the lists', () => {
     it('show the pack text of the selected channel as morilo-cli --pack-info does', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         for (const number of [101, 1205, 2116]) {
             await page.click(`#channel-list tr[data-number="${number}"] td:nth-child(4)`);
             const expected = cli(['--catalogue', sampleCatalogue, '--pack-info', String(number)]);
@@ -101,7 +103,7 @@ describe('the lists', () => {
     });
 
     it('count ticks per service and in allowed services, and Reset clears them', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         assert.equal(await text(page, '#counts'), '0/119');
         assert.equal(await page.$eval('#calc-button', (e) => e.disabled), true);
         await setTicks(page, [101, 104, 1101]);
@@ -124,7 +126,7 @@ describe('the lists', () => {
     });
 
     it('show prices with the yen sign and sort by a column', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         const row = await page.$eval('#channel-list tr[data-number="101"]',
             (tr) => Array.from(tr.cells, (td) => td.textContent));
         assert.deepEqual(row, ['101', 'ホシゾラ', 'ニュース', 'ホシゾラニュース２４', '¥480']);
@@ -140,7 +142,7 @@ describe('the lists', () => {
     });
 
     it('filter by number, name and genre, full-width digits too, and ticked only', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         const shown = () => page.$$eval('#channel-list tbody tr:not([hidden])',
             (rows) => rows.map((tr) => tr.dataset.number));
         await setTicks(page, [101, 204]);
@@ -170,7 +172,7 @@ describe('the lists', () => {
     });
 
     it('are used from the keyboard: Tab order, arrows, Space ticks, Enter calculates', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await page.focus('#calc-button');
         const focused = () => page.evaluate(() => document.activeElement.id
             || document.activeElement.closest('tbody')?.parentElement.id);
@@ -198,7 +200,7 @@ describe('the lists', () => {
 
 describe('the layout', () => {
     it('puts the lists above the report on a phone and beside it on a desktop', async () => {
-        const page = await openPage(browser, server.url, { width: 390, height: 844 });
+        const page = await openPage(env.browser, env.server.url, { width: 390, height: 844 });
         const box = (selector) => page.$eval(selector, (e) => {
             const r = e.getBoundingClientRect();
             return { left: r.left, top: r.top, bottom: r.bottom, right: r.right };
@@ -221,7 +223,7 @@ describe('the screenshot', () => {
     it('after a calculation on the sample catalogue', async () => {
         const want = fs.readFileSync(path.join(repoDir, 'tools', 'screenshot-sel.txt'), 'latin1')
             .split(/\r?\n/).filter(Boolean);
-        const page = await openPage(browser, server.url, { width: 1100, height: 720 });
+        const page = await openPage(env.browser, env.server.url, { width: 1100, height: 720 });
         await setTicks(page, want);
         await page.click('#channel-list tr[data-number="201"] td:nth-child(4)');
         const log = await calculate(page);

@@ -3,23 +3,14 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-    asPrinted, cli, launchBrowser, logText, openPage, sampleCatalogue, scratchDir, setTicks,
-    startServer, text, waitReady, withoutTime,
+    asPrinted, cli, logText, openPage, sampleCatalogue, scratchDir, setTicks,
+    text, waitReady, withoutTime,
+    withBrowser,
 } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const env = withBrowser();
 
 const checkedNumbers = (page) => page.$$eval('#channel-list tbody tr',
     (rows) => rows.filter((tr) => tr.querySelector('input').checked).map((tr) => tr.dataset.number));
@@ -32,9 +23,9 @@ async function untickService(page, name) {
 
 describe('sel.txt', () => {
     it('is saved in the window\'s format, also with a wanted channel of an unticked service', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         const dir = scratchDir();
-        const cdp = await browser.target().createCDPSession();
+        const cdp = await env.browser.target().createCDPSession();
         await cdp.send('Browser.setDownloadBehavior',
             { behavior: 'allow', downloadPath: dir, browserContextId: page.browserContext().id });
         await setTicks(page, [1205, 101, 2301]);
@@ -47,7 +38,7 @@ describe('sel.txt', () => {
     });
 
     it('is opened with the start-up\'s rules; a bad one changes nothing and says why', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         const dir = scratchDir();
         const good = path.join(dir, 'good.txt');
         fs.writeFileSync(good, '204\n1101');
@@ -69,7 +60,7 @@ describe('sel.txt', () => {
 
 describe('local storage', () => {
     it('keeps the ticks across a reload, per catalogue', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await setTicks(page, [101, 204]);
         await page.reload();
         await waitReady(page);
@@ -95,7 +86,7 @@ describe('local storage', () => {
 
 describe('links', () => {
     it('are written from the ticks and the limit and calculate when opened', async () => {
-        const page = await openPage(browser, server.url);
+        const page = await openPage(env.browser, env.server.url);
         await setTicks(page, [101, 1205, 301]);
         await page.$eval('#limit', (e) => { e.value = '3'; });
         await page.click('#make-link');
@@ -103,7 +94,7 @@ describe('links', () => {
         assert.equal(new URL(href).hash, '#want=101,301,1205&limit=3');
         assert.equal(await text(page, '#link-anchor'), href);
 
-        const opened = await openPage(browser, href.replace(/#.*/, ''), { hash: new URL(href).hash });
+        const opened = await openPage(env.browser, href.replace(/#.*/, ''), { hash: new URL(href).hash });
         await waitReady(opened);
         const expected = cli(['--catalogue', sampleCatalogue, '--want', '101,301,1205', '--limit', '3']);
         assert.equal(asPrinted(await logText(opened)), withoutTime(expected.stdout));

@@ -7,6 +7,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,6 +47,20 @@ export function launchBrowser() {
         '--disable-background-networking', '--disable-component-update', '--disable-sync'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     return puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+// One server and one browser for the tests of a file: env.server and env.browser.
+export function withBrowser() {
+    const env = {};
+    before(async () => {
+        env.server = await startServer();
+        env.browser = await launchBrowser();
+    });
+    after(async () => {
+        await env.browser?.close();
+        env.server?.close();
+    });
+    return env;
 }
 
 // A fresh page (its own storage) on the site; every request that leaves the server's origin
