@@ -335,12 +335,32 @@
         renderChannels();
     }
 
+    // Digits typed in the channel list jump to the first row whose ch number starts with them;
+    // a pause starts a new number.
+    const typeAhead = { text: '', at: 0 };
+    const TYPE_AHEAD_PAUSE_MS = 1000;
+
+    function typedDigit(rows, digit) {
+        const now = performance.now();
+        typeAhead.text = now - typeAhead.at > TYPE_AHEAD_PAUSE_MS ? digit : typeAhead.text + digit;
+        typeAhead.at = now;
+        return rows.findIndex((tr) => tr.cells[0].textContent.startsWith(typeAhead.text));
+    }
+
     // Up, Down, Home, End, PageUp and PageDown move between the visible rows; Space ticks.
     function listKey(event, body, select) {
         const rows = Array.from(body.rows).filter((tr) => !tr.hidden);
         if (rows.length === 0) return;
         const current = rows.indexOf(document.activeElement);
         let next = -1;
+        if (body === ui.channels && /^[0-9]$/.test(event.key) && !event.ctrlKey && !event.altKey) {
+            next = typedDigit(rows, event.key);
+            if (next >= 0) {
+                select(rows[next], true);
+                rows[next].scrollIntoView({ block: 'nearest' });
+            }
+            return;
+        }
         switch (event.key) {
         case 'ArrowDown': next = Math.min(rows.length - 1, current + 1); break;
         case 'ArrowUp': next = Math.max(0, current - 1); break;

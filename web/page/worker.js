@@ -4,6 +4,7 @@
 'use strict';
 importScripts('morilo.js');
 
+const STEP_INTERVAL_MS = 50;
 let session = null;
 const ready = createMorilo().then((module) => {
     session = new module.Session();
@@ -24,7 +25,12 @@ function handle(message) {
         if (!message.reuse || !session.hasResults()) {
             session.setSelection(message.wanted, message.allowed);
         }
+        // The bar moves at most every few frames, however many variants there are.
+        let posted = 0;
         const result = session.calculate(message.limit, (kind, value) => {
+            const now = performance.now();
+            if (kind === 'step' && now - posted < STEP_INTERVAL_MS) return;
+            posted = now;
             self.postMessage({ type: kind, value });
         });
         self.postMessage({

@@ -79,6 +79,35 @@ describe('a catalogue file', () => {
         await page.browserContext().close();
     });
 
+    it('with markup in its names shows it as plain text everywhere', async () => {
+        const markup = '<img src=x onerror=document.title=1><b>X</b>';
+        const dir = scratchDir();
+        const file = path.join(dir, 'markup.txt');
+        fs.writeFileSync(file, `; ${markup}\r\nS,100,999,0,"${markup}",100,"${markup}"\r\n`
+            + `C,101,"${markup}",300\r\nP,"${markup}",200,101\r\nC,102,B,12x\r\n`);
+        const good = path.join(dir, 'markup-good.txt');
+        fs.writeFileSync(good, fs.readFileSync(file, 'latin1').replace(',12x', ',400'), 'latin1');
+        const page = await openPage(env.browser, env.server.url);
+        await openFile(page, good);
+        await page.click('#channel-list tr[data-number="101"] td:nth-child(4)');
+        await page.hover('#channel-list tr[data-number="101"] td:nth-child(4)');
+        assert.equal(await text(page, '#channel-list tr[data-number="101"] td:nth-child(4)'), markup);
+        assert.equal(await text(page, '#service-list tbody tr td'), markup);
+        assert.equal(await page.$eval('#pack-memo', (e) => e.value),
+            `${markup} [${markup}]\n・収録パック・セット\n${markup}  ¥200`);
+        assert.equal(await page.$eval('#channel-list tr[data-number="101"]', (e) => e.title),
+            await page.$eval('#pack-memo', (e) => e.value));
+        assert.match(await logText(page), new RegExp(`^read start\\.\\n; ${markup.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}\\n`));
+        // The error box, with markup in the failing file's name.
+        const named = path.join(dir, '<b>bad.txt');
+        fs.copyFileSync(file, named);
+        await openFile(page, named);
+        assert.equal(await text(page, '#error-text'), "<b>bad.txt: '12x' は整数ではありません");
+        assert.equal(await page.$$eval('img, b, i', (elements) => elements.length), 0);
+        assert.notEqual(await page.title(), '1');
+        await page.browserContext().close();
+    });
+
     it('dropped on the page opens', async () => {
         const page = await openPage(env.browser, env.server.url);
         await page.evaluate(() => {

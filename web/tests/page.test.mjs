@@ -194,6 +194,12 @@ describe('the lists', () => {
         assert.match(await logText(page), /^Calculating\.\.\.\nElapsed time: \d+ms\.\nSorting\.\.\.\nTotal Results: /);
         // The focus is where the user left it.
         assert.equal(await page.evaluate(() => document.activeElement.dataset.number), '1101');
+        // Digits jump to the first row whose ch number starts with them.
+        await page.keyboard.type('204');
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.number), '204');
+        await new Promise((resolve) => setTimeout(resolve, 1100));
+        await page.keyboard.type('3');
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.number), '301');
         await page.browserContext().close();
     });
 });
