@@ -406,7 +406,17 @@
         return true;
     }
 
+    // Larger files are refused unread, as the programs refuse them.
+    const FILE_SIZE_LIMIT = 256 * 1024 * 1024;
+
+    function tooLarge(file) {
+        if (file.size <= FILE_SIZE_LIMIT) return false;
+        showError(`ファイル "${file.name}" は開けません。ファイルが大きすぎます (256 MiB まで)`);
+        return true;
+    }
+
     async function openCatalogueFile(file) {
+        if (tooLarge(file)) return;
         const bytes = await readFileBytes(file);
         openCatalogue({ bytes, name: file.name, builtIn: false });
     }
@@ -416,6 +426,7 @@
     }
 
     async function openSelectionFile(file) {
+        if (tooLarge(file)) return;
         const bytes = await readFileBytes(file);
         const error = state.session.applySelectionText(bytes);
         if (error) {

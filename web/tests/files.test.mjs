@@ -60,6 +60,20 @@ describe('a catalogue file', () => {
         await page.browserContext().close();
     });
 
+    it('larger than 256 MiB is refused unread, the open catalogue staying', async () => {
+        const file = path.join(scratchDir(), 'huge.txt');
+        fs.writeFileSync(file, '');
+        fs.truncateSync(file, 256 * 1024 * 1024 + 1); // sparse: no disk space taken
+        const page = await openPage(env.browser, env.server.url);
+        await (await page.$('#catalogue-file')).uploadFile(file);
+        await page.waitForSelector('#error-box:not([hidden])');
+        assert.equal(await text(page, '#error-text'),
+            'ファイル "huge.txt" は開けません。ファイルが大きすぎます (256 MiB まで)');
+        assert.equal(await text(page, '#counts'), '0/119');
+        fs.rmSync(file);
+        await page.browserContext().close();
+    });
+
     it('in UTF-8 with the byte-order mark opens as its Shift-JIS original', async () => {
         const dir = scratchDir();
         const file = path.join(dir, 'morilo.txt');
