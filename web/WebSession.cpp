@@ -294,7 +294,6 @@ void TWebSession::ApplyWantedNumbers(const std::vector<std::string>& numbers) {
     if (!morilo::ApplyWantedNumbers(*Current->Calc(), request, numbers)) {
         request.AllowAllServices();
     }
-    request.SetModified(true);
     Current->DropResults();
 }
 
