@@ -3,7 +3,9 @@
 
 #include "WebSession.h"
 
+#include <cstdint>
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 namespace morilo::web {
@@ -51,14 +53,59 @@ val Open(TWebSession& session, const std::string& bytes, const std::string& file
     return OpenResultObject(session.Open(bytes, fileName, selection));
 }
 
-val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
-    TCallbackSteps steps(std::move(onStep));
-    const TRunResult result = session.Calculate(limitText, &steps);
+// Returns to the event loop and comes back as soon as the pending events have run: a message
+// to itself is not held back the way a timer is. One channel serves every pause.
+// The body is JavaScript, which clang-format does not know.
+// clang-format off
+EM_ASYNC_JS(void, YieldToEvents, (), {
+    if (!Module.yieldChannel) Module.yieldChannel = new MessageChannel();
+    const channel = Module.yieldChannel;
+    await new Promise((resolve) => {
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
+// clang-format on
+
+// The steps of a run that the worker awaits (morilo_calculate_async): they go to
+// Module.onRunStep, and at most every PauseIntervalMs the run pauses between two variants
+// (Asyncify unwinds the stack to the event loop), so that the worker handles its messages; a
+// cancel among them sets Module.cancelRequested.
+class TAsyncSteps final : public IRunSteps {
+public:
+    void Started(int32_t maximum) override {
+        EM_ASM({ Module.onRunStep('start', $0); }, maximum);
+    }
+    void Stepped(int32_t position) override {
+        EM_ASM({ Module.onRunStep('step', $0); }, position);
+    }
+    bool Pause() override {
+        if (emscripten_get_now() - LastPause >= PauseIntervalMs) {
+            YieldToEvents();
+            LastPause = emscripten_get_now();
+        }
+        return EM_ASM_INT({ return Module.cancelRequested ? 1 : 0; }) != 0;
+    }
+
+private:
+    static constexpr double PauseIntervalMs = 50;
+    double LastPause = emscripten_get_now();
+};
+
+// What the last awaited run wrote; read by lastRun().
+TRunResult LastAsyncRun;
+
+val RunResultObject(const TRunResult& result) {
     val object = val::object();
     object.set("lines", ArrayOf(result.Lines));
     object.set("completed", result.Completed);
     object.set("error", result.Error);
     return object;
+}
+
+val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
+    TCallbackSteps steps(std::move(onStep));
+    return RunResultObject(session.Calculate(limitText, &steps));
 }
 
 // An error of the core (a number that does not convert) as the message, empty on success.
@@ -72,6 +119,14 @@ template <typename TAction> std::string Trying(TAction&& action) {
 }
 
 } // namespace
+
+// One press of "計算" that may pause between variants: called through ccall with async, the
+// only way a paused call returns its promise. The result is kept for lastRun().
+extern "C" EMSCRIPTEN_KEEPALIVE void morilo_calculate_async(TWebSession* session,
+                                                            const char* limitText) {
+    TAsyncSteps steps;
+    LastAsyncRun = session->Calculate(limitText, &steps);
+}
 
 EMSCRIPTEN_BINDINGS(morilo_web) {
     // The rows cross as plain objects.
@@ -135,6 +190,10 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
             "wantedNumbers",
             +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
         .function("calculate", &Calculate)
+        .function(
+            "address", +[](TWebSession& session) { return reinterpret_cast<uintptr_t>(&session); })
+        .class_function(
+            "lastRun", +[] { return RunResultObject(LastAsyncRun); })
         .function("hasResults", &TWebSession::HasResults);
 }
 

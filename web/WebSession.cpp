@@ -71,6 +71,23 @@ private:
     int32_t Position = 0;
 };
 
+// The window's message processing: the page's events run, and a cancel among them closes the
+// progress dialog, which the run sees before its next variant.
+class TPausingPump final : public IMessagePump {
+public:
+    explicit TPausingPump(IRunSteps* steps) : Steps(steps) {}
+    void ProcessPendingMessages() override {
+        if (Steps && Steps->Pause() && Progress) {
+            Progress->NoteClosed();
+        }
+    }
+
+    TRunProgress* Progress = nullptr;
+
+private:
+    IRunSteps* Steps;
+};
+
 // The catalogue's bytes as the loader reads them: a UTF-8 file with the byte-order mark
 // becomes code page 932.
 std::string CatalogueBytes(const std::string& bytes) {
@@ -370,11 +387,12 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
     }
     TLineCollector view(result.Lines);
     TStepsView progressView(steps);
-    TNoMessagePump messages;
+    TPausingPump messages(steps);
     TNoWindow window;
     TFixedLimitText limit(limitText);
     TSteadyClock clock;
     TRunProgress progress(progressView, clock, messages);
+    messages.Progress = &progress;
     const TRunServices services{view, window, limit, progress, clock};
     try {
         result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),

@@ -57,12 +57,15 @@ struct TRunResult {
     std::string Error;      // the message of an error that ended the run
 };
 
-// Told of each step of a run, with the bar's maximum.
+// Told of each step of a run, with the bar's maximum; between two variants the page's own
+// events may run (the window's message processing), and the user may have cancelled.
 class IRunSteps {
 public:
     virtual ~IRunSteps() = default;
     virtual void Started(int32_t maximum) = 0;
     virtual void Stepped(int32_t position) = 0;
+    // Lets pending events run; answers whether the user asked the run to stop.
+    virtual bool Pause() { return false; }
 };
 
 // The message of an error, UTF-8.

@@ -582,6 +582,7 @@
     function endRun() {
         const run = state.run;
         clearTimeout(run.timer);
+        clearTimeout(run.cancelTimer);
         ui.progress.hidden = true;
         state.run = null;
         setRunning(false);
@@ -597,10 +598,22 @@
         if (result.error) showError(result.error);
     }
 
-    // Cancel stops the worker at once, also within one long variant, and starts a fresh one.
+    // Cancel is seen by the run before its next variant: it writes "Abort." and reports what
+    // it found, as the window does. A variant that goes on longer than CANCEL_GRACE_MS is
+    // stopped with the worker, whose results are then lost; a fresh worker takes over.
+    const CANCEL_GRACE_MS = 100;
+
     function cancelRun() {
         const run = state.run;
-        if (!run || !state.worker) return;
+        if (!run || !state.worker || run.cancelTimer) return;
+        ui.progress.hidden = true;
+        state.worker.postMessage({ type: 'cancel' });
+        run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
+    }
+
+    function stopWorker() {
+        const run = state.run;
+        if (!run) return;
         state.worker.terminate();
         const elapsed = Math.round(performance.now() - run.started);
         endRun();

@@ -5,17 +5,25 @@
 importScripts('morilo.js');
 
 const STEP_INTERVAL_MS = 50;
+let core = null;
 let session = null;
 const ready = createMorilo().then((module) => {
-    session = new module.Session();
+    core = module;
+    core.cancelRequested = false;
+    session = new core.Session();
 });
 let queue = Promise.resolve();
 
 self.onmessage = (event) => {
+    // A cancel is seen by the run under way, when it pauses between two variants.
+    if (event.data.type === 'cancel') {
+        if (core) core.cancelRequested = true;
+        return;
+    }
     queue = queue.then(() => ready).then(() => handle(event.data));
 };
 
-function handle(message) {
+async function handle(message) {
     if (message.type === 'open') {
         const result = session.open(message.bytes, message.name, '');
         self.postMessage({ type: 'opened', ok: result.ok, error: result.error });
@@ -27,12 +35,16 @@ function handle(message) {
         }
         // The bar moves at most every few frames, however many variants there are.
         let posted = 0;
-        const result = session.calculate(message.limit, (kind, value) => {
+        core.onRunStep = (kind, value) => {
             const now = performance.now();
             if (kind === 'step' && now - posted < STEP_INTERVAL_MS) return;
             posted = now;
             self.postMessage({ type: kind, value });
-        });
+        };
+        core.cancelRequested = false;
+        await core.ccall('morilo_calculate_async', null, ['number', 'string'],
+            [session.address(), message.limit], { async: true });
+        const result = core.Session.lastRun();
         self.postMessage({
             type: 'done',
             lines: result.lines,

@@ -127,24 +127,26 @@ export function scratchDir() {
     return fs.mkdtempSync(path.join(os.tmpdir(), 'morilo-web-'));
 }
 
-// A catalogue whose search takes seconds natively: two services carrying the same 60
-// channels, 600 packs of 8, and 256 variants when all 60 and 8 twins are wanted.
-export function slowCatalogue() {
+// A catalogue whose search takes seconds: two services carrying the same channels, packs
+// of random channels of the first, all channels wanted and the first twins of the second
+// (2^twins variants). 60 channels, 600 packs of 8 and 8 twins: 256 variants of some 25 ms
+// each natively; 100 channels, 800 packs and no twin: one variant of some 7 s.
+export function slowCatalogue({ channels = 60, packs = 600, size = 8, twins = 8 } = {}) {
     let seed = 1;
     const below = (n) => {
         seed = (seed * 1103515245 + 12345) % 2147483648;
         return seed % n;
     };
     const lines = ['; slow', 'S,100,999,0,Svc,300,V', 'S,1100,1999,1000,Two,300,W'];
-    for (let c = 0; c < 60; ++c) lines.push(`C,${101 + c},N${c},1000`);
-    for (let c = 0; c < 60; ++c) lines.push(`C,${1101 + c},N${c},1000,${101 + c}`);
-    for (let p = 0; p < 600; ++p) {
+    for (let c = 0; c < channels; ++c) lines.push(`C,${101 + c},N${c},1000`);
+    for (let c = 0; c < channels; ++c) lines.push(`C,${1101 + c},N${c},1000,${101 + c}`);
+    for (let p = 0; p < packs; ++p) {
         const set = new Set();
-        while (set.size < 8) set.add(101 + below(60));
-        lines.push(`P,P${p},${8000 - 1500 - below(1000)},${[...set].join(',')}`);
+        while (set.size < size) set.add(101 + below(channels));
+        lines.push(`P,P${p},${size * 1000 - 1500 - below(1000)},${[...set].join(',')}`);
     }
     const wanted = [];
-    for (let c = 0; c < 60; ++c) wanted.push(101 + c);
-    for (let c = 0; c < 8; ++c) wanted.push(1101 + c);
+    for (let c = 0; c < channels; ++c) wanted.push(101 + c);
+    for (let c = 0; c < twins; ++c) wanted.push(1101 + c);
     return { text: `${lines.join('\r\n')}\r\n`, wanted };
 }
