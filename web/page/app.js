@@ -606,6 +606,7 @@
     function cancelRun() {
         const run = state.run;
         if (!run || !state.worker || run.cancelTimer) return;
+        clearTimeout(run.timer);
         ui.progress.hidden = true;
         state.worker.postMessage({ type: 'cancel' });
         run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
