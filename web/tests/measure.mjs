@@ -1,7 +1,9 @@
 // Not a test: the figures of the page beside morilo-cli's. Prints the built folder's size and
 // the time of the first calculation (from the press of 計算 to the report shown, and the
 // core's own elapsed-time line) on the sample catalogue and on bench-large with
-// bench-large-sel-60 (from ../shared/bench, when it is there).
+// bench-large-sel-60 (from ../shared/bench, when it is there). Each figure is the fastest
+// of MORILO_MEASURE_RUNS runs (default 5), each in a fresh page, so that a busy machine
+// shows less.
 //
 //   node web/tests/measure.mjs
 import { spawnSync } from 'node:child_process';
@@ -29,6 +31,27 @@ const cases = [
         selection: path.join(sharedBench, 'bench-large-sel-60.txt') },
 ];
 
+const runs = Number(process.env.MORILO_MEASURE_RUNS || 5);
+const fastest = (values) => Math.min(...values.map(Number));
+
+async function pageRun(browser, url, c) {
+    const page = await openPage(browser, url);
+    await (await page.$('#catalogue-file')).uploadFile(c.catalogue);
+    await page.waitForFunction(() => document.getElementById('result-view').value.includes('ready.')
+        && document.body.dataset.state === 'ready');
+    await (await page.$('#selection-file')).uploadFile(c.selection);
+    await page.waitForFunction(() => !document.getElementById('calc-button').disabled);
+    await page.click('#calc-button');
+    await page.waitForFunction(() => document.body.dataset.state === 'ready'
+        && /Total Results/.test(document.getElementById('result-view').value), { timeout: 120000 });
+    const figures = await page.evaluate(() => ({
+        wall: document.body.dataset.runMs,
+        elapsed: /Elapsed time: (\d+)ms/.exec(document.getElementById('result-view').value)[1],
+    }));
+    await page.browserContext().close();
+    return figures;
+}
+
 const server = await startServer();
 const browser = await launchBrowser();
 console.log(`built folder ${siteDir}: ${folderSize(siteDir)} bytes`);
@@ -37,22 +60,17 @@ for (const c of cases) {
         console.log(`${c.name}: skipped (no ${c.catalogue})`);
         continue;
     }
-    const page = await openPage(browser, server.url);
-    await (await page.$('#catalogue-file')).uploadFile(c.catalogue);
-    await page.waitForFunction((n) => document.getElementById('result-view').value.includes('ready.')
-        && document.body.dataset.state === 'ready', {}, path.basename(c.catalogue));
-    await (await page.$('#selection-file')).uploadFile(c.selection);
-    await page.waitForFunction(() => !document.getElementById('calc-button').disabled);
-    await page.click('#calc-button');
-    await page.waitForFunction(() => document.body.dataset.state === 'ready'
-        && /Total Results/.test(document.getElementById('result-view').value), { timeout: 120000 });
-    const pageMs = await page.evaluate(() => document.body.dataset.runMs);
-    const elapsed = await page.evaluate(() => /Elapsed time: (\d+)ms/.exec(document.getElementById('result-view').value)[1]);
-    const one = cliRun(['--catalogue', c.catalogue, '--selection', c.selection, '--jobs', '1']);
-    const all = cliRun(['--catalogue', c.catalogue, '--selection', c.selection]);
-    console.log(`${c.name}: page ${pageMs} ms (search ${elapsed} ms); morilo-cli --jobs 1 ${one.wall} ms `
-        + `(search ${one.elapsed} ms), default jobs ${all.wall} ms (search ${all.elapsed} ms)`);
-    await page.browserContext().close();
+    const page = [];
+    const one = [];
+    const all = [];
+    for (let i = 0; i < runs; ++i) {
+        page.push(await pageRun(browser, server.url, c));
+        one.push(cliRun(['--catalogue', c.catalogue, '--selection', c.selection, '--jobs', '1']));
+        all.push(cliRun(['--catalogue', c.catalogue, '--selection', c.selection]));
+    }
+    const figure = (list) => `${fastest(list.map((r) => r.wall))} ms (search ${fastest(list.map((r) => r.elapsed))} ms)`;
+    console.log(`${c.name}, fastest of ${runs}: page ${figure(page)}; morilo-cli --jobs 1 ${figure(one)}, `
+        + `all cores ${figure(all)}`);
 }
 await browser.close();
 server.close();
