@@ -22,7 +22,7 @@ async function untickService(page, name) {
 }
 
 describe('sel.txt', () => {
-    it('is saved in the window\'s format, also with a wanted channel of an unticked service', async () => {
+    it('is saved in the window\'s format, also with a wanted channel of an unticked service, and reopened', async () => {
         const page = await openPage(env.browser, env.server.url);
         const dir = scratchDir();
         const cdp = await env.browser.target().createCDPSession();
@@ -35,6 +35,12 @@ describe('sel.txt', () => {
         for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
         assert.equal(fs.readFileSync(file, 'latin1'), '101\r\n1205\r\n2301\r\n');
         await page.browserContext().close();
+        // Reopened in a fresh page, it ticks the same channels and allows their services.
+        const fresh = await openPage(env.browser, env.server.url);
+        await (await fresh.$('#selection-file')).uploadFile(file);
+        await fresh.waitForFunction(() => document.getElementById('counts').textContent === '3/119');
+        assert.deepEqual((await checkedNumbers(fresh)).sort(), ['101', '1205', '2301']);
+        await fresh.browserContext().close();
     });
 
     it('is opened with the start-up\'s rules; a bad one changes nothing and says why', async () => {
