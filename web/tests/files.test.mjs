@@ -7,7 +7,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
     asPrinted, calculate, cli, cliPath, logText, openPage, sampleCatalogue,
-    scratchDir, setTicks, text, withoutTime,
+    repoDir, scratchDir, setTicks, text, waitReady, withoutTime,
     withBrowser,
 } from './support.mjs';
 import { spawnSync } from 'node:child_process';
@@ -119,6 +119,19 @@ describe('a catalogue file', () => {
         assert.equal(await text(page, '#error-text'), "<b>bad.txt: '12x' は整数ではありません");
         assert.equal(await page.$$eval('img, b, i', (elements) => elements.length), 0);
         assert.notEqual(await page.title(), '1');
+        await page.browserContext().close();
+    });
+
+    it('whose totals pass 32 bits reports them as morilo-cli does', async () => {
+        const file = path.join(repoDir, 'tests', 'fixtures', 'wrapping-totals.txt');
+        const page = await openPage(env.browser, env.server.url);
+        await openFile(page, file);
+        await page.evaluate(() => { location.hash = '#want=101,102,1101,1102&limit=100'; });
+        await page.waitForFunction(() => /#1: /.test(document.getElementById('result-view').value));
+        await waitReady(page);
+        const expected = cli(['--catalogue', file, '--want', '101,102,1101,1102', '--limit', '100']);
+        assert.equal(asPrinted(await logText(page)), withoutTime(expected.stdout));
+        assert.match(expected.stdout, /合計 4147483847円/);
         await page.browserContext().close();
     });
 
