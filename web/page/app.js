@@ -60,7 +60,8 @@
         run: null, // the calculation under way
     };
 
-    const collator = new Intl.Collator('ja', { sensitivity: 'variant' });
+    // The service list's order: the user's locale, upper and lower case apart, as the window.
+    const collator = new Intl.Collator(undefined, { sensitivity: 'variant' });
 
     // ---- small helpers ----
 
