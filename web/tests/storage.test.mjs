@@ -112,6 +112,11 @@ describe('links', () => {
         await waitReady(opened);
         const second = cli(['--catalogue', sampleCatalogue, '--want', '401,2401', '--limit', '1']);
         assert.equal(asPrinted(await logText(opened)), withoutTime(second.stdout));
+        // A number that does not convert changes nothing and says why.
+        await opened.evaluate(() => { location.hash = '#want=101,x'; });
+        await opened.waitForSelector('#error-box:not([hidden])');
+        assert.equal(await text(opened, '#error-text'), "'x' は整数ではありません");
+        assert.deepEqual((await checkedNumbers(opened)).sort(), ['2401', '401']);
         await page.browserContext().close();
         await opened.browserContext().close();
     });
