@@ -5,7 +5,8 @@
 #   ./dev.sh test   build and run every test
 #   ./dev.sh run    build and open the window on the sample catalogue
 #   ./dev.sh build  build only
-#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
+#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb),
+#                     checked by lintian
 #   ./dev.sh web-build  build the page (the core as WebAssembly) into build-web/site/
 #   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/
 #   ./dev.sh web-test   build the page and morilo-cli, then run the browser tests
@@ -13,9 +14,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
+# Parallel build and test jobs; a machine shared with others may ask for fewer.
+JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
-          libclang-rt-14-dev nlohmann-json3-dev)
+          libclang-rt-14-dev nlohmann-json3-dev file)
+# ./dev.sh package also checks the package with these.
+PACKAGE_TOOLS=(lintian)
 
 install_missing() {
     local missing=() pkg
@@ -43,7 +48,7 @@ web_build() {
     emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_CLI=OFF -DMORILO_BUILD_TESTS=OFF \
         -DMORILO_BUILD_BENCH=OFF -DMORILO_BUILD_FUZZERS=OFF
-    cmake --build "$WEB_BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$WEB_BUILD_DIR" --parallel "$JOBS"
 }
 
 # The browser tests: Debian's chromium driven by puppeteer-core from the lock file, with
@@ -52,7 +57,7 @@ web_test() {
     install_missing chromium
     command -v npm >/dev/null || install_missing nodejs npm
     (cd web && npm ci --no-audit --no-fund)
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target morilo-cli
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target morilo-cli
     MORILO_SITE_DIR="$PWD/$WEB_BUILD_DIR/site" MORILO_CLI="$PWD/$BUILD_DIR/bin/morilo-cli" \
         node --test web/tests/*.test.mjs
 }
@@ -64,7 +69,7 @@ configure() {
 
 build() {
     configure "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
 case "${1:-}" in
@@ -77,7 +82,7 @@ case "${1:-}" in
         build "$@"
         # --timeout: the limit of a test that does not set its own (they all do but the
         # fuzz corpus replays).
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 120
         # The browser tests too, once the page has been built (./dev.sh web-build).
         if [ -f "$WEB_BUILD_DIR/site/index.html" ]; then
             web_build
@@ -88,6 +93,15 @@ case "${1:-}" in
         shift
         build
         if [ -x "$BUILD_DIR/bin/morilo" ]; then
+            if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+                cat >&2 <<EOF
+dev.sh: no display to open the window on. Either
+  - run it on a desktop (a graphical session sets DISPLAY or WAYLAND_DISPLAY),
+  - run it on a virtual display: xvfb-run ./dev.sh run (Debian package xvfb), or
+  - use the command-line tool, which needs no display: $BUILD_DIR/bin/morilo-cli --help
+EOF
+                exit 1
+            fi
             exec "$BUILD_DIR/bin/morilo" "$@"
         fi
         exec "$BUILD_DIR/bin/morilo-cli" "$@"
@@ -95,7 +109,10 @@ case "${1:-}" in
     package)
         shift
         build "$@"
+        install_missing "${PACKAGE_TOOLS[@]}"
         (cd "$BUILD_DIR" && cpack -G DEB)
+        # Others may ship it only when lintian finds no error and no warning.
+        lintian -I -E --pedantic --fail-on error,warning "$BUILD_DIR"/morilo_*.deb
         ;;
     web-build)
         web_build
