@@ -119,8 +119,9 @@ EOF
         ;;
     web)
         web_build
-        echo "dev.sh: serving the page on http://127.0.0.1:8000/"
-        exec python3 -m http.server 8000 --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+        port=${MORILO_WEB_PORT:-8000}
+        echo "dev.sh: serving the page on http://127.0.0.1:$port/"
+        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
         ;;
     web-test)
         web_build
