@@ -30,18 +30,32 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     return lines;
 }
 
-std::string ReadWholeFile(const TNamedPath& file) {
+std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
     struct TCloser {
         void operator()(std::FILE* handle) const { std::fclose(handle); }
     };
+    // A regular file says its size: one that is too large is refused before any byte is
+    // read, and the others are read into one allocation of their size.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::is_regular_file(file.Path, sizeError)
+                                    ? std::filesystem::file_size(file.Path, sizeError)
+                                    : 0;
+    if (!sizeError && size > limit)
+        throw EFOpenError(file.Name, FileTooLargeReason);
     errno = 0;
     std::unique_ptr<std::FILE, TCloser> stream(std::fopen(file.Path.c_str(), "rb"));
     if (!stream)
         throw EFOpenError(file.Name, SystemErrorReason(errno));
     std::string content;
+    if (!sizeError)
+        content.reserve(static_cast<size_t>(size));
     char buffer[65536];
     for (;;) {
         const size_t got = std::fread(buffer, 1, sizeof buffer, stream.get());
+        // A device or a pipe has no size to check first (and a file may grow while it is
+        // read): the bytes are counted as they come.
+        if (got > limit - content.size())
+            throw EFOpenError(file.Name, FileTooLargeReason);
         content.append(buffer, got);
         if (got < sizeof buffer) {
             // A directory opens on some systems and fails on the first read.
