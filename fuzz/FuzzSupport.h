@@ -36,7 +36,8 @@ public:
     size_t Count = 0;
 };
 
-// The catalogue that the text describes, split into lines as the file reader splits them;
+// The catalogue that the text describes, converted and split into lines as the catalogue
+// file reader does;
 // none when loading ends with one of the program's errors. Any other error escapes.
 std::unique_ptr<TMoriloCalc> LoadCatalogueText(std::string_view text, ILogger& logger);
 
