@@ -4,13 +4,21 @@
 
 namespace morilo::cli {
 
-void TConsoleLines::AddLine(const std::string& text) {
-    if (ShiftJis) {
-        Stream << text;
-    } else {
-        Stream << Cp932ToUtf8(text);
+std::string TerminalSafe(std::string_view text, bool keepLineEnds) {
+    std::string safe(text);
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool lineEnd = keepLineEnds && (byte == '\r' || byte == '\n');
+        if ((byte < 0x20 && byte != '\t' && !lineEnd) || byte == 0x7F) {
+            c = '?';
+        }
     }
-    Stream << '\n';
+    return safe;
+}
+
+void TConsoleLines::AddLine(const std::string& text) {
+    const std::string shown = ShiftJis ? text : Cp932ToUtf8(text);
+    Stream << (Terminal ? TerminalSafe(shown, false) : shown) << '\n';
 }
 
 void TConsoleLines::AddText(const std::string& text) {
