@@ -46,12 +46,6 @@
 namespace morilo::fuzz {
 namespace {
 
-// Bounds that keep one input well under a second (the search is exhaustive, and runs twice).
-constexpr size_t MaxInputBytes = 16384;
-constexpr int64_t MaxChannels = 64;
-constexpr int32_t MaxPacks = 24;
-constexpr int64_t MaxVariants = 16;
-
 constexpr std::string_view Separator = "\xFE\xFE";
 
 constexpr const char* LimitTexts[8] = {"6", "1", "3", "0", "-5", "100", "$7FFFFFFF", "x"};

@@ -24,6 +24,13 @@ namespace morilo::fuzz {
 // The file name that loader messages start with.
 inline constexpr const char* CatalogueName = "fuzz.txt";
 
+// Bounds of what a target searches, which keep one input well under a second: the search is
+// exhaustive, so its work grows with the packs and the variants.
+inline constexpr size_t MaxInputBytes = 16384;
+inline constexpr int64_t MaxChannels = 64;
+inline constexpr int32_t MaxPacks = 24;
+inline constexpr int64_t MaxVariants = 16;
+
 // Aborts with what when ok is false.
 void Require(bool ok, const char* what);
 
