@@ -17,8 +17,15 @@ std::string TerminalSafe(std::string_view text, bool keepLineEnds) {
 }
 
 void TConsoleLines::AddLine(const std::string& text) {
-    const std::string shown = ShiftJis ? text : Cp932ToUtf8(text);
-    Stream << (Terminal ? TerminalSafe(shown, false) : shown) << '\n';
+    // No copy of a line that is written as it is: a catalogue line may be very long.
+    const std::string converted = ShiftJis ? std::string() : Cp932ToUtf8(text);
+    const std::string& shown = ShiftJis ? text : converted;
+    if (Terminal) {
+        Stream << TerminalSafe(shown, false);
+    } else {
+        Stream << shown;
+    }
+    Stream << '\n';
 }
 
 void TConsoleLines::AddText(const std::string& text) {

@@ -72,7 +72,11 @@ int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std:
         const std::string document =
             options.Format == TOutputFormat::Json ? ReportJson(report) : ReportCsv(report);
         // JSON escapes control characters itself; a CSV field holds them as they are.
-        out << (outTerminal ? TerminalSafe(document, true) : document);
+        if (outTerminal) {
+            out << TerminalSafe(document, true);
+        } else {
+            out << document;
+        }
     }
     return ExitSuccess;
 }
