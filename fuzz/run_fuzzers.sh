@@ -38,7 +38,9 @@ for target in "${targets[@]}"; do
     cli)
         # Command-line tokens and catalogue tokens: libFuzzer takes one dictionary.
         cat "$here/catalogue.dict" "$here/cli.dict" >"$run/dict"
-        options+=(-dict="$run/dict")
+        # Room for arguments, a catalogue and a selection: libFuzzer would otherwise keep
+        # inputs to the size of the largest seed.
+        options+=(-dict="$run/dict" -max_len=4096)
         ;;
     *) options+=(-dict="$here/catalogue.dict") ;;
     esac
