@@ -26,7 +26,6 @@
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "MoriloCli.h"
-#include "ReportModel.h"
 #include "Request.h"
 #include "Session.h"
 
@@ -39,7 +38,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -145,16 +143,6 @@ std::string MaskElapsed(const std::string& text) {
     return masked;
 }
 
-// Totals are compared as the report's type holds them: a narrower total wraps.
-int64_t AsReportedTotal(int64_t sum) {
-    using TTotal = decltype(TReportEntry::Total);
-    if constexpr (sizeof(TTotal) < sizeof(int64_t)) {
-        return static_cast<TTotal>(static_cast<uint64_t>(sum));
-    } else {
-        return sum;
-    }
-}
-
 // The reported results' totals and ranks must come in report order: the limit-th cheapest
 // first, the cheapest (rank 1) last.
 void CheckReportOrder(const std::vector<std::pair<int64_t, int64_t>>& totalsAndRanks) {
@@ -194,8 +182,7 @@ void CheckJson(const std::string& document, int32_t limit) {
         }
         Require(!result.at("packs").empty() || !result.at("singles").empty(),
                 "a JSON result has a pack or a single");
-        Require(result.at("total").get<int64_t>() == AsReportedTotal(sum),
-                "a JSON total is the sum of its items");
+        Require(result.at("total").get<int64_t>() == sum, "a JSON total is the sum of its items");
         order.emplace_back(result.at("total").get<int64_t>(), result.at("rank").get<int64_t>());
     }
     CheckReportOrder(order);
@@ -274,8 +261,7 @@ void CheckCsv(const std::string& document, int32_t limit) {
             Require(result == static_cast<int64_t>(order.size()) + 1,
                     "CSV results are numbered from 1 in turn");
             if (!order.empty()) {
-                Require(items && order.back().first == AsReportedTotal(sum),
-                        "a CSV total is the sum of its items");
+                Require(items && order.back().first == sum, "a CSV total is the sum of its items");
             }
             order.emplace_back(std::stoll(record[2]), std::stoll(record[1]));
             sum = 0;
@@ -286,8 +272,7 @@ void CheckCsv(const std::string& document, int32_t limit) {
         items = items || item != "basic_fee";
     }
     if (!order.empty()) {
-        Require(items && order.back().first == AsReportedTotal(sum),
-                "a CSV total is the sum of its items");
+        Require(items && order.back().first == sum, "a CSV total is the sum of its items");
     }
     Require(static_cast<int64_t>(order.size()) <= std::max(limit, 0),
             "CSV holds no more results than the limit");
