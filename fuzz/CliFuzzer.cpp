@@ -21,7 +21,8 @@
 // print the same.
 
 #include "CommandLine.h"
-#include "ExecutableFolder.h"
+#include "Cp932.h"
+#include "DataFiles.h"
 #include "FuzzSupport.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
@@ -334,16 +335,16 @@ std::optional<cli::TCliOptions> Parsed(const std::vector<std::string>& arguments
 bool SmallEnough(const cli::TCliOptions& options) {
     TNoLog none;
     TSession session;
-    const TNamedPath catalogue = cli::MessagePath(
-        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt"));
+    const TDataFiles files = LocateDataFiles(options.Catalogue);
+    const TNamedPath catalogue = cli::MessagePath(files.Catalogue);
     try {
         if (options.Want) {
-            session.StartWithWanted(none, catalogue, cli::SplitWantList(*options.Want));
+            session.StartWithWanted(none, catalogue,
+                                    cli::SplitWantList(Utf8ToCp932(*options.Want)));
         } else {
-            session.Start(none, catalogue,
-                          cli::MessagePath(options.Selection
-                                               ? *options.Selection
-                                               : cli::DefaultSelectionPath(catalogue.Path)));
+            session.Start(
+                none, catalogue,
+                cli::MessagePath(options.Selection ? *options.Selection : files.Selection));
         }
     } catch (const std::exception&) {
         return true;
@@ -362,17 +363,25 @@ TPlan PlanOf(uint8_t control, uint8_t control1, std::string_view argumentText) {
         const std::vector<std::string_view> parts = argumentText.empty()
                                                         ? std::vector<std::string_view>{}
                                                         : SplitAt(argumentText, "\n", 64);
+        // A file named in the arguments: @C, @S, or a file of the work folder, never one
+        // outside it (a device could block the run).
+        const auto file = [&](const std::string& value) {
+            return value == "@C"   ? catalogue
+                   : value == "@S" ? selection
+                                   : (WorkFolder() / ("x" + value)).string();
+        };
         for (const std::string_view part : parts) {
             std::string argument(part);
             const bool path = !plan.Arguments.empty() && (plan.Arguments.back() == "--catalogue" ||
                                                           plan.Arguments.back() == "--selection");
-            if (argument == "@C") {
-                argument = catalogue;
-            } else if (argument == "@S") {
-                argument = selection;
-            } else if (path) {
-                // Never a file outside the work folder (a device could block the run).
-                argument = (WorkFolder() / ("x" + argument)).string();
+            if (path || argument == "@C" || argument == "@S") {
+                argument = file(argument);
+            } else {
+                for (const std::string option : {"--catalogue=", "--selection="}) {
+                    if (argument.rfind(option, 0) == 0) {
+                        argument = option + file(argument.substr(option.size()));
+                    }
+                }
             }
             plan.Arguments.push_back(std::move(argument));
         }
