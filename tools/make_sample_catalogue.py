@@ -316,7 +316,7 @@ def main() -> None:
     out = args.output
     data = b"".join(sjis(line) + b"\r\n" for line in catalogue_lines())
     out.write_bytes(data)
-    print(f"{out}: {len(data)} bytes")
+    print(f"{out}: {len(data)} bytes", flush=True)
     if not args.cli.is_file():
         sys.exit(f"{args.cli} not found, {out} is not checked: build morilo-cli "
                  "(./dev.sh build) or name one with --cli")
