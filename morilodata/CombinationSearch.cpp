@@ -6,13 +6,13 @@
 #include "Request.h"
 #include "ResultList.h"
 #include "SearchStats.h"
+#include "SearchTables.h"
 #include "Service.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The search enumerates exactly the combinations of the straightforward recursive design
@@ -43,314 +43,6 @@ int CompareSinglePrice(const TChannel& a, const TChannel& b) {
 }
 
 namespace {
-
-using TWord = uint64_t;
-constexpr int WordBits = 64;
-
-int WordsFor(int bits) {
-    return std::max(1, (bits + WordBits - 1) / WordBits);
-}
-
-void SetBit(TWord* words, int bit) {
-    words[bit / WordBits] |= TWord{1} << (bit % WordBits);
-}
-
-bool TestBit(const TWord* words, int bit) {
-    return (words[bit / WordBits] >> (bit % WordBits)) & 1;
-}
-
-// Without a target that has a population-count instruction std::popcount is a library call;
-// the masks here hold few bits.
-int BitCount(TWord word) {
-    int count = 0;
-    for (; word != 0; word &= word - 1)
-        ++count;
-    return count;
-}
-
-// What the search needs to know about one variant of the selection.
-class TVariantTables {
-public:
-    TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
-                   int32_t containmentTableLimit);
-
-    // The wanted channels, by name index k.
-    int NameCount = 0;
-    int NameWords = 1;
-    std::vector<TChannel*> Wanted;
-    std::vector<int32_t> SinglePrice;
-    std::vector<TWord> AllNames;         // NameWords
-    std::vector<TWord> UnpricedNames;    // NameWords: Price 0, not sold singly
-    std::vector<TWord> ConditionalNames; // NameWords: names with a condition pack
-    std::vector<int32_t> NameConditionSlot;
-    std::vector<int32_t> NameConditionalPrice;
-
-    // Services, and the names whose channel each one carries.
-    int ServiceCount = 0;
-    std::vector<int32_t> BasicFee;
-    std::vector<TWord> ServiceNames; // ServiceCount rows of NameWords
-
-    // Condition packs that some candidate or wanted channel names: held or not decides a
-    // conditional price. Auxiliary bits: services 0..ServiceCount-1, then, when Tabled, the
-    // condition slots.
-    int ConditionSlotCount = 0;
-    std::vector<const TPack*> SlotPack;
-    int AuxWords = 1;
-
-    // Candidates: the packs with a price that hold a wanted channel, in catalogue order.
-    int CandidateCount = 0;
-    int CandidateWords = 1;
-    std::vector<TPack*> Pack;
-    std::vector<int32_t> Price;
-    std::vector<int32_t> ConditionSlot; // -1: the pack has no condition pack
-    std::vector<int32_t> ConditionalPrice;
-    std::vector<uint8_t> Partial;
-    std::vector<int32_t> Choice;      // index into the choice tables, or -1
-    std::vector<TWord> Mask;          // CandidateCount rows of NameWords
-    std::vector<TWord> ExceptPartial; // rows of NameWords: covered outside partial packs
-    std::vector<TWord> Aux;           // rows of AuxWords: services used, slots held
-    // Containment among candidates, when Tabled: ContainedBy and Nested hold every nested
-    // pair, and Aux the condition slots. Otherwise the packs answer.
-    bool Tabled = false;
-    std::vector<TWord> ContainedBy;   // rows of CandidateWords: bit c when c holds q
-    std::vector<int32_t> NestedBegin; // CandidateCount + 1 offsets into Nested
-    std::vector<int32_t> Nested;      // the candidates nested in c, ascending
-
-    // The pack that the subscriber chooses from (FindChoicePack) of each candidate that has
-    // one: its limit, the wanted names in its set, and those names cheapest first.
-    std::vector<int32_t> ChoiceLimit;
-    std::vector<TWord> ChoiceMask;        // rows of NameWords
-    std::vector<int32_t> ChoiceRankBegin; // offsets into ChoiceRank
-    std::vector<int32_t> ChoiceRank;
-
-    const TWord* MaskOf(int c) const { return &Mask[static_cast<size_t>(c) * NameWords]; }
-    const TWord* ExceptPartialOf(int c) const {
-        return &ExceptPartial[static_cast<size_t>(c) * NameWords];
-    }
-    const TWord* AuxOf(int c) const { return &Aux[static_cast<size_t>(c) * AuxWords]; }
-    // Whether candidate c holds candidate q, at any depth, asked of the packs.
-    bool Holds(int c, int q) const { return Pack[c]->ContainsPack(Pack[q]); }
-    // Whether candidate c is or holds the condition pack of slot, asked of the packs.
-    bool HoldsSlot(int c, int32_t slot) const {
-        const TPack* conditionPack = SlotPack[static_cast<size_t>(slot)];
-        return Pack[c] == conditionPack || Pack[c]->ContainsPack(conditionPack);
-    }
-    // The candidates that hold candidate q, at any depth (Tabled only).
-    const TWord* ContainedByOf(int q) const {
-        return &ContainedBy[static_cast<size_t>(q) * CandidateWords];
-    }
-    const TWord* ServiceNamesOf(int s) const {
-        return &ServiceNames[static_cast<size_t>(s) * NameWords];
-    }
-    const TWord* ChoiceMaskOf(int choice) const {
-        return &ChoiceMask[static_cast<size_t>(choice) * NameWords];
-    }
-
-private:
-    void CollectWanted(const TMoriloCalc& calc, const TRequest& request, uint32_t variant);
-    void CollectCandidates(const TMoriloCalc& calc);
-    void CollectConditionSlots();
-    void CollectReach(const TMoriloCalc& calc);
-    void CollectContainment();
-    void CollectChoices();
-    // Per candidate, the names that RemoveCoveredExceptPartial of it removes from all
-    // wanted names.
-    void CollectExceptPartial(const TMoriloCalc& calc);
-    std::vector<TWord> NamesInSet(const TPack& pack) const;
-
-    std::unordered_map<const TPack*, int32_t> SlotOf;
-};
-
-TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
-                               int32_t containmentTableLimit) {
-    CollectWanted(calc, request, variant);
-    CollectCandidates(calc);
-    Tabled = CandidateCount <= containmentTableLimit;
-    CollectExceptPartial(calc);
-    CollectConditionSlots();
-    CollectReach(calc);
-    if (Tabled)
-        CollectContainment();
-    CollectChoices();
-}
-
-void TVariantTables::CollectWanted(const TMoriloCalc& calc, const TRequest& request,
-                                   uint32_t variant) {
-    NameCount = request.WantedNameCount();
-    NameWords = WordsFor(NameCount);
-    AllNames.assign(NameWords, 0);
-    UnpricedNames.assign(NameWords, 0);
-    ConditionalNames.assign(NameWords, 0);
-    for (int k = 0; k < NameCount; ++k) {
-        TChannel* channel = request.VariantChannel(variant, k);
-        Wanted.push_back(channel);
-        SinglePrice.push_back(channel->Price);
-        SetBit(AllNames.data(), k);
-        if (channel->Price == 0)
-            SetBit(UnpricedNames.data(), k);
-        if (channel->ConditionPack != nullptr)
-            SetBit(ConditionalNames.data(), k);
-    }
-    ServiceCount = calc.ServiceCount();
-    ServiceNames.assign(static_cast<size_t>(ServiceCount) * NameWords, 0);
-    for (int s = 0; s < ServiceCount; ++s) {
-        const TService* service = calc.GetService(s);
-        BasicFee.push_back(service->BasicFee);
-        for (int k = 0; k < NameCount; ++k)
-            if (Wanted[k]->UsesService(service))
-                SetBit(&ServiceNames[static_cast<size_t>(s) * NameWords], k);
-    }
-}
-
-std::vector<TWord> TVariantTables::NamesInSet(const TPack& pack) const {
-    std::vector<TWord> mask(NameWords, 0);
-    for (int k = 0; k < NameCount; ++k)
-        if (pack.HasChannel(Wanted[k]->Number))
-            SetBit(mask.data(), k);
-    return mask;
-}
-
-void TVariantTables::CollectCandidates(const TMoriloCalc& calc) {
-    for (int32_t i = 0; i < calc.PackCount(); ++i) {
-        TPack* pack = calc.GetPack(i);
-        if (pack->Price == 0)
-            continue;
-        const std::vector<TWord> mask = NamesInSet(*pack);
-        if (std::all_of(mask.begin(), mask.end(), [](TWord w) { return w == 0; }))
-            continue; // holds no wanted channel: never a candidate at any level
-        Pack.push_back(pack);
-        Price.push_back(pack->Price);
-        ConditionalPrice.push_back(pack->ConditionalPrice);
-        Partial.push_back(pack->IsPartial() ? 1 : 0);
-        Mask.insert(Mask.end(), mask.begin(), mask.end());
-    }
-    CandidateCount = static_cast<int>(Pack.size());
-    CandidateWords = WordsFor(CandidateCount);
-}
-
-void TVariantTables::CollectConditionSlots() {
-    const auto slot = [this](const TPack* conditionPack) -> int32_t {
-        if (conditionPack == nullptr)
-            return -1;
-        const auto [it, added] = SlotOf.try_emplace(conditionPack, ConditionSlotCount);
-        if (added) {
-            SlotPack.push_back(conditionPack);
-            ++ConditionSlotCount;
-        }
-        return it->second;
-    };
-    for (int c = 0; c < CandidateCount; ++c)
-        ConditionSlot.push_back(slot(Pack[c]->ConditionPack));
-    for (int k = 0; k < NameCount; ++k) {
-        NameConditionSlot.push_back(slot(Wanted[k]->ConditionPack));
-        NameConditionalPrice.push_back(Wanted[k]->ConditionalPrice);
-    }
-    AuxWords = WordsFor(ServiceCount + (Tabled ? ConditionSlotCount : 0));
-}
-
-void TVariantTables::CollectReach(const TMoriloCalc& calc) {
-    Aux.assign(static_cast<size_t>(CandidateCount) * AuxWords, 0);
-    for (int c = 0; c < CandidateCount; ++c) {
-        TWord* row = &Aux[static_cast<size_t>(c) * AuxWords];
-        for (int s = 0; s < ServiceCount; ++s)
-            if (Pack[c]->UsesService(calc.GetService(s)))
-                SetBit(row, s);
-        if (!Tabled)
-            continue;
-        for (int32_t slot = 0; slot < ConditionSlotCount; ++slot)
-            if (HoldsSlot(c, slot))
-                SetBit(row, ServiceCount + slot);
-    }
-}
-
-void TVariantTables::CollectContainment() {
-    ContainedBy.assign(static_cast<size_t>(CandidateCount) * CandidateWords, 0);
-    NestedBegin.push_back(0);
-    for (int c = 0; c < CandidateCount; ++c) {
-        for (int q = 0; q < CandidateCount; ++q) {
-            if (q == c || !Holds(c, q))
-                continue;
-            SetBit(&ContainedBy[static_cast<size_t>(q) * CandidateWords], c);
-            Nested.push_back(q);
-        }
-        NestedBegin.push_back(static_cast<int32_t>(Nested.size()));
-    }
-}
-
-void TVariantTables::CollectChoices() {
-    // Every name in stable order of single price: restricted to one choice pack's names it
-    // is the stable sort that the choice limit asks for.
-    std::vector<int32_t> byPrice(static_cast<size_t>(NameCount));
-    for (int k = 0; k < NameCount; ++k)
-        byPrice[k] = k;
-    std::stable_sort(byPrice.begin(), byPrice.end(), [this](int32_t a, int32_t b) {
-        return CompareSinglePrice(*Wanted[a], *Wanted[b]) < 0;
-    });
-    ChoiceRankBegin.push_back(0);
-    for (int c = 0; c < CandidateCount; ++c) {
-        const TPack* choicePack = Pack[c]->FindChoicePack();
-        if (choicePack == nullptr) {
-            Choice.push_back(-1);
-            continue;
-        }
-        Choice.push_back(static_cast<int32_t>(ChoiceLimit.size()));
-        ChoiceLimit.push_back(choicePack->ChoiceCount());
-        const std::vector<TWord> mask = NamesInSet(*choicePack);
-        ChoiceMask.insert(ChoiceMask.end(), mask.begin(), mask.end());
-        for (const int32_t k : byPrice)
-            if (TestBit(mask.data(), k))
-                ChoiceRank.push_back(k);
-        ChoiceRankBegin.push_back(static_cast<int32_t>(ChoiceRank.size()));
-    }
-}
-
-void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
-    // RemoveCoveredExceptPartial of a pack with partial parts is the union over its items,
-    // and nested packs stand before the packs that hold them: one pass down marks the packs
-    // that candidates reach this way, one pass up computes their masks, with no recursion
-    // however deep the nesting and one visit per pack however often it is shared.
-    const auto packCount = static_cast<size_t>(calc.PackCount());
-    std::vector<uint8_t> needed(packCount, 0);
-    for (const TPack* pack : Pack)
-        needed[static_cast<size_t>(pack->Index)] = 1;
-    for (size_t i = packCount; i-- > 0;) {
-        const TPack* pack = calc.GetPack(static_cast<int32_t>(i));
-        if (!needed[i] || !pack->HasPartial)
-            continue;
-        for (const TPackItem* item : pack->Items)
-            if (item->IsPack())
-                needed[static_cast<size_t>(static_cast<const TPack*>(item)->Index)] = 1;
-    }
-    std::vector<std::vector<TWord>> masks(packCount);
-    for (size_t i = 0; i < packCount; ++i) {
-        if (!needed[i])
-            continue;
-        const TPack* pack = calc.GetPack(static_cast<int32_t>(i));
-        std::vector<TWord>& mask = masks[i];
-        if (!pack->HasPartial) {
-            mask = pack->IsPartial() ? std::vector<TWord>(NameWords, 0) : NamesInSet(*pack);
-            continue;
-        }
-        mask.assign(NameWords, 0);
-        for (const TPackItem* item : pack->Items) {
-            if (item->IsPack()) {
-                const std::vector<TWord>& inner =
-                    masks[static_cast<size_t>(static_cast<const TPack*>(item)->Index)];
-                for (int w = 0; w < NameWords; ++w)
-                    mask[w] |= inner[w];
-            } else {
-                const int32_t number = static_cast<const TChannel*>(item)->Number;
-                for (int k = 0; k < NameCount; ++k)
-                    if (Wanted[k]->Number == number)
-                        SetBit(mask.data(), k);
-            }
-        }
-    }
-    for (const TPack* pack : Pack) {
-        const std::vector<TWord>& mask = masks[static_cast<size_t>(pack->Index)];
-        ExceptPartial.insert(ExceptPartial.end(), mask.begin(), mask.end());
-    }
-}
 
 // The recursive search over the tables. FixedWords is the number of words of a names mask
 // when known at compile time (the common small selections), 0 for any other size; Tabled
@@ -711,6 +403,7 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
         ~TCountOnExit() {
             if (Stats != nullptr) {
                 Stats->Steps += Kernel.Steps;
+                Stats->Visits += Kernel.Steps;
                 Stats->Results += Kernel.Recorded;
             }
         }
@@ -722,7 +415,12 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
 
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                         uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit) {
-    const TVariantTables tables(calc, request, variant, containmentTableLimit);
+    SearchCombinations(TVariantTables(calc, request, variant, containmentTableLimit), results,
+                       variant, stats);
+}
+
+void SearchCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                        TSearchStats* stats) {
     if (!tables.Tabled) {
         // Many candidates: the lookups outweigh what fixed mask sizes save.
         RunKernel<0, false>(tables, results, variant, stats);
@@ -745,11 +443,6 @@ void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRe
         RunKernel<0, true>(tables, results, variant, stats);
         break;
     }
-}
-
-void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                            TSearchStats* stats) const {
-    SearchCombinations(*this, results, request, variant, stats);
 }
 
 } // namespace morilo

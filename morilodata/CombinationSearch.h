@@ -11,6 +11,7 @@ class TChannel;
 class TMoriloCalc;
 class TRequest;
 class TResultList;
+class TVariantTables;
 struct TSearchStats;
 
 // Orders two channels by single price, ascending; a price of 0 (not sold singly) counts as
@@ -25,5 +26,8 @@ constexpr int32_t ContainmentTableLimit = 1024;
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                         uint32_t variant, TSearchStats* stats,
                         int32_t containmentTableLimit = ContainmentTableLimit);
+// The same over tables already built for the variant.
+void SearchCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                        TSearchStats* stats);
 
 } // namespace morilo
