@@ -19,6 +19,7 @@ namespace morilo {
 
 class TRequest;
 class TResultList;
+struct TSearchOptions;
 struct TSearchStats;
 
 class TMoriloCalc {
@@ -60,6 +61,9 @@ public:
     // stats, when given, receives the work counters of the search.
     void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
                    TSearchStats* stats = nullptr) const;
+    // The same with the search chosen by options.
+    void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
+                   TSearchStats* stats, const TSearchOptions& options) const;
 
 private:
     friend class TCatalogueLoader;

@@ -33,8 +33,8 @@ public:
     }
     // Counts the result and keeps it when it ranks among the best Capacity.
     void Append(std::unique_ptr<TResult> result);
-    // Counts a result that WouldKeep rejected, without building it.
-    void CountDropped() { ++Found; }
+    // Counts results that WouldKeep rejected, without building them.
+    void CountDropped(int64_t count = 1) { Found += count; }
 
     // Brings the kept results into ranking order (stable by total).
     void Sort();

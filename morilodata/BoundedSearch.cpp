@@ -1,0 +1,643 @@
+// The default search of one variant. It appends, counts and orders exactly what the
+// step-by-step search (CombinationSearch.cpp) does, but walks result by result only the
+// sub-searches that can still place a result into the kept list, and counts the others once
+// per distinct state.
+//
+// The enumeration (the same as step by step; TBoundedKernel::BuildList and ::Visit):
+// - A node is a partial combination. Its candidate list is the part of its parent's list
+//   after the pack just added, filtered (BuildList): drop a pack that holds the pack just
+//   added (no set over a chosen pack; earlier chosen packs were filtered out above), a
+//   partial pack once one is chosen, a pack that covers none of the uncovered wanted
+//   channels, and a pack that an earlier candidate nested in it dominates (NotDominated:
+//   that candidate costs no more and provides every uncovered channel it provides).
+// - Each candidate worth adding (Worth: it provides an uncovered channel without a single
+//   price, or costs no more than the singles it replaces) is added, in list order; its
+//   extensions come first, then the combination itself is recorded when its uncovered
+//   channels all have a single price (Visit).
+// - Recording applies the choice limit of the first chosen pack with a choice pack
+//   (ApplyChoiceLimit: the cheapest surplus of the wanted channels that only it provides go
+//   back to the singles) and drops a combination whose surplus holds a channel without a
+//   single price (Record).
+//
+// What decides a sub-search (MakeKey). Everything below a node follows from: its filtered
+// candidate list (a subset of the variant's candidates, in catalogue order: one bit each),
+// the uncovered wanted channels that list can still reach (uncovered channels outside it
+// stay uncovered below, so only whether one of them lacks a single price matters: then
+// nothing below is ever recorded, the dead-branch flag), whether a partial pack is chosen,
+// and the choice-limit state. A record below is dropped by the limit exactly when more
+// channels without a single price fall to the limited pack than its limit, so the state is
+// the limit and those channels (when the first choice pack is chosen), or the channels
+// without a single price that no chosen pack provides outside partial packs (when none is
+// chosen yet); when no choice pool holds such a channel the state is empty. Prices,
+// services and condition packs decide totals, never counts, so they are not in the key.
+// Keys are exact bit strings (TSearchMemo compares them whole), so a hit is the count.
+//
+// The bound (LowerBound). Every result below a node costs at least: each chosen pack at the
+// lower of its price and conditional price; each uncovered channel at the lower of its
+// single price and its smallest share (price over uncovered channels covered) of a
+// candidate worth adding here (a candidate not worth adding here never is below: it covers
+// only fewer singles); the basic fee of every service already used, and of every service
+// that an uncovered channel forces (its own service, when every candidate covering it uses
+// that service too); and every negative price or fee that could still join. Sums are 64-bit.
+// When the kept list is full and this bound does not rank before its worst result, no result
+// below would be kept: results below come after every result already appended, so an equal
+// total ranks behind the kept one, and the worst kept total only falls as the search goes
+// on. Such a sub-search is counted (from the memo or by visiting its steps without building
+// results), never walked, so the kept results and their order are those of the full search.
+//
+// The memo (TSearchMemo) stores the counts of every finished node, walked or counted. It is
+// capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
+// counting visits every step, as the step-by-step search does.
+
+#include "BoundedSearch.h"
+
+#include "Channel.h"
+#include "CombinationSearch.h"
+#include "MoriloCalc.h"
+#include "Pack.h"
+#include "Request.h"
+#include "ResultList.h"
+#include "SearchMemo.h"
+#include "SearchStats.h"
+#include "SearchTables.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace morilo {
+
+namespace {
+
+// A total that no result reaches: the bound of a sub-search that records nothing.
+constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
+constexpr int64_t StopCheckInterval = 4096;
+// Marks a used memo key: its last word is never zero.
+constexpr TWord KeyUsed = TWord{1} << 63;
+
+using TTotal = decltype(TResult::Total);
+
+class TBoundedKernel {
+public:
+    TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                   TSearchMemo& memo, const TStopFlag* stop);
+
+    void Run();
+
+    int64_t Steps = 0;
+    int64_t Recorded = 0;
+    int64_t Visits = 0;
+
+private:
+    // A candidate of one level, with what it covers of that level's singles.
+    struct TEntry {
+        int32_t Candidate;
+        int32_t CoverCount; // singles covered
+        bool Unpriced;      // one of them has no single price
+        bool Worth;         // WorthAdding for this level's builder
+        int64_t CoverSum;   // their plain prices
+    };
+
+    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words]; }
+    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
+    TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words]; }
+    TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
+
+    bool AllPriced(int depth);
+    void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
+    void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
+    bool NotDominated(int p, const TWord* singles, uint64_t stamp) const;
+    bool Dead(int depth) const;
+    int64_t LowerBound(int depth, size_t begin, size_t end);
+    bool MayKeep(int64_t lowerBound) const;
+    void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
+    void Descend(int depth, const TEntry& entry);
+    bool LimitAllows(int depth);
+    void ApplyChoiceLimit(int depth);
+    bool Held(const TWord* aux, int32_t slot) const {
+        return slot >= 0 && TestBit(aux, Tables.ServiceCount + slot);
+    }
+    int64_t SingleItemPrice(const TWord* aux, int k) const {
+        return Held(aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
+                                                      : Tables.SinglePrice[k];
+    }
+    void Record(int depth);
+    // A recorded combination that no kept list would take.
+    void CountUnbuilt() {
+        ++Recorded;
+        Results.CountDropped();
+    }
+    bool UsesService(int s, const TWord* singles, const TWord* aux) const;
+
+    const TVariantTables& Tables;
+    TResultList& Results;
+    uint32_t Variant;
+    TSearchMemo& Memo;
+    const TStopFlag* Stop;
+    int Words;
+
+    // Per candidate and per name, for the bound and the choice-limit state.
+    std::vector<int64_t> PackLow;   // the lowest price a chosen candidate can cost
+    std::vector<int64_t> SingleLow; // the lowest single price of a name, Unreachable if none
+    std::vector<TWord> AlwaysNames; // names that force their service's basic fee
+    std::vector<TWord> LimitNames;  // names without a single price in some choice pool
+    bool LimitMatters = false;
+    int64_t NegativeSlack = 0; // negative prices that could still join a combination
+    int KeyWords = 1;
+
+    // Per depth (number of chosen packs), as in the step-by-step kernel; PackLowSum sums
+    // PackLow of the chosen packs, LimitLeft holds the LimitNames that no chosen pack
+    // provides outside partial packs.
+    std::vector<TWord> Singles;
+    std::vector<TWord> Aux;
+    std::vector<TWord> LimitLeft;
+    std::vector<int64_t> SinglesSum;
+    std::vector<int64_t> PackSum;
+    std::vector<int64_t> PackLowSum;
+    std::vector<uint8_t> HasPartial;
+    std::vector<int32_t> FirstChoice;
+    std::vector<int32_t> Chosen;
+    std::vector<int32_t> ConditionalCount;
+    std::vector<int32_t> ConditionalChosen;
+    std::vector<TWord> Keys; // the memo key of each depth's node
+
+    std::vector<TEntry> Arena; // the candidate lists of the current branch, stacked
+    std::vector<uint64_t> Stamp;
+    uint64_t StampCounter = 0;
+    std::vector<TWord> Removed;
+    std::vector<TWord> Reach; // the names the node's list covers, while it is built
+    std::vector<TWord> Scratch;
+    std::vector<int32_t> Surplus;
+    std::vector<int64_t> ChannelLow;
+};
+
+TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                               TSearchMemo& memo, const TStopFlag* stop)
+    : Tables(tables), Results(results), Variant(variant), Memo(memo), Stop(stop),
+      Words(tables.NameWords) {
+    const int candidates = Tables.CandidateCount;
+    for (int c = 0; c < candidates; ++c) {
+        int64_t low = Tables.Price[c];
+        if (Tables.ConditionSlot[c] >= 0)
+            low = std::min<int64_t>(low, Tables.ConditionalPrice[c]);
+        PackLow.push_back(low);
+        NegativeSlack += std::min<int64_t>(0, low);
+    }
+    AlwaysNames.assign(Words, 0);
+    LimitNames.assign(Words, 0);
+    for (int k = 0; k < Tables.NameCount; ++k) {
+        int64_t low = Tables.SinglePrice[k];
+        if (Tables.NameConditionSlot[k] >= 0)
+            low = std::min<int64_t>(low, Tables.NameConditionalPrice[k]);
+        SingleLow.push_back(Tables.SinglePrice[k] == 0 ? Unreachable : low);
+        // A single uses its own service; so does a covering pack that uses it.
+        const int own = Tables.Wanted[k]->Service->Index;
+        bool always = own >= 0 && own < Tables.ServiceCount;
+        for (int c = 0; c < candidates && always; ++c)
+            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.AuxOf(c), own))
+                always = false;
+        if (always)
+            SetBit(AlwaysNames.data(), k);
+    }
+    for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
+        const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
+        for (int w = 0; w < Words; ++w)
+            LimitNames[w] |= pool[w] & Tables.UnpricedNames[w];
+        // A surplus channel with a negative price lowers a total.
+        for (int k = 0; k < Tables.NameCount; ++k)
+            if (TestBit(pool, k) && Tables.SinglePrice[k] != 0)
+                NegativeSlack += std::min<int64_t>(0, SingleLow[k]);
+    }
+    LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
+    KeyWords = Tables.CandidateWords + Words + (LimitMatters ? Words : 0) + 1;
+
+    const int depths = std::min(Tables.NameCount, candidates) + 1;
+    Singles.assign(static_cast<size_t>(depths) * Words, 0);
+    Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
+    LimitLeft.assign(static_cast<size_t>(depths) * Words, 0);
+    SinglesSum.assign(depths, 0);
+    PackSum.assign(depths, 0);
+    PackLowSum.assign(depths, 0);
+    HasPartial.assign(depths, 0);
+    FirstChoice.assign(depths, -1);
+    Chosen.assign(depths, -1);
+    ConditionalCount.assign(depths, 0);
+    ConditionalChosen.assign(depths, -1);
+    Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
+    Stamp.assign(static_cast<size_t>(candidates), 0);
+    Removed.assign(Words, 0);
+    Reach.assign(Words, 0);
+    Scratch.assign(Words, 0);
+    Surplus.reserve(static_cast<size_t>(Tables.NameCount));
+    ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
+    Arena.reserve(std::min<size_t>(static_cast<size_t>(candidates) * depths, 1 << 16));
+    Memo.Reset(KeyWords);
+}
+
+void TBoundedKernel::Run() {
+    std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
+    std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
+    int64_t sum = 0;
+    for (const int32_t price : Tables.SinglePrice)
+        sum += price;
+    SinglesSum[0] = sum;
+    if (AllPriced(0))
+        Record(0);
+    for (int c = 0; c < Tables.CandidateCount; ++c) {
+        TEntry entry{c, 0, false, false, 0};
+        const TWord* mask = Tables.MaskOf(c);
+        for (int w = 0; w < Words; ++w) {
+            entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
+            for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
+                ++entry.CoverCount;
+                entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+            }
+        }
+        Arena.push_back(entry);
+    }
+    Visit(0, 0, Arena.size(), -1, true);
+    Arena.clear();
+}
+
+bool TBoundedKernel::AllPriced(int depth) {
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words; ++w)
+        if (singles[w] & Tables.UnpricedNames[w])
+            return false;
+    return true;
+}
+
+// One step: the node at depth, whose candidate list is built from the parent's entries
+// [parentBegin, parentEnd) after added (-1 at the top) was chosen. walk: its results may
+// still be kept, so they are built; otherwise only counted.
+void TBoundedKernel::Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk) {
+    ++Steps;
+    if (++Visits % StopCheckInterval == 0)
+        ThrowIfStopped(Stop);
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    if (!std::any_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin), Arena.end(),
+                     [](const TEntry& entry) { return entry.Worth; })) {
+        Arena.resize(begin);
+        return; // a leaf
+    }
+    const bool dead = Dead(depth);
+    if (walk && (dead || !MayKeep(LowerBound(depth, begin, end))))
+        walk = false;
+    TWord* key = nullptr;
+    if (Memo.Enabled()) {
+        key = KeyAt(depth);
+        MakeKey(depth, begin, end, dead, key);
+        if (!walk) {
+            if (const TSearchMemo::TCounts* counts = Memo.Find(key)) {
+                Steps += counts->Steps - 1;
+                Recorded += counts->Results;
+                Results.CountDropped(counts->Results);
+                Arena.resize(begin);
+                return;
+            }
+        }
+    }
+    const int64_t stepsBefore = Steps - 1;
+    const int64_t recordedBefore = Recorded;
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        Visit(depth + 1, pos + 1, end, entry.Candidate, walk);
+        if (AllPriced(depth + 1)) {
+            if (walk)
+                Record(depth + 1);
+            else if (LimitAllows(depth + 1))
+                CountUnbuilt();
+        }
+    }
+    if (key != nullptr)
+        Memo.Insert(key, {Steps - stepsBefore, Recorded - recordedBefore});
+    Arena.resize(begin);
+}
+
+// The node's candidate list, appended to Arena: the parent's entries that pass the filters
+// for this node's singles, their cover counts corrected for the singles that the added pack
+// took away. Reach receives the names they cover.
+void TBoundedKernel::BuildList(int depth, size_t parentBegin, size_t parentEnd, int added) {
+    const TWord* singles = SinglesAt(depth);
+    const bool excludePartial = HasPartial[depth] != 0;
+    const TWord* containers = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
+    if (added >= 0) {
+        const TWord* parentSingles = SinglesAt(depth - 1);
+        for (int w = 0; w < Words; ++w)
+            Removed[w] = parentSingles[w] & ~singles[w];
+    } else {
+        std::fill(Removed.begin(), Removed.end(), 0);
+    }
+    std::fill(Reach.begin(), Reach.end(), 0);
+    const uint64_t stamp = ++StampCounter;
+    for (size_t i = parentBegin; i < parentEnd; ++i) {
+        TEntry entry = Arena[i];
+        const int q = entry.Candidate;
+        if (containers != nullptr && TestBit(containers, q))
+            continue; // q holds the pack just added
+        if (excludePartial && Tables.Partial[q])
+            continue;
+        const TWord* mask = Tables.MaskOf(q);
+        TWord lost = 0;
+        for (int w = 0; w < Words; ++w)
+            lost |= mask[w] & Removed[w];
+        if (lost != 0) {
+            bool unpriced = false;
+            for (int w = 0; w < Words; ++w) {
+                unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
+                for (TWord bits = mask[w] & Removed[w]; bits != 0; bits &= bits - 1) {
+                    --entry.CoverCount;
+                    entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                }
+            }
+            entry.Unpriced = unpriced;
+        }
+        if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp))
+            continue;
+        Stamp[q] = stamp;
+        entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
+        for (int w = 0; w < Words; ++w)
+            Reach[w] |= mask[w];
+        Arena.push_back(entry);
+    }
+}
+
+// Dropped when an earlier candidate of this level nested in p costs no more and already
+// provides every uncovered wanted channel that p provides; the walk over the nested
+// candidates follows the step-by-step search's NotDominated exactly.
+bool TBoundedKernel::NotDominated(int p, const TWord* singles, uint64_t stamp) const {
+    bool answer = true;
+    const TWord* outer = Tables.MaskOf(p);
+    const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]);
+    for (auto cursor = static_cast<size_t>(Tables.NestedBegin[p]); cursor < last; ++cursor) {
+        const int q = Tables.Nested[cursor];
+        if (Stamp[q] != stamp)
+            continue;
+        if (Tables.Price[p] < Tables.Price[q])
+            break;
+        answer = false;
+        const TWord* inner = Tables.MaskOf(q);
+        for (int w = 0; w < Words; ++w)
+            if (outer[w] & ~inner[w] & singles[w])
+                return true;
+    }
+    return answer;
+}
+
+// Whether an uncovered channel without a single price lies outside the list's reach: then
+// it stays uncovered below and nothing below is recorded.
+bool TBoundedKernel::Dead(int depth) const {
+    const TWord* singles = &Singles[static_cast<size_t>(depth) * Words];
+    for (int w = 0; w < Words; ++w)
+        if (singles[w] & Tables.UnpricedNames[w] & ~Reach[w])
+            return true;
+    return false;
+}
+
+int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words; ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            ChannelLow[k] = SingleLow[k];
+        }
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry& entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        const int q = entry.Candidate;
+        const int64_t share = std::max<int64_t>(0, PackLow[q]) / entry.CoverCount;
+        const TWord* mask = Tables.MaskOf(q);
+        for (int w = 0; w < Words; ++w)
+            for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
+                int64_t& low = ChannelLow[w * WordBits + std::countr_zero(bits)];
+                low = std::min(low, share);
+            }
+    }
+    int64_t bound = PackLowSum[depth] + NegativeSlack;
+    for (int w = 0; w < Words; ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
+            if (low >= Unreachable)
+                return Unreachable;
+            bound += low;
+        }
+    const TWord* aux = AuxAt(depth);
+    for (int s = 0; s < Tables.ServiceCount; ++s) {
+        const int64_t fee = Tables.BasicFee[s];
+        bool charged = TestBit(aux, s);
+        const TWord* names = Tables.ServiceNamesOf(s);
+        for (int w = 0; w < Words && !charged; ++w)
+            charged = (singles[w] & names[w] & AlwaysNames[w]) != 0;
+        bound += charged ? fee : std::min<int64_t>(0, fee);
+    }
+    return bound;
+}
+
+// Whether a result of at least lowerBound appended now could be kept.
+bool TBoundedKernel::MayKeep(int64_t lowerBound) const {
+    if constexpr (sizeof(TTotal) < sizeof(int64_t))
+        lowerBound = std::clamp<int64_t>(lowerBound, std::numeric_limits<TTotal>::min(),
+                                         std::numeric_limits<TTotal>::max());
+    return Results.WouldKeep(static_cast<TTotal>(lowerBound));
+}
+
+void TBoundedKernel::MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key) {
+    std::fill(key, key + KeyWords, 0);
+    for (size_t pos = begin; pos < end; ++pos)
+        SetBit(key, Arena[pos].Candidate);
+    TWord* names = key + Tables.CandidateWords;
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words; ++w)
+        names[w] = singles[w] & Reach[w];
+    TWord tag = KeyUsed | (HasPartial[depth] ? 1 : 0) | (dead ? 2 : 0);
+    if (LimitMatters && !dead) {
+        TWord* limited = names + Words;
+        const TWord* left = LimitLeftAt(depth);
+        const int first = FirstChoice[depth];
+        if (first < 0) {
+            std::copy(left, left + Words, limited);
+            tag |= TWord{1} << 2;
+        } else {
+            const int choice = Tables.Choice[first];
+            const TWord* pool = Tables.ChoiceMaskOf(choice);
+            int count = 0;
+            for (int w = 0; w < Words; ++w) {
+                limited[w] = left[w] & pool[w];
+                count += BitCount(limited[w]);
+            }
+            if (count > Tables.ChoiceLimit[choice])
+                tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 2;
+            else
+                std::fill(limited, limited + Words, 0); // no record below is ever dropped
+        }
+    }
+    key[KeyWords - 1] = tag;
+}
+
+void TBoundedKernel::Descend(int depth, const TEntry& entry) {
+    const int q = entry.Candidate;
+    Chosen[depth] = q;
+    const TWord* singles = SinglesAt(depth);
+    TWord* next = SinglesAt(depth + 1);
+    const TWord* mask = Tables.MaskOf(q);
+    for (int w = 0; w < Words; ++w)
+        next[w] = singles[w] & ~mask[w];
+    const TWord* aux = AuxAt(depth);
+    TWord* nextAux = AuxAt(depth + 1);
+    const TWord* packAux = Tables.AuxOf(q);
+    for (int w = 0; w < Tables.AuxWords; ++w)
+        nextAux[w] = aux[w] | packAux[w];
+    if (LimitMatters) {
+        const TWord* left = LimitLeftAt(depth);
+        TWord* nextLeft = LimitLeftAt(depth + 1);
+        const TWord* covered = Tables.ExceptPartialOf(q);
+        for (int w = 0; w < Words; ++w)
+            nextLeft[w] = left[w] & ~covered[w];
+    }
+    SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
+    PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
+    PackLowSum[depth + 1] = PackLowSum[depth] + PackLow[q];
+    HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
+    FirstChoice[depth + 1] =
+        FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
+    ConditionalCount[depth + 1] = ConditionalCount[depth];
+    if (Tables.ConditionSlot[q] >= 0)
+        ConditionalChosen[ConditionalCount[depth + 1]++] = q;
+}
+
+// Whether the choice limit lets the combination of depth be recorded: it drops one whose
+// surplus would hold a channel without a single price, which happens exactly when more of
+// them fall to the limited pack than its limit.
+bool TBoundedKernel::LimitAllows(int depth) {
+    const int first = FirstChoice[depth];
+    if (!LimitMatters || first < 0)
+        return true;
+    const int choice = Tables.Choice[first];
+    const TWord* pool = Tables.ChoiceMaskOf(choice);
+    const TWord* left = LimitLeftAt(depth);
+    int count = 0;
+    for (int w = 0; w < Words; ++w)
+        count += BitCount(left[w] & pool[w]);
+    return count <= Tables.ChoiceLimit[choice];
+}
+
+// The names that the first chosen choice pack leaves to be bought singly, cheapest first,
+// into Surplus; empty when the limit moves nothing.
+void TBoundedKernel::ApplyChoiceLimit(int depth) {
+    Surplus.clear();
+    const int first = FirstChoice[depth];
+    if (first < 0)
+        return;
+    const int choice = Tables.Choice[first];
+    const TWord* pool = Tables.ChoiceMaskOf(choice);
+    std::copy(pool, pool + Words, Scratch.begin());
+    for (int i = 0; i < depth; ++i) {
+        const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
+        for (int w = 0; w < Words; ++w)
+            Scratch[w] &= ~covered[w];
+    }
+    int64_t count = 0;
+    for (int w = 0; w < Words; ++w)
+        count += BitCount(Scratch[w]);
+    const int64_t surplus = count - Tables.ChoiceLimit[choice];
+    for (int32_t i = Tables.ChoiceRankBegin[choice];
+         i < Tables.ChoiceRankBegin[choice + 1] && static_cast<int64_t>(Surplus.size()) < surplus;
+         ++i)
+        if (TestBit(Scratch.data(), Tables.ChoiceRank[i]))
+            Surplus.push_back(Tables.ChoiceRank[i]);
+}
+
+void TBoundedKernel::Record(int depth) {
+    ApplyChoiceLimit(depth);
+    for (const int32_t k : Surplus)
+        if (Tables.SinglePrice[k] == 0)
+            return; // it would list a channel that cannot be bought singly
+    ++Recorded;
+    const TWord* singles = SinglesAt(depth);
+    const TWord* aux = AuxAt(depth);
+    int64_t total = PackSum[depth] + SinglesSum[depth];
+    for (int i = 0; i < ConditionalCount[depth]; ++i) {
+        const int c = ConditionalChosen[i];
+        if (Held(aux, Tables.ConditionSlot[c]))
+            total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
+    }
+    for (int w = 0; w < Words; ++w)
+        for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            total += SingleItemPrice(aux, k) - Tables.SinglePrice[k];
+        }
+    for (const int32_t k : Surplus)
+        total += SingleItemPrice(aux, k);
+    for (int s = 0; s < Tables.ServiceCount; ++s)
+        if (UsesService(s, singles, aux))
+            total += Tables.BasicFee[s];
+    const auto finalTotal = static_cast<TTotal>(total);
+    if (!Results.WouldKeep(finalTotal)) {
+        Results.CountDropped();
+        return;
+    }
+    std::vector<TPack*> packs;
+    packs.reserve(static_cast<size_t>(depth));
+    for (int i = 0; i < depth; ++i)
+        packs.push_back(Tables.Pack[Chosen[i]]);
+    std::vector<TChannel*> channels;
+    for (int w = 0; w < Words; ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
+            channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
+    for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
+        channels.push_back(Tables.Wanted[*it]);
+    Results.Append(
+        std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
+}
+
+bool TBoundedKernel::UsesService(int s, const TWord* singles, const TWord* aux) const {
+    if (TestBit(aux, s))
+        return true;
+    const TWord* names = Tables.ServiceNamesOf(s);
+    for (int w = 0; w < Words; ++w)
+        if (singles[w] & names[w])
+            return true;
+    return std::any_of(Surplus.begin(), Surplus.end(),
+                       [names](int32_t k) { return TestBit(names, k); });
+}
+
+} // namespace
+
+void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
+                            uint32_t variant, TSearchStats* stats, const TSearchOptions& options) {
+    const TVariantTables tables(calc, request, variant, ContainmentTableLimit);
+    if (!tables.Tabled) {
+        // Thousands of candidates: keys and bounds would be as long as the catalogue, and
+        // such catalogues are chains that the step-by-step search handles in one pass.
+        SearchCombinations(tables, results, variant, stats);
+        return;
+    }
+    TSearchMemo memo(options.MemoBytes);
+    TBoundedKernel kernel(tables, results, variant, memo, options.Stop);
+    struct TCountOnExit { // the counts of a search that an error ends midway count too
+        const TBoundedKernel& Kernel;
+        const TSearchMemo& Memo;
+        TSearchStats* Stats;
+        ~TCountOnExit() {
+            if (Stats == nullptr)
+                return;
+            Stats->Steps += Kernel.Steps;
+            Stats->Results += Kernel.Recorded;
+            Stats->Visits += Kernel.Visits;
+            Stats->MemoHits += Memo.Hits();
+            Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
+        }
+    } countOnExit{kernel, memo, stats};
+    kernel.Run();
+}
+
+} // namespace morilo
