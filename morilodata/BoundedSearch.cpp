@@ -23,13 +23,13 @@
 // candidate list (a subset of the variant's candidates, in catalogue order: one bit each),
 // the uncovered wanted channels that list can still reach (uncovered channels outside it
 // stay uncovered below, so only whether one of them lacks a single price matters: then
-// nothing below is ever recorded, the dead-branch flag), whether a partial pack is chosen,
-// and the choice-limit state. A record below is dropped by the limit exactly when more
-// channels without a single price fall to the limited pack than its limit, so the state is
-// the limit and those channels (when the first choice pack is chosen), or the channels
-// without a single price that no chosen pack provides outside partial packs (when none is
-// chosen yet); when no choice pool holds such a channel the state is empty. Prices,
-// services and condition packs decide totals, never counts, so they are not in the key.
+// nothing below is ever recorded, the dead-branch flag), and the choice-limit state. Whether
+// a partial pack is chosen follows from the list: once one is, the list holds none. A record below
+// is dropped by the limit exactly when more channels without a single price fall to the limited
+// pack than its limit, so the state is the limit and those channels (when the first choice pack is
+// chosen), or the channels without a single price that no chosen pack provides outside partial
+// packs (when none is chosen yet); when no choice pool holds such a channel the state is empty.
+// Prices, services and condition packs decide totals, never counts, so they are not in the key.
 // Keys are exact bit strings (TSearchMemo compares them whole), so a hit is the count.
 //
 // The bound (LowerBound). Every result below a node costs at least: each chosen pack at the
@@ -458,14 +458,16 @@ void TBoundedKernel::MakeKey(int depth, size_t begin, size_t end, bool dead, TWo
     const TWord* singles = SinglesAt(depth);
     for (int w = 0; w < Words; ++w)
         names[w] = singles[w] & Reach[w];
-    TWord tag = KeyUsed | (HasPartial[depth] ? 1 : 0) | (dead ? 2 : 0);
+    // Whether a partial pack is chosen needs no bit: then the list holds no partial pack, and
+    // without one in the list it changes nothing below.
+    TWord tag = KeyUsed | (dead ? 1 : 0);
     if (LimitMatters && !dead) {
         TWord* limited = names + Words;
         const TWord* left = LimitLeftAt(depth);
         const int first = FirstChoice[depth];
         if (first < 0) {
             std::copy(left, left + Words, limited);
-            tag |= TWord{1} << 2;
+            tag |= TWord{1} << 1;
         } else {
             const int choice = Tables.Choice[first];
             const TWord* pool = Tables.ChoiceMaskOf(choice);
@@ -475,7 +477,7 @@ void TBoundedKernel::MakeKey(int depth, size_t begin, size_t end, bool dead, TWo
                 count += BitCount(limited[w]);
             }
             if (count > Tables.ChoiceLimit[choice])
-                tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 2;
+                tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
             else
                 std::fill(limited, limited + Words, 0); // no record below is ever dropped
         }

@@ -7,28 +7,35 @@ namespace morilo::test {
 using TLines = std::vector<std::string>;
 
 TRandomCase RandomCase(uint32_t seed) {
+    return RandomCase(seed, TRandomShape{});
+}
+
+TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
     std::mt19937 random(seed);
+    // Huge prices stay within a 32-bit field; two of them add up past it.
+    const int64_t scale = shape.HugePrices ? 2000000 : 1;
+    const auto scaled = [scale](int64_t value) { return std::to_string(value * scale); };
     const auto below = [&random](int n) { return static_cast<int>(random() % n); };
     const auto chance = [&below](int percent) { return below(100) < percent; };
     TRandomCase c;
     c.Lines.push_back("; random " + std::to_string(seed));
     const int services = 1 + below(3);
-    const int packCount = 3 + below(8);
+    const int packCount = 3 + below(shape.ExtraPacks);
     const auto price = [&]() -> std::string {
         if (chance(18))
             return "0";
         const int value = chance(3) ? -100 * (1 + below(3)) : 100 * (1 + below(10));
         if (chance(20))
-            return std::to_string(value) + "(P" + std::to_string(below(packCount)) + "/" +
-                   std::to_string(value - 100 * below(4)) + ")";
-        return std::to_string(value);
+            return scaled(value) + "(P" + std::to_string(below(packCount)) + "/" +
+                   scaled(value - 100 * below(4)) + ")";
+        return scaled(value);
     };
     for (int s = 0; s < services; ++s)
         c.Lines.push_back("S," + std::to_string(100 + 1000 * s) + "," +
                           std::to_string(999 + 1000 * s) + "," + std::to_string(1000 * s) + ",Svc" +
-                          std::to_string(s) + "," + std::to_string(100 * below(5)) + ",V" +
+                          std::to_string(s) + "," + scaled(100 * below(5)) + ",V" +
                           std::to_string(s));
-    const int names = 4 + below(8);
+    const int names = 4 + below(shape.ExtraNames);
     // carried[n][s]: the number of name n's channel in service s, or 0.
     std::vector<std::vector<int32_t>> carried(names, std::vector<int32_t>(services, 0));
     std::vector<int32_t> allNumbers;
@@ -61,8 +68,9 @@ TRandomCase RandomCase(uint32_t seed) {
             line += ",*" + std::to_string(1 + below(channels + 1));
         for (int i = 0; i < channels; ++i)
             line += "," + std::to_string(allNumbers[below(static_cast<int>(allNumbers.size()))]);
-        if (p > 0 && chance(35))
-            line += ",P" + std::to_string(below(p));
+        for (int n = 0; n < shape.NestedPacks; ++n)
+            if (p > 0 && chance(35))
+                line += ",P" + std::to_string(below(p));
         c.Lines.push_back(line);
     }
     for (int n = 0; n < names; ++n) {

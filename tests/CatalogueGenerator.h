@@ -16,6 +16,16 @@ struct TRandomCase {
     std::vector<int32_t> Wanted; // catalogue numbers
 };
 
+// The size of the drawn catalogues, and whether prices are big enough that the sums of two
+// of them leave the 32-bit range.
+struct TRandomShape {
+    int ExtraPacks = 8;  // 3 to 2 + ExtraPacks packs
+    int ExtraNames = 8;  // 4 to 3 + ExtraNames channel names
+    int NestedPacks = 1; // a pack nests up to this many earlier packs
+    bool HugePrices = false;
+};
+
 TRandomCase RandomCase(uint32_t seed);
+TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape);
 
 } // namespace morilo::test

@@ -1,0 +1,222 @@
+// The default search against the step-by-step one: counts, kept results in order and reports
+// identical on generated catalogues and on the shared benchmark pairs, also when the memo's
+// cap leaves it no room; the work counts of every shared pair; stopping.
+
+#include "BenchPair.h"
+#include "CatalogueGenerator.h"
+#include "Report.h"
+#include "SearchFixtures.h"
+#include "SearchOptions.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace morilo::test {
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// What a calculation shows and counts: the counters, the kept results in ranking order and
+// the report of the first limit of them.
+struct TOutcome {
+    int64_t Steps = 0;
+    int64_t Results = 0;
+    int64_t Counted = 0; // by the result list
+    std::vector<std::string> Kept;
+    TLines Report;
+    int64_t Visits = 0;
+};
+
+TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capacity,
+                   const TSearchOptions& options) {
+    TResultList results(capacity);
+    TSearchStats stats;
+    for (int64_t v = 0; v < request.VariantCount(); ++v)
+        calc.Calculate(results, request, static_cast<uint32_t>(v), &stats, options);
+    results.Sort();
+    TOutcome outcome;
+    outcome.Steps = stats.Steps;
+    outcome.Results = stats.Results;
+    outcome.Counted = results.Count();
+    outcome.Kept = Describe(results);
+    TRecordingLogger report;
+    WriteResults(calc, request, results, static_cast<int32_t>(capacity), report);
+    outcome.Report = std::move(report.Lines);
+    outcome.Visits = stats.Visits;
+    return outcome;
+}
+
+TSearchOptions StepByStep() {
+    TSearchOptions options;
+    options.Method = TSearchMethod::StepByStep;
+    return options;
+}
+
+TSearchOptions MemoCap(size_t bytes) {
+    TSearchOptions options;
+    options.MemoBytes = bytes;
+    return options;
+}
+
+// The default search (with the options given) gives what the step-by-step search gives.
+// Answers the default search's outcome.
+TOutcome ExpectSameAsStepByStep(const TMoriloCalc& calc, const TRequest& request, size_t capacity,
+                                const TSearchOptions& options = {}) {
+    const TOutcome reference = Calculate(calc, request, capacity, StepByStep());
+    const TOutcome outcome = Calculate(calc, request, capacity, options);
+    EXPECT_EQ(outcome.Steps, reference.Steps);
+    EXPECT_EQ(outcome.Results, reference.Results);
+    EXPECT_EQ(outcome.Counted, reference.Counted);
+    EXPECT_EQ(outcome.Counted, outcome.Results);
+    EXPECT_EQ(outcome.Kept, reference.Kept);
+    EXPECT_EQ(outcome.Report, reference.Report);
+    return outcome;
+}
+
+// Generated catalogues of several sizes: wanted channels without a single price, choose-N
+// packs (some nested in sets), conditional prices on packs and singles, negative prices,
+// twins (several variants) and prices in steps of 100, so that totals tie, also at the
+// limit's place. Kept lists of 1, 6 and 100 results.
+TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
+    struct TGroup {
+        const char* What;
+        TRandomShape Shape;
+        uint32_t Seeds;
+    };
+    const TGroup groups[] = {
+        {"small", TRandomShape{}, 600},
+        {"larger, nested", TRandomShape{14, 14, 2, false}, 300},
+        {"large", TRandomShape{40, 40, 3, false}, 100},
+    };
+    int64_t pruned = 0;
+    for (const TGroup& group : groups) {
+        for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
+            const TRandomCase c = RandomCase(seed, group.Shape);
+            const auto selection = Select(c.Lines, c.Wanted);
+            for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}}) {
+                SCOPED_TRACE(std::string(group.What) + " seed " + std::to_string(seed) + " limit " +
+                             std::to_string(capacity));
+                const TOutcome outcome =
+                    ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
+                pruned += outcome.Steps - outcome.Visits;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(pruned, 100000); // the bound and the memo did take part
+}
+
+// Below a tiny cap the memo holds nothing or stops taking entries midway; the search then
+// visits the steps it cannot look up, with the same outcome.
+TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        for (const size_t cap : {size_t{0}, size_t{1} << 10, size_t{64} << 10}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " cap " + std::to_string(cap));
+            ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, MemoCap(cap));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
+    // 18 names, each in two overlapping packs: far more than a few thousand steps.
+    TLines lines = {"; many steps", "S,100,999,0,One,100,O"};
+    std::vector<int32_t> wanted;
+    for (int i = 0; i < 18; ++i) {
+        lines.push_back("C," + std::to_string(101 + i) + ",N" + std::to_string(i) + ",500");
+        wanted.push_back(101 + i);
+    }
+    for (int i = 0; i < 18; ++i)
+        lines.push_back("P,P" + std::to_string(i) + ",600," + std::to_string(101 + i) + "," +
+                        std::to_string(101 + (i + 1) % 18));
+    const auto selection = Select(lines, wanted);
+    TStopFlag stop{true};
+    TSearchOptions options;
+    options.Stop = &stop;
+    TResultList results; // unbounded: every step is walked
+    EXPECT_THROW(selection->Calc->Calculate(results, *selection->Request, 0, nullptr, options),
+                 ESearchStopped);
+    stop = false;
+    TSearchStats stats;
+    results.Clear();
+    selection->Calc->Calculate(results, *selection->Request, 0, &stats, options);
+    EXPECT_GT(stats.Visits, 4096);
+}
+
+bool SharedBenchPresent() {
+    return std::filesystem::is_directory(MORILO_SHARED_BENCH_DIR);
+}
+
+const bench::TBenchPairName& PairNamed(const std::string& selection) {
+    for (const bench::TBenchPairName& name : bench::BenchPairNames())
+        if (name.Selection == selection)
+            return name;
+    throw std::invalid_argument("no bench pair " + selection);
+}
+
+// The exact counts of the shared data's table, every pair; the default search makes the
+// heaviest ones quick.
+TEST(BoundedSearchBenchPairsTest, WorkCountsMatchTheDataTable) {
+    if (!SharedBenchPresent())
+        GTEST_SKIP() << "the shared benchmark data (../shared/bench) is absent";
+    struct TRow {
+        const char* Selection;
+        int64_t Variants;
+        int64_t Steps;
+        int64_t Results;
+    };
+    const TRow rows[] = {
+        {"sample-morilo-sel-8", 4, 38, 29},
+        {"bench-small-sel-5", 2, 6, 6},
+        {"bench-small-sel-15", 2, 56, 30},
+        {"bench-small-sel-30", 4, 668, 378},
+        {"bench-medium-sel-10", 4, 36, 28},
+        {"bench-medium-sel-25", 32, 3558, 2906},
+        {"bench-medium-sel-50", 8, 85740, 68592},
+        {"bench-large-sel-20", 8, 720, 420},
+        {"bench-large-sel-60", 8, 4934448, 2504560},
+        {"bench-large-sel-80", 8, 45793280, 30270976},
+        {"bench-large-sel-100", 8, 185708544, 133536768},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Selection);
+        const bench::TBenchPair pair =
+            bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, PairNamed(row.Selection));
+        EXPECT_TRUE(pair.LoaderMessages.empty());
+        EXPECT_EQ(pair.Request->VariantCount(), row.Variants);
+        const TOutcome outcome = Calculate(*pair.Calc, *pair.Request, 100, TSearchOptions{});
+        EXPECT_EQ(outcome.Steps, row.Steps);
+        EXPECT_EQ(outcome.Results, row.Results);
+        EXPECT_EQ(outcome.Counted, row.Results);
+    }
+}
+
+// Result by result against the step-by-step search, on every pair that it searches in well
+// under a second (the heavier pairs are compared by the benchmark).
+TEST(BoundedSearchBenchPairsTest, AgreesWithTheStepByStepSearch) {
+    if (!SharedBenchPresent())
+        GTEST_SKIP() << "the shared benchmark data (../shared/bench) is absent";
+    for (const char* selection :
+         {"sample-morilo-sel-8", "bench-small-sel-5", "bench-small-sel-15", "bench-small-sel-30",
+          "bench-medium-sel-10", "bench-medium-sel-25", "bench-medium-sel-50", "bench-large-sel-20",
+          "bench-large-sel-60"}) {
+        const bench::TBenchPair pair =
+            bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, PairNamed(selection));
+        for (const size_t capacity : {size_t{1}, size_t{100}}) {
+            SCOPED_TRACE(std::string(selection) + " limit " + std::to_string(capacity));
+            ExpectSameAsStepByStep(*pair.Calc, *pair.Request, capacity);
+        }
+    }
+}
+
+} // namespace
+} // namespace morilo::test
