@@ -27,8 +27,7 @@ void TSearchMemo::Reset(int keyWords) {
     LookupCount = 0;
     HitCount = 0;
     On = true;
-    Full = false;
-    Grow();
+    Full = false; // the first entry allocates the table
 }
 
 uint64_t TSearchMemo::Hash(const TWord* key) const {

@@ -1,5 +1,6 @@
 #include "CatalogueGenerator.h"
 
+#include <algorithm>
 #include <random>
 
 namespace morilo::test {
@@ -86,6 +87,64 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
             twin = false;
         }
     }
+    return c;
+}
+
+TRandomCase LargeSelectionCase(int32_t numbers) {
+    constexpr int32_t Twins = 3;
+    constexpr int32_t PackCount = 12;
+    constexpr int32_t TwinOffset = 1000000;
+    const int32_t channels = std::max(numbers, 16) - Twins;
+    const int32_t chunk = channels / PackCount;
+    // The channels without a single price lie in the first pack, so that the others are free.
+    const auto price = [chunk](int32_t number) {
+        return number % 50 == 0 && number <= chunk ? 0 : 100 + number * 37 % 900;
+    };
+    TRandomCase c;
+    c.Lines = {"; large selection " + std::to_string(numbers), "S,1,999999,0,Big,390,B",
+               "S,1000001,1999999,1000000,Twin,420,T"};
+    for (int32_t number = 1; number <= channels; ++number) {
+        std::string line = "C," + std::to_string(number) + ",N" + std::to_string(number) + ",";
+        if (number % 97 == 0)
+            line +=
+                std::to_string(price(number)) + "(Pack3/" + std::to_string(price(number) / 2) + ")";
+        else
+            line += std::to_string(price(number));
+        c.Lines.push_back(line);
+        c.Wanted.push_back(number);
+    }
+    for (int32_t number = 1; number <= Twins; ++number) {
+        c.Lines.push_back("C," + std::to_string(TwinOffset + number) + ",N" +
+                          std::to_string(number) + "," + std::to_string(price(number) + 30) + "," +
+                          std::to_string(number));
+        c.Wanted.push_back(TwinOffset + number);
+    }
+    std::vector<int64_t> packPrices;
+    for (int32_t p = 0; p < PackCount; ++p) {
+        const int32_t first = p * chunk + 1;
+        const int32_t last = p + 1 == PackCount ? channels : first + chunk - 1;
+        std::string items;
+        int64_t sum = 0;
+        for (int32_t number = first; number <= last; ++number) {
+            items += "," + std::to_string(number);
+            sum += price(number);
+        }
+        if (p == 0)
+            for (int32_t number = 1; number <= Twins; ++number)
+                items += "," + std::to_string(TwinOffset + number);
+        packPrices.push_back(sum * 6 / 10);
+        c.Lines.push_back("P,Pack" + std::to_string(p) + "," + std::to_string(packPrices.back()) +
+                          items);
+    }
+    for (int32_t s = 0; s < 3; ++s)
+        c.Lines.push_back("P,Set" + std::to_string(s) + "," +
+                          std::to_string((packPrices[2 * s] + packPrices[2 * s + 1]) * 9 / 10) +
+                          ",Pack" + std::to_string(2 * s) + ",Pack" + std::to_string(2 * s + 1));
+    std::string pick = "P,Pick5,1500,*5";
+    for (int32_t i = 1; i <= 21; ++i)
+        if (const int32_t number = i * (channels / 21); price(number) != 0)
+            pick += "," + std::to_string(number);
+    c.Lines.push_back(pick);
     return c;
 }
 

@@ -111,6 +111,21 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
     EXPECT_GT(pruned, 100000); // the bound and the memo did take part
 }
 
+// Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
+TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
+    const TRandomCase c = LargeSelectionCase(1000);
+    const auto selection = Select(c.Lines, c.Wanted);
+    ASSERT_TRUE(selection->Logger.Lines.empty()) << selection->Logger.Lines.front();
+    ASSERT_EQ(selection->Request->WantedNameCount(), 997);
+    ASSERT_EQ(selection->Request->VariantCount(), 8);
+    for (const size_t capacity : {size_t{1}, size_t{100}}) {
+        SCOPED_TRACE("limit " + std::to_string(capacity));
+        const TOutcome outcome =
+            ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
+        EXPECT_GT(outcome.Results, 1000);
+    }
+}
+
 // Below a tiny cap the memo holds nothing or stops taking entries midway; the search then
 // visits the steps it cannot look up, with the same outcome.
 TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
