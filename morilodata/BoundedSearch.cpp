@@ -65,6 +65,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -83,9 +84,19 @@ using TTotal = decltype(TResult::Total);
 class TBoundedKernel {
 public:
     TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                   TSearchMemo& memo, const TStopFlag* stop);
+                   TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
 
+    // The whole search of the variant.
     void Run();
+    // The search down to splitDepth, counting the steps above it, as tasks in the order in
+    // which Run appends their results.
+    std::vector<TSearchTask> Split(int splitDepth);
+    // One task of Split.
+    void Run(const TSearchTask& task);
+
+    // Results from this total on are never kept: an earlier part of the search already holds
+    // enough better or equal ones.
+    int64_t Ceiling = Unreachable;
 
     int64_t Steps = 0;
     int64_t Recorded = 0;
@@ -107,6 +118,9 @@ private:
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
 
     bool AllPriced(int depth);
+    void StartAtTheTop();
+    void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
+              std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
     bool NotDominated(int p, const TWord* singles, uint64_t stamp) const;
@@ -162,7 +176,8 @@ private:
     std::vector<int32_t> Chosen;
     std::vector<int32_t> ConditionalCount;
     std::vector<int32_t> ConditionalChosen;
-    std::vector<TWord> Keys; // the memo key of each depth's node
+    std::vector<TWord> Keys;   // the memo key of each depth's node
+    std::vector<int32_t> Path; // the chosen candidates, while Split plans
 
     std::vector<TEntry> Arena; // the candidate lists of the current branch, stacked
     std::vector<uint64_t> Stamp;
@@ -175,7 +190,7 @@ private:
 };
 
 TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                               TSearchMemo& memo, const TStopFlag* stop)
+                               TSearchMemo& memo, bool freshMemo, const TStopFlag* stop)
     : Tables(tables), Results(results), Variant(variant), Memo(memo), Stop(stop),
       Words(tables.NameWords) {
     const int candidates = Tables.CandidateCount;
@@ -234,18 +249,28 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
     Surplus.reserve(static_cast<size_t>(Tables.NameCount));
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
     Arena.reserve(std::min<size_t>(static_cast<size_t>(candidates) * depths, 1 << 16));
-    Memo.Reset(KeyWords);
+    if (freshMemo)
+        Memo.Reset(KeyWords);
 }
 
 void TBoundedKernel::Run() {
+    StartAtTheTop();
+    if (AllPriced(0))
+        Record(0);
+    Visit(0, 0, Arena.size(), -1, true);
+    Arena.clear();
+}
+
+// The top builder, and the top level's parent list: every candidate, with what it covers of
+// all names.
+void TBoundedKernel::StartAtTheTop() {
     std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
     int64_t sum = 0;
     for (const int32_t price : Tables.SinglePrice)
         sum += price;
     SinglesSum[0] = sum;
-    if (AllPriced(0))
-        Record(0);
+    Arena.clear();
     for (int c = 0; c < Tables.CandidateCount; ++c) {
         TEntry entry{c, 0, false, false, 0};
         const TWord* mask = Tables.MaskOf(c);
@@ -258,7 +283,74 @@ void TBoundedKernel::Run() {
         }
         Arena.push_back(entry);
     }
-    Visit(0, 0, Arena.size(), -1, true);
+}
+
+std::vector<TSearchTask> TBoundedKernel::Split(int splitDepth) {
+    std::vector<TSearchTask> tasks;
+    StartAtTheTop();
+    if (AllPriced(0))
+        tasks.push_back({{}, false});
+    if (splitDepth > 0)
+        Plan(0, 0, Arena.size(), -1, splitDepth, tasks);
+    else
+        tasks.push_back({{}, true});
+    Arena.clear();
+    return tasks;
+}
+
+// Visit's order above the split: a child at the split depth is one task with its
+// sub-search, a child above it is planned in turn and then recorded on its own.
+void TBoundedKernel::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
+                          int splitDepth, std::vector<TSearchTask>& tasks) {
+    ++Steps;
+    ++Visits;
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        Path.push_back(entry.Candidate);
+        if (depth + 1 == splitDepth) {
+            tasks.push_back({Path, true});
+        } else {
+            Plan(depth + 1, pos + 1, end, entry.Candidate, splitDepth, tasks);
+            if (AllPriced(depth + 1))
+                tasks.push_back({Path, false});
+        }
+        Path.pop_back();
+    }
+    Arena.resize(begin);
+}
+
+// Replays the lists down the task's path, uncounted, then searches below its node (when the
+// task asks for it) and records the node (the top's record is a task of its own, first).
+void TBoundedKernel::Run(const TSearchTask& task) {
+    StartAtTheTop();
+    size_t parentBegin = 0;
+    size_t parentEnd = Arena.size();
+    int added = -1;
+    const int depth = static_cast<int>(task.Path.size());
+    for (int d = 0; d < depth; ++d) {
+        const size_t begin = Arena.size();
+        BuildList(d, parentBegin, parentEnd, added);
+        size_t pos = begin;
+        while (pos < Arena.size() && Arena[pos].Candidate != task.Path[d])
+            ++pos;
+        if (pos == Arena.size())
+            throw std::logic_error("search task: its path leaves the search");
+        Descend(d, Arena[pos]);
+        parentBegin = pos + 1;
+        parentEnd = Arena.size();
+        added = task.Path[d];
+    }
+    if (task.Whole)
+        Visit(depth, parentBegin, parentEnd, added, true);
+    if (depth > 0 || !task.Whole)
+        if (AllPriced(depth))
+            Record(depth);
     Arena.clear();
 }
 
@@ -444,6 +536,8 @@ int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
 
 // Whether a result of at least lowerBound appended now could be kept.
 bool TBoundedKernel::MayKeep(int64_t lowerBound) const {
+    if (lowerBound >= Ceiling)
+        return false;
     if constexpr (sizeof(TTotal) < sizeof(int64_t))
         lowerBound = std::clamp<int64_t>(lowerBound, std::numeric_limits<TTotal>::min(),
                                          std::numeric_limits<TTotal>::max());
@@ -583,7 +677,7 @@ void TBoundedKernel::Record(int depth) {
         if (UsesService(s, singles, aux))
             total += Tables.BasicFee[s];
     const auto finalTotal = static_cast<TTotal>(total);
-    if (!Results.WouldKeep(finalTotal)) {
+    if (total >= Ceiling || !Results.WouldKeep(finalTotal)) {
         Results.CountDropped();
         return;
     }
@@ -614,6 +708,26 @@ bool TBoundedKernel::UsesService(int s, const TWord* singles, const TWord* aux) 
 
 } // namespace
 
+namespace {
+
+// Adds a kernel's counts to stats when it ends, also when an error ends it midway.
+struct TCountOnExit {
+    const TBoundedKernel& Kernel;
+    const TSearchMemo& Memo;
+    TSearchStats* Stats;
+    ~TCountOnExit() {
+        if (Stats == nullptr)
+            return;
+        Stats->Steps += Kernel.Steps;
+        Stats->Results += Kernel.Recorded;
+        Stats->Visits += Kernel.Visits;
+        Stats->MemoHits += Memo.Hits();
+        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
+    }
+};
+
+} // namespace
+
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options) {
     const TVariantTables tables(calc, request, variant, ContainmentTableLimit);
@@ -624,22 +738,27 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes);
-    TBoundedKernel kernel(tables, results, variant, memo, options.Stop);
-    struct TCountOnExit { // the counts of a search that an error ends midway count too
-        const TBoundedKernel& Kernel;
-        const TSearchMemo& Memo;
-        TSearchStats* Stats;
-        ~TCountOnExit() {
-            if (Stats == nullptr)
-                return;
-            Stats->Steps += Kernel.Steps;
-            Stats->Results += Kernel.Recorded;
-            Stats->Visits += Kernel.Visits;
-            Stats->MemoHits += Memo.Hits();
-            Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
-        }
-    } countOnExit{kernel, memo, stats};
+    TBoundedKernel kernel(tables, results, variant, memo, true, options.Stop);
+    const TCountOnExit countOnExit{kernel, memo, stats};
     kernel.Run();
+}
+
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+                                     TSearchStats* stats) {
+    TResultList unused(0);
+    TSearchMemo noMemo(0);
+    TBoundedKernel kernel(tables, unused, 0, noMemo, true, nullptr);
+    const TCountOnExit countOnExit{kernel, noMemo, stats};
+    return kernel.Split(splitDepth);
+}
+
+void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo, int64_t ceiling,
+                   const TStopFlag* stop, TSearchStats* stats) {
+    TBoundedKernel kernel(tables, results, variant, memo, freshMemo, stop);
+    kernel.Ceiling = ceiling;
+    const TCountOnExit countOnExit{kernel, memo, stats};
+    kernel.Run(task);
 }
 
 } // namespace morilo

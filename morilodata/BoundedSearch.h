@@ -6,15 +6,41 @@
 #include "SearchOptions.h"
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace morilo {
 
 class TMoriloCalc;
 class TRequest;
 class TResultList;
+class TSearchMemo;
+class TVariantTables;
 struct TSearchStats;
 
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
+
+// A part of one variant's search: the combination reached by choosing the candidates of Path
+// (indices into the variant's tables), the search below it when Whole, then its own record.
+struct TSearchTask {
+    std::vector<int32_t> Path;
+    bool Whole;
+};
+
+// The variant's search cut at splitDepth chosen packs into tasks: running them in order
+// appends what the whole search appends, and their counts with the ones that stats receive
+// here (the steps above the cut) are the whole search's. Tables with Tabled set only.
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+                                     TSearchStats* stats);
+
+// Runs one task into results. memo may hold counts of earlier tasks of the same tables;
+// freshMemo empties it first. Results of ceiling or more are counted but never kept.
+void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo, int64_t ceiling,
+                   const TStopFlag* stop, TSearchStats* stats);
+
+// A ceiling that no total reaches.
+constexpr int64_t NoCeiling = std::numeric_limits<int64_t>::max();
 
 } // namespace morilo

@@ -3,10 +3,14 @@
 // cap leaves it no room; the work counts of every shared pair; stopping.
 
 #include "BenchPair.h"
+#include "BoundedSearch.h"
 #include "CatalogueGenerator.h"
+#include "CombinationSearch.h"
 #include "Report.h"
 #include "SearchFixtures.h"
+#include "SearchMemo.h"
 #include "SearchOptions.h"
+#include "SearchTables.h"
 
 #include <atomic>
 #include <cstdint>
@@ -123,6 +127,44 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
         const TOutcome outcome =
             ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
         EXPECT_GT(outcome.Results, 1000);
+    }
+}
+
+// The search cut into tasks at several depths, each task searched into a list of its own
+// under the ceiling of the lists merged before it, merged in order: the whole search's
+// outcome.
+TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        const TOutcome whole = Calculate(*selection->Calc, *selection->Request, 6, {});
+        for (const int depth : {0, 1, 2, 3}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth));
+            TResultList merged(6);
+            TSearchStats stats;
+            TSearchMemo memo(DefaultMemoBytes);
+            for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
+                const auto variant = static_cast<uint32_t>(v);
+                const TVariantTables tables(*selection->Calc, *selection->Request, variant,
+                                            ContainmentTableLimit);
+                bool fresh = true;
+                for (const TSearchTask& task : SplitSearch(tables, depth, &stats)) {
+                    TResultList own(6);
+                    RunSearchTask(tables, task, own, variant, memo, fresh, merged.KeepCeiling(),
+                                  nullptr, &stats);
+                    fresh = false;
+                    merged.AppendList(std::move(own));
+                }
+            }
+            merged.Sort();
+            EXPECT_EQ(stats.Steps, whole.Steps);
+            EXPECT_EQ(stats.Results, whole.Results);
+            EXPECT_EQ(merged.Count(), whole.Counted);
+            EXPECT_EQ(Describe(merged), whole.Kept);
+            if (HasFailure())
+                return;
+        }
     }
 }
 
