@@ -1,25 +1,32 @@
 // One whole calculation, report included, for measuring peak memory under /usr/bin/time -v:
 //
-//   morilo_search_peak [--step-by-step] [--memo-bytes N] <catalogue> <selection> [capacity]
+//   morilo_search_peak [--step-by-step] [--memo-bytes N] [--jobs N] <catalogue> <selection>
+//                      [capacity]
 //
 // Loads the catalogue, applies the selection, searches every variant into a result list
 // that keeps capacity results (100 by default, as the window does), sorts it and writes the
 // report of the kept results. Prints the counts and the time on standard output. The default
-// search runs unless --step-by-step asks for the reference kernel; --memo-bytes caps its memo.
+// search runs unless --step-by-step asks for the reference kernel; --memo-bytes caps its memo;
+// --jobs searches on that many threads (the step-by-step kernel one variant per thread, the
+// default search also inside each variant).
 
 #include "BenchPair.h"
 #include "IntConv.h"
 #include "Logger.h"
+#include "ParallelCalculation.h"
 #include "Report.h"
 #include "ResultList.h"
 #include "SearchOptions.h"
 #include "SearchStats.h"
+#include "TaskedSearch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,7 @@ public:
 
 int main(int argc, char** argv) {
     TSearchOptions options;
+    unsigned jobs = 1;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -51,12 +59,15 @@ int main(int argc, char** argv) {
             options.Method = TSearchMethod::StepByStep;
         else if (arg == "--memo-bytes" && i + 1 < argc)
             options.MemoBytes = static_cast<size_t>(std::stoull(argv[++i]));
+        else if (arg == "--jobs" && i + 1 < argc)
+            jobs = static_cast<unsigned>(std::stoul(argv[++i]));
         else
             args.push_back(arg);
     }
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: morilo_search_peak [--step-by-step] [--memo-bytes N] "
-                             "<catalogue> <selection> [capacity]\n");
+        std::fprintf(stderr,
+                     "usage: morilo_search_peak [--step-by-step] [--memo-bytes N] [--jobs N] "
+                     "<catalogue> <selection> [capacity]\n");
         return 2;
     }
     try {
@@ -74,8 +85,23 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         TResultList results(static_cast<size_t>(capacity));
         TSearchStats stats;
-        for (int64_t v = 0; v < variants; ++v)
-            pair.Calc->Calculate(results, *pair.Request, static_cast<uint32_t>(v), &stats, options);
+        const auto variantCount = static_cast<uint32_t>(variants);
+        if (jobs > 1 && options.Method == TSearchMethod::Bounded) {
+            SearchVariantsInTasks(*pair.Calc, *pair.Request, variantCount, results, jobs, options,
+                                  nullptr, &stats);
+        } else {
+            std::mutex statsLock;
+            SearchVariants(variantCount, results, jobs, [&](TResultList& list, uint32_t v) {
+                TSearchStats own;
+                pair.Calc->Calculate(list, *pair.Request, v, &own, options);
+                const std::lock_guard<std::mutex> guard(statsLock);
+                stats.Steps += own.Steps;
+                stats.Results += own.Results;
+                stats.Visits += own.Visits;
+                stats.MemoHits += own.MemoHits;
+                stats.MemoPeakBytes = std::max(stats.MemoPeakBytes, own.MemoPeakBytes);
+            });
+        }
         results.Sort();
         TReportDigest report;
         WriteResults(*pair.Calc, *pair.Request, results, capacity, report);

@@ -62,6 +62,7 @@
 #include "SearchTables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <memory>
@@ -94,9 +95,9 @@ public:
     // One task of Split.
     void Run(const TSearchTask& task);
 
-    // Results from this total on are never kept: an earlier part of the search already holds
-    // enough better or equal ones.
-    int64_t Ceiling = Unreachable;
+    // Results from this total on are never kept (none when null): other parts of the search
+    // already hold enough better ones. Another thread may lower it at any time.
+    const std::atomic<int64_t>* Ceiling = nullptr;
 
     int64_t Steps = 0;
     int64_t Recorded = 0;
@@ -536,7 +537,7 @@ int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
 
 // Whether a result of at least lowerBound appended now could be kept.
 bool TBoundedKernel::MayKeep(int64_t lowerBound) const {
-    if (lowerBound >= Ceiling)
+    if (Ceiling != nullptr && lowerBound >= Ceiling->load(std::memory_order_relaxed))
         return false;
     if constexpr (sizeof(TTotal) < sizeof(int64_t))
         lowerBound = std::clamp<int64_t>(lowerBound, std::numeric_limits<TTotal>::min(),
@@ -677,7 +678,8 @@ void TBoundedKernel::Record(int depth) {
         if (UsesService(s, singles, aux))
             total += Tables.BasicFee[s];
     const auto finalTotal = static_cast<TTotal>(total);
-    if (total >= Ceiling || !Results.WouldKeep(finalTotal)) {
+    if ((Ceiling != nullptr && total >= Ceiling->load(std::memory_order_relaxed)) ||
+        !Results.WouldKeep(finalTotal)) {
         Results.CountDropped();
         return;
     }
@@ -753,8 +755,9 @@ std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDept
 }
 
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
-                   uint32_t variant, TSearchMemo& memo, bool freshMemo, int64_t ceiling,
-                   const TStopFlag* stop, TSearchStats* stats) {
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
+                   TSearchStats* stats) {
     TBoundedKernel kernel(tables, results, variant, memo, freshMemo, stop);
     kernel.Ceiling = ceiling;
     const TCountOnExit countOnExit{kernel, memo, stats};

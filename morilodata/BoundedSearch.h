@@ -5,8 +5,8 @@
 
 #include "SearchOptions.h"
 
+#include <atomic>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace morilo {
@@ -35,12 +35,10 @@ std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDept
                                      TSearchStats* stats);
 
 // Runs one task into results. memo may hold counts of earlier tasks of the same tables;
-// freshMemo empties it first. Results of ceiling or more are counted but never kept.
+// freshMemo empties it first. Results of *ceiling or more (read as the task goes on; none
+// when null) are counted but never kept.
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
-                   uint32_t variant, TSearchMemo& memo, bool freshMemo, int64_t ceiling,
-                   const TStopFlag* stop, TSearchStats* stats);
-
-// A ceiling that no total reaches.
-constexpr int64_t NoCeiling = std::numeric_limits<int64_t>::max();
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   const std::atomic<int64_t>* ceiling, const TStopFlag* stop, TSearchStats* stats);
 
 } // namespace morilo

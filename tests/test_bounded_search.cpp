@@ -11,6 +11,7 @@
 #include "SearchMemo.h"
 #include "SearchOptions.h"
 #include "SearchTables.h"
+#include "TaskedSearch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -151,8 +152,9 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
                 bool fresh = true;
                 for (const TSearchTask& task : SplitSearch(tables, depth, &stats)) {
                     TResultList own(6);
-                    RunSearchTask(tables, task, own, variant, memo, fresh, merged.KeepCeiling(),
-                                  nullptr, &stats);
+                    const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
+                    RunSearchTask(tables, task, own, variant, memo, fresh, &ceiling, nullptr,
+                                  &stats);
                     fresh = false;
                     merged.AppendList(std::move(own));
                 }
@@ -162,6 +164,34 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
             EXPECT_EQ(stats.Results, whole.Results);
             EXPECT_EQ(merged.Count(), whole.Counted);
             EXPECT_EQ(Describe(merged), whole.Kept);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Every core inside one variant: the same outcome on any number of threads, with the
+// finished variants counted.
+TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        const TOutcome one = Calculate(*selection->Calc, *selection->Request, 6, {});
+        const auto variants = static_cast<uint32_t>(selection->Request->VariantCount());
+        for (const unsigned jobs : {1u, 2u, 5u}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " jobs " + std::to_string(jobs));
+            TResultList results(6);
+            TSearchStats stats;
+            std::atomic<uint32_t> finished{0};
+            SearchVariantsInTasks(*selection->Calc, *selection->Request, variants, results, jobs,
+                                  {}, &finished, &stats);
+            results.Sort();
+            EXPECT_EQ(stats.Steps, one.Steps);
+            EXPECT_EQ(stats.Results, one.Results);
+            EXPECT_EQ(results.Count(), one.Counted);
+            EXPECT_EQ(Describe(results), one.Kept);
+            EXPECT_EQ(finished.load(), variants);
             if (HasFailure())
                 return;
         }
