@@ -1,53 +1,65 @@
 // The default search of one variant. It appends, counts and orders exactly what the
 // step-by-step search (CombinationSearch.cpp) does, but walks result by result only the
-// sub-searches that can still place a result into the kept list, and counts the others once
-// per distinct state.
+// sub-searches that can still place a result into the kept list, and counts each other one
+// once per distinct state. The map of its rules, and where each one lives:
 //
-// The enumeration (the same as step by step; TBoundedKernel::BuildList and ::Visit):
-// - A node is a partial combination. Its candidate list is the part of its parent's list
-//   after the pack just added, filtered (BuildList): drop a pack that holds the pack just
-//   added (no set over a chosen pack; earlier chosen packs were filtered out above), a
-//   partial pack once one is chosen, a pack that covers none of the uncovered wanted
-//   channels, and a pack that an earlier candidate nested in it dominates (NotDominated:
-//   that candidate costs no more and provides every uncovered channel it provides).
-// - Each candidate worth adding (Worth: it provides an uncovered channel without a single
-//   price, or costs no more than the singles it replaces) is added, in list order; its
-//   extensions come first, then the combination itself is recorded when its uncovered
-//   channels all have a single price (Visit).
-// - Recording applies the choice limit of the first chosen pack with a choice pack
+// The enumeration, as step by step (TBoundedKernel::Visit, BuildList, Record):
+// - A node is a partial combination (the builder of one depth: Singles, Aux, the sums; made
+//   by Descend). Its candidate list is the part of its parent's list after the pack just
+//   added, filtered in BuildList: a pack that holds the pack just added goes (no set over a
+//   chosen pack; the earlier chosen packs were filtered out above), so does a partial pack
+//   once one is chosen, a pack that covers no uncovered wanted channel, and a pack that an
+//   earlier candidate nested in it dominates (NotDominated: that candidate costs no more and
+//   provides every uncovered channel it provides; the walk over nested candidates is the
+//   step-by-step one, exactly).
+// - Visit adds each candidate that is worth adding (TEntry::Worth: it provides an uncovered
+//   channel without a single price, or costs no more than the singles it replaces), in list
+//   order; the extensions come first, then the combination itself is recorded when all its
+//   uncovered channels have a single price (AllPriced).
+// - Record applies the choice limit of the first chosen pack with a choice pack
 //   (ApplyChoiceLimit: the cheapest surplus of the wanted channels that only it provides go
-//   back to the singles) and drops a combination whose surplus holds a channel without a
-//   single price (Record).
+//   back to the singles, in reverse), drops a combination whose surplus holds a channel
+//   without a single price, prices it in 64 bits and builds the result only when the list
+//   would keep it.
 //
-// What decides a sub-search (MakeKey). Everything below a node follows from: its filtered
-// candidate list (a subset of the variant's candidates, in catalogue order: one bit each),
-// the uncovered wanted channels that list can still reach (uncovered channels outside it
-// stay uncovered below, so only whether one of them lacks a single price matters: then
-// nothing below is ever recorded, the dead-branch flag), and the choice-limit state. Whether
-// a partial pack is chosen follows from the list: once one is, the list holds none. A record below
-// is dropped by the limit exactly when more channels without a single price fall to the limited
-// pack than its limit, so the state is the limit and those channels (when the first choice pack is
-// chosen), or the channels without a single price that no chosen pack provides outside partial
-// packs (when none is chosen yet); when no choice pool holds such a channel the state is empty.
-// Prices, services and condition packs decide totals, never counts, so they are not in the key.
-// Keys are exact bit strings (TSearchMemo compares them whole), so a hit is the count.
+// The memo's state (MakeKey), and why it is exact. What happens below a node follows from
+// its filtered list (a subset of the variant's candidates: one bit each) and the uncovered
+// channels that list reaches: list filters, worth, domination and cover counts only ever look
+// at uncovered channels inside the packs of the list. An uncovered channel outside its reach
+// stays uncovered below, so only whether one of them has no single price matters: then
+// nothing below is ever recorded (the dead-branch flag, Dead). Whether a partial pack is
+// chosen needs no bit: then the list holds no partial pack, and without one it changes
+// nothing. The choice limit drops a record exactly when more channels without a single price
+// fall to the limited pack than its limit (LimitAllows), so its state is the limit with those
+// channels (first choice pack chosen) or the channels without a single price in some choice
+// pool that no chosen pack provides outside partial packs (none chosen yet); empty when no
+// pool holds such a channel. Prices, services and condition packs decide totals, never
+// counts, so they are not in the key. Keys are whole bit strings that TSearchMemo compares
+// word by word: a hit is the count of the sub-search, steps and results.
 //
-// The bound (LowerBound). Every result below a node costs at least: each chosen pack at the
-// lower of its price and conditional price; each uncovered channel at the lower of its
-// single price and its smallest share (price over uncovered channels covered) of a
-// candidate worth adding here (a candidate not worth adding here never is below: it covers
-// only fewer singles); the basic fee of every service already used, and of every service
-// that an uncovered channel forces (its own service, when every candidate covering it uses
-// that service too); and every negative price or fee that could still join. Sums are 64-bit.
-// When the kept list is full and this bound does not rank before its worst result, no result
-// below would be kept: results below come after every result already appended, so an equal
-// total ranks behind the kept one, and the worst kept total only falls as the search goes
-// on. Such a sub-search is counted (from the memo or by visiting its steps without building
-// results), never walked, so the kept results and their order are those of the full search.
+// The bound (LowerBound), and why ties keep their order. Every result below a node costs at
+// least: each chosen pack at the lower of its price and conditional price; each uncovered
+// channel at the lower of its lowest single price and its smallest share (price over the
+// uncovered channels it covers) of a candidate worth adding here (one not worth adding here
+// never is below, where it covers fewer singles); the basic fee of every service already
+// used and of every service an uncovered channel forces (its own, when every candidate
+// covering it uses it too); and every negative price that could still join (NegativeSlack).
+// When the kept list is full and the bound does not rank before its worst result (MayKeep),
+// no result below is kept: they are appended after every result already kept, so an equal
+// total ranks behind, and the worst kept total only falls as the search goes on. Such a
+// sub-search (and every dead one) is counted, from the memo or by visiting its steps without
+// building results, never walked: the kept results and their order are the full search's.
 //
-// The memo (TSearchMemo) stores the counts of every finished node, walked or counted. It is
+// The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
 // counting visits every step, as the step-by-step search does.
+//
+// Tasks (Split, Plan, Run(task)). The search cut at a depth: each node there is a task (its
+// sub-search, then its record), each node above it a record of its own, in Visit's order;
+// the nodes above are counted once, by Split. A task replays the lists down its path without
+// counting them. Run in order into lists of their own and merged in order, the tasks append
+// what the whole search appends; a task may also take a ceiling (Ceiling): a total from
+// which on other parts of the run already hold enough better results (TaskedSearch.cpp).
 
 #include "BoundedSearch.h"
 
