@@ -94,7 +94,7 @@ constexpr TWord KeyUsed = TWord{1} << 63;
 
 using TTotal = decltype(TResult::Total);
 
-class TBoundedKernel {
+template <int FixedWords> class TBoundedKernel {
 public:
     TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
                    TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
@@ -125,9 +125,9 @@ private:
         int64_t CoverSum;   // their plain prices
     };
 
-    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words]; }
+    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words()]; }
     TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
-    TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words]; }
+    TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words()]; }
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
 
     bool AllPriced(int depth);
@@ -164,7 +164,13 @@ private:
     uint32_t Variant;
     TSearchMemo& Memo;
     const TStopFlag* Stop;
-    int Words;
+    // The words of a names mask: fixed at compile time for the common widths.
+    int Words() const {
+        if constexpr (FixedWords > 0)
+            return FixedWords;
+        else
+            return Tables.NameWords;
+    }
 
     // Per candidate and per name, for the bound and the choice-limit state.
     std::vector<int64_t> PackLow;   // the lowest price a chosen candidate can cost
@@ -202,10 +208,11 @@ private:
     std::vector<int64_t> ChannelLow;
 };
 
-TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                               TSearchMemo& memo, bool freshMemo, const TStopFlag* stop)
-    : Tables(tables), Results(results), Variant(variant), Memo(memo), Stop(stop),
-      Words(tables.NameWords) {
+template <int FixedWords>
+TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResultList& results,
+                                           uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                                           const TStopFlag* stop)
+    : Tables(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
     const int candidates = Tables.CandidateCount;
     for (int c = 0; c < candidates; ++c) {
         int64_t low = Tables.Price[c];
@@ -214,8 +221,8 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
         PackLow.push_back(low);
         NegativeSlack += std::min<int64_t>(0, low);
     }
-    AlwaysNames.assign(Words, 0);
-    LimitNames.assign(Words, 0);
+    AlwaysNames.assign(Words(), 0);
+    LimitNames.assign(Words(), 0);
     for (int k = 0; k < Tables.NameCount; ++k) {
         int64_t low = Tables.SinglePrice[k];
         if (Tables.NameConditionSlot[k] >= 0)
@@ -232,7 +239,7 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
     }
     for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
         const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             LimitNames[w] |= pool[w] & Tables.UnpricedNames[w];
         // A surplus channel with a negative price lowers a total.
         for (int k = 0; k < Tables.NameCount; ++k)
@@ -240,12 +247,12 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
                 NegativeSlack += std::min<int64_t>(0, SingleLow[k]);
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
-    KeyWords = Tables.CandidateWords + Words + (LimitMatters ? Words : 0) + 1;
+    KeyWords = Tables.CandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
-    Singles.assign(static_cast<size_t>(depths) * Words, 0);
+    Singles.assign(static_cast<size_t>(depths) * Words(), 0);
     Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
-    LimitLeft.assign(static_cast<size_t>(depths) * Words, 0);
+    LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
     SinglesSum.assign(depths, 0);
     PackSum.assign(depths, 0);
     PackLowSum.assign(depths, 0);
@@ -256,9 +263,9 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
     ConditionalChosen.assign(depths, -1);
     Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
     Stamp.assign(static_cast<size_t>(candidates), 0);
-    Removed.assign(Words, 0);
-    Reach.assign(Words, 0);
-    Scratch.assign(Words, 0);
+    Removed.assign(Words(), 0);
+    Reach.assign(Words(), 0);
+    Scratch.assign(Words(), 0);
     Surplus.reserve(static_cast<size_t>(Tables.NameCount));
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
     Arena.reserve(std::min<size_t>(static_cast<size_t>(candidates) * depths, 1 << 16));
@@ -266,7 +273,7 @@ TBoundedKernel::TBoundedKernel(const TVariantTables& tables, TResultList& result
         Memo.Reset(KeyWords);
 }
 
-void TBoundedKernel::Run() {
+template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     StartAtTheTop();
     if (AllPriced(0))
         Record(0);
@@ -276,7 +283,7 @@ void TBoundedKernel::Run() {
 
 // The top builder, and the top level's parent list: every candidate, with what it covers of
 // all names.
-void TBoundedKernel::StartAtTheTop() {
+template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
     std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
     int64_t sum = 0;
@@ -287,7 +294,7 @@ void TBoundedKernel::StartAtTheTop() {
     for (int c = 0; c < Tables.CandidateCount; ++c) {
         TEntry entry{c, 0, false, false, 0};
         const TWord* mask = Tables.MaskOf(c);
-        for (int w = 0; w < Words; ++w) {
+        for (int w = 0; w < Words(); ++w) {
             entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
             for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
                 ++entry.CoverCount;
@@ -298,7 +305,8 @@ void TBoundedKernel::StartAtTheTop() {
     }
 }
 
-std::vector<TSearchTask> TBoundedKernel::Split(int splitDepth) {
+template <int FixedWords>
+std::vector<TSearchTask> TBoundedKernel<FixedWords>::Split(int splitDepth) {
     std::vector<TSearchTask> tasks;
     StartAtTheTop();
     if (AllPriced(0))
@@ -313,8 +321,9 @@ std::vector<TSearchTask> TBoundedKernel::Split(int splitDepth) {
 
 // Visit's order above the split: a child at the split depth is one task with its
 // sub-search, a child above it is planned in turn and then recorded on its own.
-void TBoundedKernel::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
-                          int splitDepth, std::vector<TSearchTask>& tasks) {
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
+                                      int splitDepth, std::vector<TSearchTask>& tasks) {
     ++Steps;
     ++Visits;
     const size_t begin = Arena.size();
@@ -340,7 +349,7 @@ void TBoundedKernel::Plan(int depth, size_t parentBegin, size_t parentEnd, int a
 
 // Replays the lists down the task's path, uncounted, then searches below its node (when the
 // task asks for it) and records the node (the top's record is a task of its own, first).
-void TBoundedKernel::Run(const TSearchTask& task) {
+template <int FixedWords> void TBoundedKernel<FixedWords>::Run(const TSearchTask& task) {
     StartAtTheTop();
     size_t parentBegin = 0;
     size_t parentEnd = Arena.size();
@@ -367,9 +376,9 @@ void TBoundedKernel::Run(const TSearchTask& task) {
     Arena.clear();
 }
 
-bool TBoundedKernel::AllPriced(int depth) {
+template <int FixedWords> bool TBoundedKernel<FixedWords>::AllPriced(int depth) {
     const TWord* singles = SinglesAt(depth);
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         if (singles[w] & Tables.UnpricedNames[w])
             return false;
     return true;
@@ -378,7 +387,9 @@ bool TBoundedKernel::AllPriced(int depth) {
 // One step: the node at depth, whose candidate list is built from the parent's entries
 // [parentBegin, parentEnd) after added (-1 at the top) was chosen. walk: its results may
 // still be kept, so they are built; otherwise only counted.
-void TBoundedKernel::Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk) {
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t parentEnd, int added,
+                                       bool walk) {
     ++Steps;
     if (++Visits % StopCheckInterval == 0)
         ThrowIfStopped(Stop);
@@ -430,13 +441,15 @@ void TBoundedKernel::Visit(int depth, size_t parentBegin, size_t parentEnd, int 
 // The node's candidate list, appended to Arena: the parent's entries that pass the filters
 // for this node's singles, their cover counts corrected for the singles that the added pack
 // took away. Reach receives the names they cover.
-void TBoundedKernel::BuildList(int depth, size_t parentBegin, size_t parentEnd, int added) {
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t parentEnd,
+                                           int added) {
     const TWord* singles = SinglesAt(depth);
     const bool excludePartial = HasPartial[depth] != 0;
     const TWord* containers = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
     if (added >= 0) {
         const TWord* parentSingles = SinglesAt(depth - 1);
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             Removed[w] = parentSingles[w] & ~singles[w];
     } else {
         std::fill(Removed.begin(), Removed.end(), 0);
@@ -452,11 +465,11 @@ void TBoundedKernel::BuildList(int depth, size_t parentBegin, size_t parentEnd, 
             continue;
         const TWord* mask = Tables.MaskOf(q);
         TWord lost = 0;
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             lost |= mask[w] & Removed[w];
         if (lost != 0) {
             bool unpriced = false;
-            for (int w = 0; w < Words; ++w) {
+            for (int w = 0; w < Words(); ++w) {
                 unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
                 for (TWord bits = mask[w] & Removed[w]; bits != 0; bits &= bits - 1) {
                     --entry.CoverCount;
@@ -469,7 +482,7 @@ void TBoundedKernel::BuildList(int depth, size_t parentBegin, size_t parentEnd, 
             continue;
         Stamp[q] = stamp;
         entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             Reach[w] |= mask[w];
         Arena.push_back(entry);
     }
@@ -478,7 +491,8 @@ void TBoundedKernel::BuildList(int depth, size_t parentBegin, size_t parentEnd, 
 // Dropped when an earlier candidate of this level nested in p costs no more and already
 // provides every uncovered wanted channel that p provides; the walk over the nested
 // candidates follows the step-by-step search's NotDominated exactly.
-bool TBoundedKernel::NotDominated(int p, const TWord* singles, uint64_t stamp) const {
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::NotDominated(int p, const TWord* singles, uint64_t stamp) const {
     bool answer = true;
     const TWord* outer = Tables.MaskOf(p);
     const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]);
@@ -490,7 +504,7 @@ bool TBoundedKernel::NotDominated(int p, const TWord* singles, uint64_t stamp) c
             break;
         answer = false;
         const TWord* inner = Tables.MaskOf(q);
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             if (outer[w] & ~inner[w] & singles[w])
                 return true;
     }
@@ -499,17 +513,18 @@ bool TBoundedKernel::NotDominated(int p, const TWord* singles, uint64_t stamp) c
 
 // Whether an uncovered channel without a single price lies outside the list's reach: then
 // it stays uncovered below and nothing below is recorded.
-bool TBoundedKernel::Dead(int depth) const {
-    const TWord* singles = &Singles[static_cast<size_t>(depth) * Words];
-    for (int w = 0; w < Words; ++w)
+template <int FixedWords> bool TBoundedKernel<FixedWords>::Dead(int depth) const {
+    const TWord* singles = &Singles[static_cast<size_t>(depth) * Words()];
+    for (int w = 0; w < Words(); ++w)
         if (singles[w] & Tables.UnpricedNames[w] & ~Reach[w])
             return true;
     return false;
 }
 
-int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
+template <int FixedWords>
+int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t end) {
     const TWord* singles = SinglesAt(depth);
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int k = w * WordBits + std::countr_zero(bits);
             ChannelLow[k] = SingleLow[k];
@@ -521,14 +536,14 @@ int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
         const int q = entry.Candidate;
         const int64_t share = std::max<int64_t>(0, PackLow[q]) / entry.CoverCount;
         const TWord* mask = Tables.MaskOf(q);
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
                 int64_t& low = ChannelLow[w * WordBits + std::countr_zero(bits)];
                 low = std::min(low, share);
             }
     }
     int64_t bound = PackLowSum[depth] + NegativeSlack;
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
             if (low >= Unreachable)
@@ -540,7 +555,7 @@ int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
         const int64_t fee = Tables.BasicFee[s];
         bool charged = TestBit(aux, s);
         const TWord* names = Tables.ServiceNamesOf(s);
-        for (int w = 0; w < Words && !charged; ++w)
+        for (int w = 0; w < Words() && !charged; ++w)
             charged = (singles[w] & names[w] & AlwaysNames[w]) != 0;
         bound += charged ? fee : std::min<int64_t>(0, fee);
     }
@@ -548,7 +563,7 @@ int64_t TBoundedKernel::LowerBound(int depth, size_t begin, size_t end) {
 }
 
 // Whether a result of at least lowerBound appended now could be kept.
-bool TBoundedKernel::MayKeep(int64_t lowerBound) const {
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lowerBound) const {
     if (Ceiling != nullptr && lowerBound >= Ceiling->load(std::memory_order_relaxed))
         return false;
     if constexpr (sizeof(TTotal) < sizeof(int64_t))
@@ -557,48 +572,50 @@ bool TBoundedKernel::MayKeep(int64_t lowerBound) const {
     return Results.WouldKeep(static_cast<TTotal>(lowerBound));
 }
 
-void TBoundedKernel::MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key) {
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bool dead,
+                                         TWord* key) {
     std::fill(key, key + KeyWords, 0);
     for (size_t pos = begin; pos < end; ++pos)
         SetBit(key, Arena[pos].Candidate);
     TWord* names = key + Tables.CandidateWords;
     const TWord* singles = SinglesAt(depth);
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         names[w] = singles[w] & Reach[w];
     // Whether a partial pack is chosen needs no bit: then the list holds no partial pack, and
     // without one in the list it changes nothing below.
     TWord tag = KeyUsed | (dead ? 1 : 0);
     if (LimitMatters && !dead) {
-        TWord* limited = names + Words;
+        TWord* limited = names + Words();
         const TWord* left = LimitLeftAt(depth);
         const int first = FirstChoice[depth];
         if (first < 0) {
-            std::copy(left, left + Words, limited);
+            std::copy(left, left + Words(), limited);
             tag |= TWord{1} << 1;
         } else {
             const int choice = Tables.Choice[first];
             const TWord* pool = Tables.ChoiceMaskOf(choice);
             int count = 0;
-            for (int w = 0; w < Words; ++w) {
+            for (int w = 0; w < Words(); ++w) {
                 limited[w] = left[w] & pool[w];
                 count += BitCount(limited[w]);
             }
             if (count > Tables.ChoiceLimit[choice])
                 tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
             else
-                std::fill(limited, limited + Words, 0); // no record below is ever dropped
+                std::fill(limited, limited + Words(), 0); // no record below is ever dropped
         }
     }
     key[KeyWords - 1] = tag;
 }
 
-void TBoundedKernel::Descend(int depth, const TEntry& entry) {
+template <int FixedWords> void TBoundedKernel<FixedWords>::Descend(int depth, const TEntry& entry) {
     const int q = entry.Candidate;
     Chosen[depth] = q;
     const TWord* singles = SinglesAt(depth);
     TWord* next = SinglesAt(depth + 1);
     const TWord* mask = Tables.MaskOf(q);
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         next[w] = singles[w] & ~mask[w];
     const TWord* aux = AuxAt(depth);
     TWord* nextAux = AuxAt(depth + 1);
@@ -609,7 +626,7 @@ void TBoundedKernel::Descend(int depth, const TEntry& entry) {
         const TWord* left = LimitLeftAt(depth);
         TWord* nextLeft = LimitLeftAt(depth + 1);
         const TWord* covered = Tables.ExceptPartialOf(q);
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             nextLeft[w] = left[w] & ~covered[w];
     }
     SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
@@ -626,7 +643,7 @@ void TBoundedKernel::Descend(int depth, const TEntry& entry) {
 // Whether the choice limit lets the combination of depth be recorded: it drops one whose
 // surplus would hold a channel without a single price, which happens exactly when more of
 // them fall to the limited pack than its limit.
-bool TBoundedKernel::LimitAllows(int depth) {
+template <int FixedWords> bool TBoundedKernel<FixedWords>::LimitAllows(int depth) {
     const int first = FirstChoice[depth];
     if (!LimitMatters || first < 0)
         return true;
@@ -634,28 +651,28 @@ bool TBoundedKernel::LimitAllows(int depth) {
     const TWord* pool = Tables.ChoiceMaskOf(choice);
     const TWord* left = LimitLeftAt(depth);
     int count = 0;
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         count += BitCount(left[w] & pool[w]);
     return count <= Tables.ChoiceLimit[choice];
 }
 
 // The names that the first chosen choice pack leaves to be bought singly, cheapest first,
 // into Surplus; empty when the limit moves nothing.
-void TBoundedKernel::ApplyChoiceLimit(int depth) {
+template <int FixedWords> void TBoundedKernel<FixedWords>::ApplyChoiceLimit(int depth) {
     Surplus.clear();
     const int first = FirstChoice[depth];
     if (first < 0)
         return;
     const int choice = Tables.Choice[first];
     const TWord* pool = Tables.ChoiceMaskOf(choice);
-    std::copy(pool, pool + Words, Scratch.begin());
+    std::copy(pool, pool + Words(), Scratch.begin());
     for (int i = 0; i < depth; ++i) {
         const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
-        for (int w = 0; w < Words; ++w)
+        for (int w = 0; w < Words(); ++w)
             Scratch[w] &= ~covered[w];
     }
     int64_t count = 0;
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         count += BitCount(Scratch[w]);
     const int64_t surplus = count - Tables.ChoiceLimit[choice];
     for (int32_t i = Tables.ChoiceRankBegin[choice];
@@ -665,7 +682,7 @@ void TBoundedKernel::ApplyChoiceLimit(int depth) {
             Surplus.push_back(Tables.ChoiceRank[i]);
 }
 
-void TBoundedKernel::Record(int depth) {
+template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
     ApplyChoiceLimit(depth);
     for (const int32_t k : Surplus)
         if (Tables.SinglePrice[k] == 0)
@@ -679,7 +696,7 @@ void TBoundedKernel::Record(int depth) {
         if (Held(aux, Tables.ConditionSlot[c]))
             total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
     }
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0; bits &= bits - 1) {
             const int k = w * WordBits + std::countr_zero(bits);
             total += SingleItemPrice(aux, k) - Tables.SinglePrice[k];
@@ -700,7 +717,7 @@ void TBoundedKernel::Record(int depth) {
     for (int i = 0; i < depth; ++i)
         packs.push_back(Tables.Pack[Chosen[i]]);
     std::vector<TChannel*> channels;
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
             channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
     for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
@@ -709,11 +726,12 @@ void TBoundedKernel::Record(int depth) {
         std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
 }
 
-bool TBoundedKernel::UsesService(int s, const TWord* singles, const TWord* aux) const {
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::UsesService(int s, const TWord* singles, const TWord* aux) const {
     if (TestBit(aux, s))
         return true;
     const TWord* names = Tables.ServiceNamesOf(s);
-    for (int w = 0; w < Words; ++w)
+    for (int w = 0; w < Words(); ++w)
         if (singles[w] & names[w])
             return true;
     return std::any_of(Surplus.begin(), Surplus.end(),
@@ -725,8 +743,8 @@ bool TBoundedKernel::UsesService(int s, const TWord* singles, const TWord* aux) 
 namespace {
 
 // Adds a kernel's counts to stats when it ends, also when an error ends it midway.
-struct TCountOnExit {
-    const TBoundedKernel& Kernel;
+template <typename TKernel> struct TCountOnExit {
+    const TKernel& Kernel;
     const TSearchMemo& Memo;
     TSearchStats* Stats;
     ~TCountOnExit() {
@@ -740,6 +758,36 @@ struct TCountOnExit {
     }
 };
 
+// Calls use with a kernel for the tables' mask width, fixed at compile time up to 4 words.
+template <typename TUse>
+void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                TSearchMemo& memo, bool freshMemo, const TStopFlag* stop, TSearchStats* stats,
+                TUse&& use) {
+    const auto run = [&](auto fixedWords) {
+        TBoundedKernel<decltype(fixedWords)::value> kernel(tables, results, variant, memo,
+                                                           freshMemo, stop);
+        const TCountOnExit<decltype(kernel)> countOnExit{kernel, memo, stats};
+        use(kernel);
+    };
+    switch (tables.NameWords) {
+    case 1:
+        run(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        run(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        run(std::integral_constant<int, 3>{});
+        break;
+    case 4:
+        run(std::integral_constant<int, 4>{});
+        break;
+    default:
+        run(std::integral_constant<int, 0>{});
+        break;
+    }
+}
+
 } // namespace
 
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
@@ -752,28 +800,28 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes);
-    TBoundedKernel kernel(tables, results, variant, memo, true, options.Stop);
-    const TCountOnExit countOnExit{kernel, memo, stats};
-    kernel.Run();
+    WithKernel(tables, results, variant, memo, true, options.Stop, stats,
+               [](auto& kernel) { kernel.Run(); });
 }
 
 std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
                                      TSearchStats* stats) {
     TResultList unused(0);
     TSearchMemo noMemo(0);
-    TBoundedKernel kernel(tables, unused, 0, noMemo, true, nullptr);
-    const TCountOnExit countOnExit{kernel, noMemo, stats};
-    return kernel.Split(splitDepth);
+    std::vector<TSearchTask> tasks;
+    WithKernel(tables, unused, 0, noMemo, true, nullptr, stats,
+               [&](auto& kernel) { tasks = kernel.Split(splitDepth); });
+    return tasks;
 }
 
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
                    uint32_t variant, TSearchMemo& memo, bool freshMemo,
                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
                    TSearchStats* stats) {
-    TBoundedKernel kernel(tables, results, variant, memo, freshMemo, stop);
-    kernel.Ceiling = ceiling;
-    const TCountOnExit countOnExit{kernel, memo, stats};
-    kernel.Run(task);
+    WithKernel(tables, results, variant, memo, freshMemo, stop, stats, [&](auto& kernel) {
+        kernel.Ceiling = ceiling;
+        kernel.Run(task);
+    });
 }
 
 } // namespace morilo
