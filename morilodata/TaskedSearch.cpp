@@ -45,6 +45,9 @@ struct TPlannedVariant {
     std::vector<uint8_t> Done;
     size_t NextTask = 0;
     size_t Merged = 0;
+    // The merged tasks; the variant reaches the caller's list only once all of them are,
+    // so that a stopped run holds whole variants only.
+    std::unique_ptr<TResultList> Staged;
 };
 
 class TTaskedSearch {
@@ -80,6 +83,7 @@ private:
     std::condition_variable Merging;
     std::deque<TPlannedVariant> Planned; // planned and not yet merged, in variant order
     uint32_t NextVariant = 0;
+    uint32_t MergedVariants = 0;
     size_t Waiting = 0; // tasks taken and not yet merged
     bool Failed = false;
     bool Stopped = false;
@@ -119,10 +123,12 @@ void TTaskedSearch::Work() noexcept {
 bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned,
                          size_t& task) {
     for (;;) {
-        if (Options.Stop != nullptr && Options.Stop->load(std::memory_order_relaxed))
-            Stopped = true;
-        if (Failed || Stopped)
+        if (Failed || Stopped || MergedVariants == VariantCount)
             return false;
+        if (Options.Stop != nullptr && Options.Stop->load(std::memory_order_relaxed)) {
+            Stopped = true;
+            return false;
+        }
         if (Waiting >= WaitingPerJob * Jobs) {
             Merging.wait(lock);
             continue;
@@ -161,6 +167,7 @@ void TTaskedSearch::Plan() {
     planned.Lists.resize(planned.Tasks.size());
     planned.Errors.resize(planned.Tasks.size());
     planned.Done.assign(planned.Tasks.size(), 0);
+    planned.Staged = std::make_unique<TResultList>(Results.Capacity());
     MergeFront(); // a variant without tasks is done at once
 }
 
@@ -219,28 +226,35 @@ void TTaskedSearch::LowerCeiling(const TResultList& finished) {
 }
 
 // Merges the finished tasks at the front of the sequence, in order, up to the first failed
-// or unfinished one.
+// or unfinished one; a variant whose tasks are all merged goes to the caller's list.
 void TTaskedSearch::MergeFront() {
     while (!Planned.empty()) {
         TPlannedVariant& front = Planned.front();
-        while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
-               !front.Errors[front.Merged]) {
-            try {
-                Results.AppendList(std::move(*front.Lists[front.Merged]));
-            } catch (...) {
-                front.Errors[front.Merged] = std::current_exception();
-                Failed = true;
+        try {
+            while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
+                   !front.Errors[front.Merged]) {
+                front.Staged->AppendList(std::move(*front.Lists[front.Merged]));
+                front.Lists[front.Merged].reset();
+                ++front.Merged;
+                --Waiting;
+            }
+            if (front.Merged < front.Tasks.size() || PlanError) {
+                Ceiling.store(std::min(Ceiling.load(), front.Staged->KeepCeiling()));
                 return;
             }
-            front.Lists[front.Merged].reset();
-            ++front.Merged;
-            --Waiting;
+            Results.AppendList(std::move(*front.Staged));
+        } catch (...) {
+            if (front.Merged < front.Tasks.size())
+                front.Errors[front.Merged] = std::current_exception();
+            else
+                PlanError = std::current_exception();
+            Failed = true;
+            return;
         }
         Ceiling.store(std::min(Ceiling.load(), Results.KeepCeiling()));
-        if (front.Merged < front.Tasks.size() || PlanError)
-            return;
+        ++MergedVariants;
         if (FinishedVariants != nullptr)
-            FinishedVariants->fetch_add(1);
+            FinishedVariants->fetch_add(1, std::memory_order_relaxed);
         Planned.pop_front();
     }
 }
@@ -261,7 +275,7 @@ void TTaskedSearch::Finish(TSearchStats* stats) {
                 std::rethrow_exception(error);
     if (PlanError)
         std::rethrow_exception(PlanError);
-    if (Stopped)
+    if (Stopped && MergedVariants < VariantCount)
         throw ESearchStopped();
 }
 

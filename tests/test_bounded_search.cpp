@@ -196,6 +196,20 @@ TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
                 return;
         }
     }
+    // Stopped before it begins: nothing searched, nothing finished, ESearchStopped.
+    const TRandomCase c = RandomCase(7, shape);
+    const auto selection = Select(c.Lines, c.Wanted);
+    TStopFlag stop{true};
+    TSearchOptions options;
+    options.Stop = &stop;
+    TResultList results(6);
+    std::atomic<uint32_t> finished{0};
+    EXPECT_THROW(SearchVariantsInTasks(*selection->Calc, *selection->Request,
+                                       static_cast<uint32_t>(selection->Request->VariantCount()),
+                                       results, 4, options, &finished),
+                 ESearchStopped);
+    EXPECT_EQ(results.Count(), 0);
+    EXPECT_EQ(finished.load(), 0u);
 }
 
 // Below a tiny cap the memo holds nothing or stops taking entries midway; the search then
