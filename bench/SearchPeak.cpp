@@ -91,16 +91,17 @@ int main(int argc, char** argv) {
                                   nullptr, &stats);
         } else {
             std::mutex statsLock;
-            SearchVariants(variantCount, results, jobs, [&](TResultList& list, uint32_t v) {
-                TSearchStats own;
-                pair.Calc->Calculate(list, *pair.Request, v, &own, options);
-                const std::lock_guard<std::mutex> guard(statsLock);
-                stats.Steps += own.Steps;
-                stats.Results += own.Results;
-                stats.Visits += own.Visits;
-                stats.MemoHits += own.MemoHits;
-                stats.MemoPeakBytes = std::max(stats.MemoPeakBytes, own.MemoPeakBytes);
-            });
+            SearchVariants(
+                variantCount, results, jobs, [&](TResultList& list, uint32_t v, const TStopFlag*) {
+                    TSearchStats own;
+                    pair.Calc->Calculate(list, *pair.Request, v, &own, options);
+                    const std::lock_guard<std::mutex> guard(statsLock);
+                    stats.Steps += own.Steps;
+                    stats.Results += own.Results;
+                    stats.Visits += own.Visits;
+                    stats.MemoHits += own.MemoHits;
+                    stats.MemoPeakBytes = std::max(stats.MemoPeakBytes, own.MemoPeakBytes);
+                });
         }
         results.Sort();
         TReportDigest report;

@@ -88,11 +88,8 @@ namespace {
 
 // A total that no result reaches: the bound of a sub-search that records nothing.
 constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
-constexpr int64_t StopCheckInterval = 4096;
 // Marks a used memo key: its last word is never zero.
 constexpr TWord KeyUsed = TWord{1} << 63;
-
-using TTotal = decltype(TResult::Total);
 
 template <int FixedWords> class TBoundedKernel {
 public:
@@ -391,7 +388,7 @@ template <int FixedWords>
 void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t parentEnd, int added,
                                        bool walk) {
     ++Steps;
-    if (++Visits % StopCheckInterval == 0)
+    if ((++Visits & (StopCheckInterval - 1)) == 0)
         ThrowIfStopped(Stop);
     const size_t begin = Arena.size();
     BuildList(depth, parentBegin, parentEnd, added);
@@ -566,10 +563,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
 template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lowerBound) const {
     if (Ceiling != nullptr && lowerBound >= Ceiling->load(std::memory_order_relaxed))
         return false;
-    if constexpr (sizeof(TTotal) < sizeof(int64_t))
-        lowerBound = std::clamp<int64_t>(lowerBound, std::numeric_limits<TTotal>::min(),
-                                         std::numeric_limits<TTotal>::max());
-    return Results.WouldKeep(static_cast<TTotal>(lowerBound));
+    return Results.WouldKeep(lowerBound);
 }
 
 template <int FixedWords>
@@ -706,9 +700,8 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
     for (int s = 0; s < Tables.ServiceCount; ++s)
         if (UsesService(s, singles, aux))
             total += Tables.BasicFee[s];
-    const auto finalTotal = static_cast<TTotal>(total);
     if ((Ceiling != nullptr && total >= Ceiling->load(std::memory_order_relaxed)) ||
-        !Results.WouldKeep(finalTotal)) {
+        !Results.WouldKeep(total)) {
         Results.CountDropped();
         return;
     }
@@ -723,7 +716,7 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
     for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
         channels.push_back(Tables.Wanted[*it]);
     Results.Append(
-        std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
+        std::make_unique<TResult>(std::move(channels), std::move(packs), total, Variant));
 }
 
 template <int FixedWords>
@@ -792,11 +785,12 @@ void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t var
 
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options) {
+    ThrowIfStopped(options.Stop);
     const TVariantTables tables(calc, request, variant, ContainmentTableLimit);
     if (!tables.Tabled) {
         // Thousands of candidates: keys and bounds would be as long as the catalogue, and
         // such catalogues are chains that the step-by-step search handles in one pass.
-        SearchCombinations(tables, results, variant, stats);
+        SearchCombinations(tables, results, variant, stats, options.Stop);
         return;
     }
     TSearchMemo memo(options.MemoBytes);

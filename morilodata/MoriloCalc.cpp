@@ -123,14 +123,17 @@ void TMoriloCalc::NestIncludedPacks() {
 }
 
 void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                            TSearchStats* stats) const {
-    Calculate(results, request, variant, stats, TSearchOptions{});
+                            TSearchStats* stats, const TStopFlag* stop) const {
+    TSearchOptions options;
+    options.Stop = stop;
+    Calculate(results, request, variant, stats, options);
 }
 
 void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
                             TSearchStats* stats, const TSearchOptions& options) const {
     if (options.Method == TSearchMethod::StepByStep)
-        SearchCombinations(*this, results, request, variant, stats);
+        SearchCombinations(*this, results, request, variant, stats, ContainmentTableLimit,
+                           options.Stop);
     else
         SearchBestCombinations(*this, results, request, variant, stats, options);
 }

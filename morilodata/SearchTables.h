@@ -61,7 +61,7 @@ public:
 
     // Services, and the names whose channel each one carries.
     int ServiceCount = 0;
-    std::vector<int32_t> BasicFee;
+    std::vector<int64_t> BasicFee;   // 64-bit: added straight into the 64-bit totals
     std::vector<TWord> ServiceNames; // ServiceCount rows of NameWords
 
     // Condition packs that some candidate or wanted channel names: held or not decides a

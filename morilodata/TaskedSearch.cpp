@@ -181,7 +181,7 @@ void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& 
             RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
                           freshMemo, &Ceiling, Options.Stop, &stats);
         else
-            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats);
+            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats, Options.Stop);
     } catch (...) {
         error = std::current_exception();
     }

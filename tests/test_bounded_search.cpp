@@ -85,7 +85,8 @@ TOutcome ExpectSameAsStepByStep(const TMoriloCalc& calc, const TRequest& request
 // Generated catalogues of several sizes: wanted channels without a single price, choose-N
 // packs (some nested in sets), conditional prices on packs and singles, negative prices,
 // twins (several variants) and prices in steps of 100, so that totals tie, also at the
-// limit's place. Kept lists of 1, 6 and 100 results.
+// limit's place, or in steps of 200 000 000, so that 32-bit sums would wrap. Kept lists of
+// 1, 6 and 100 results.
 TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
     struct TGroup {
         const char* What;
@@ -96,6 +97,7 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
         {"small", TRandomShape{}, 600},
         {"larger, nested", TRandomShape{14, 14, 2, false}, 300},
         {"large", TRandomShape{40, 40, 3, false}, 100},
+        {"prices whose 32-bit sums wrap", TRandomShape{40, 40, 3, true}, 100},
     };
     int64_t pruned = 0;
     for (const TGroup& group : groups) {
