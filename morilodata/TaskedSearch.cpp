@@ -48,6 +48,10 @@ struct TPlannedVariant {
     // The merged tasks; the variant reaches the caller's list only once all of them are,
     // so that a stopped run holds whole variants only.
     std::unique_ptr<TResultList> Staged;
+    // Set once the planning thread has filled Tables and Tasks; before, no other thread
+    // looks at them.
+    bool Ready = false;
+    std::exception_ptr PlanError;
 };
 
 class TTaskedSearch {
@@ -65,7 +69,7 @@ public:
 
 private:
     bool Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned, size_t& task);
-    void Plan();
+    void Plan(std::unique_lock<std::mutex>& lock);
     void RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo, bool freshMemo,
                  TSearchStats& stats);
     void MergeFront();
@@ -84,10 +88,10 @@ private:
     std::deque<TPlannedVariant> Planned; // planned and not yet merged, in variant order
     uint32_t NextVariant = 0;
     uint32_t MergedVariants = 0;
-    size_t Waiting = 0; // tasks taken and not yet merged
+    uint32_t Planning = 0; // variants being planned
+    size_t Waiting = 0;    // tasks taken and not yet merged
     bool Failed = false;
     bool Stopped = false;
-    std::exception_ptr PlanError;
     TSearchStats Stats;
     // The best Capacity totals of every finished task, the largest on top (a max-heap).
     std::vector<int64_t> BestTotals;
@@ -129,46 +133,66 @@ bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& p
             Stopped = true;
             return false;
         }
-        if (Waiting >= WaitingPerJob * Jobs) {
+        TPlannedVariant* next = nullptr;
+        for (TPlannedVariant& variant : Planned) {
+            if (variant.Ready && variant.NextTask < variant.Tasks.size()) {
+                next = &variant;
+                break;
+            }
+        }
+        // The front variant's tasks are always taken: the merging waits for them.
+        const bool front = next != nullptr && next == &Planned.front();
+        if (!front && Waiting >= WaitingPerJob * Jobs) {
             Merging.wait(lock);
             continue;
         }
-        for (TPlannedVariant& variant : Planned) {
-            if (variant.NextTask < variant.Tasks.size()) {
-                planned = &variant;
-                task = variant.NextTask++;
-                ++Waiting;
-                return true;
-            }
+        if (next != nullptr) {
+            planned = next;
+            task = next->NextTask++;
+            ++Waiting;
+            return true;
         }
-        if (NextVariant >= VariantCount)
+        if (NextVariant < VariantCount)
+            Plan(lock);
+        else if (Planning > 0)
+            Merging.wait(lock); // the variants being planned may bring tasks
+        else
             return false;
-        Plan();
     }
 }
 
-// Plans the next variant; every thread waits meanwhile, which costs little: planning builds
-// the variant's tables and the candidate lists of the first levels.
-void TTaskedSearch::Plan() {
+// Plans the next variant without the lock: its tables and the candidate lists above the cut.
+// The variant stays in Planned, unready, so that it holds its place in the sequence.
+void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
     TPlannedVariant& planned = Planned.emplace_back();
     planned.Variant = NextVariant++;
+    ++Planning;
+    lock.unlock();
+    TSearchStats stats;
     try {
         planned.Tables =
             std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
         if (planned.Tables->Tabled)
-            planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &Stats);
+            planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &stats);
         else
             planned.Tasks.push_back({{}, true});
+        planned.Lists.resize(planned.Tasks.size());
+        planned.Errors.resize(planned.Tasks.size());
+        planned.Done.assign(planned.Tasks.size(), 0);
+        planned.Staged = std::make_unique<TResultList>(Results.Capacity());
     } catch (...) {
-        PlanError = std::current_exception();
-        Failed = true;
+        planned.PlanError = std::current_exception();
         planned.Tasks.clear();
     }
-    planned.Lists.resize(planned.Tasks.size());
-    planned.Errors.resize(planned.Tasks.size());
-    planned.Done.assign(planned.Tasks.size(), 0);
-    planned.Staged = std::make_unique<TResultList>(Results.Capacity());
+    lock.lock();
+    --Planning;
+    planned.Ready = true;
+    if (planned.PlanError)
+        Failed = true;
+    Stats.Steps += stats.Steps;
+    Stats.Visits += stats.Visits;
     MergeFront(); // a variant without tasks is done at once
+    Merging.notify_all();
 }
 
 void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo,
@@ -230,6 +254,8 @@ void TTaskedSearch::LowerCeiling(const TResultList& finished) {
 void TTaskedSearch::MergeFront() {
     while (!Planned.empty()) {
         TPlannedVariant& front = Planned.front();
+        if (!front.Ready || front.PlanError)
+            return;
         try {
             while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
                    !front.Errors[front.Merged]) {
@@ -238,16 +264,13 @@ void TTaskedSearch::MergeFront() {
                 ++front.Merged;
                 --Waiting;
             }
-            if (front.Merged < front.Tasks.size() || PlanError) {
+            if (front.Merged < front.Tasks.size()) {
                 Ceiling.store(std::min(Ceiling.load(), front.Staged->KeepCeiling()));
                 return;
             }
             Results.AppendList(std::move(*front.Staged));
         } catch (...) {
-            if (front.Merged < front.Tasks.size())
-                front.Errors[front.Merged] = std::current_exception();
-            else
-                PlanError = std::current_exception();
+            front.PlanError = std::current_exception(); // out of memory in a merge
             Failed = true;
             return;
         }
@@ -269,12 +292,13 @@ void TTaskedSearch::Finish(TSearchStats* stats) {
     }
     // Tasks are taken in sequence order and taking stops after a failure: every task before
     // the first failed one has run to its end.
-    for (const TPlannedVariant& planned : Planned)
+    for (const TPlannedVariant& planned : Planned) {
+        if (planned.PlanError)
+            std::rethrow_exception(planned.PlanError);
         for (const std::exception_ptr& error : planned.Errors)
             if (error)
                 std::rethrow_exception(error);
-    if (PlanError)
-        std::rethrow_exception(PlanError);
+    }
     if (Stopped && MergedVariants < VariantCount)
         throw ESearchStopped();
 }
