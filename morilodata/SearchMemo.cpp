@@ -10,10 +10,13 @@ namespace {
 constexpr size_t FirstSlotCount = size_t{1} << 10;
 // Open addressing with linear probing stays short below this load.
 constexpr size_t LoadPercent = 70;
-// After this many lookups a memo that answers fewer than one in HitRateDivisor switches off:
-// its states do not repeat, and keys and probes only add to the visits.
-constexpr int64_t HitRateWindow = int64_t{1} << 16;
-constexpr int64_t HitRateDivisor = 32;
+// Every this many lookups the memo weighs what it saved against what it cost: a memo whose
+// hits spared fewer steps than it has made and looked up keys switches off, since its states
+// do not repeat, or repeat with small sub-searches, and each key costs about what a step does
+// (more for a wide one). On a selection of 100 000 channels (keys of 1 565 words) it spared
+// 17 % of the steps and took 1.7 times the time of the search without it; on the shared
+// pairs it spares all but a few hundredths of a percent.
+constexpr int64_t PayWindow = 1024;
 
 } // namespace
 
@@ -26,6 +29,7 @@ void TSearchMemo::Reset(int keyWords) {
     EntryCount = 0;
     LookupCount = 0;
     HitCount = 0;
+    SavedSteps = 0;
     On = true;
     Full = false; // the first entry allocates the table
 }
@@ -53,7 +57,7 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
     if (!On || SlotCount == 0)
         return nullptr;
     ++LookupCount;
-    if (LookupCount % HitRateWindow == 0 && HitCount * HitRateDivisor < LookupCount) {
+    if (LookupCount % PayWindow == 0 && SavedSteps < LookupCount + EntryCount) {
         On = false;
         Slots.clear();
         Slots.shrink_to_fit();
@@ -65,7 +69,9 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
         return nullptr;
     ++HitCount;
     static_assert(sizeof(TCounts) == 2 * sizeof(TWord));
-    return reinterpret_cast<const TCounts*>(entry + KeyWords);
+    const auto* counts = reinterpret_cast<const TCounts*>(entry + KeyWords);
+    SavedSteps += counts->Steps - 1;
+    return counts;
 }
 
 void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {

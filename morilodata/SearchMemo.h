@@ -3,8 +3,8 @@
 // BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
 // by word; the hash only chooses where to look. The table never grows past its byte cap:
 // once it would, it keeps what it holds and takes nothing more, so the search visits the
-// steps of every state it does not hold. When lookups keep missing, the memo switches itself
-// off for the rest of the search, which then costs what a visit of every step costs.
+// steps of every state it does not hold. When its hits spare fewer steps than its keys cost,
+// the memo switches itself off for the rest of the search, which then visits every step.
 
 #include "SearchTables.h"
 
@@ -52,6 +52,7 @@ private:
     int64_t EntryCount = 0;
     int64_t LookupCount = 0;
     int64_t HitCount = 0;
+    int64_t SavedSteps = 0; // the steps that hits spared
     size_t Peak = 0;
     bool On = true;
     bool Full = false;
