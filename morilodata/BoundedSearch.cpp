@@ -69,6 +69,7 @@
 #include "Pack.h"
 #include "Request.h"
 #include "ResultList.h"
+#include "SearchBranch.h"
 #include "SearchMemo.h"
 #include "SearchStats.h"
 #include "SearchTables.h"
@@ -91,7 +92,18 @@ constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
 // Marks a used memo key: its last word is never zero.
 constexpr TWord KeyUsed = TWord{1} << 63;
 
-template <int FixedWords> class TBoundedKernel {
+template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true> {
+    using TBranch = TSearchBranch<FixedWords, true>;
+    using TBranch::AllPriced;
+    using TBranch::Arena;
+    using TBranch::AuxAt;
+    using TBranch::Chosen;
+    using TBranch::FirstChoice;
+    using TBranch::HasPartial;
+    using TBranch::SinglesAt;
+    using TBranch::Tables;
+    using TBranch::Words;
+
 public:
     TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
                    TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
@@ -113,61 +125,33 @@ public:
     int64_t Visits = 0;
 
 private:
-    // A candidate of one level, with what it covers of that level's singles.
-    struct TEntry {
-        int32_t Candidate;
-        int32_t CoverCount; // singles covered
-        bool Unpriced;      // one of them has no single price
-        bool Worth;         // WorthAdding for this level's builder
-        int64_t CoverSum;   // their plain prices
-    };
+    using TEntry = TSearchEntry;
 
-    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words()]; }
-    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
     TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words()]; }
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
 
-    bool AllPriced(int depth);
     void StartAtTheTop();
     void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
-    bool NotDominated(int p, const TWord* singles, uint64_t stamp) const;
     bool Dead(int depth) const;
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
     void Descend(int depth, const TEntry& entry);
     bool LimitAllows(int depth);
-    void ApplyChoiceLimit(int depth);
-    bool Held(const TWord* aux, int32_t slot) const {
-        return slot >= 0 && TestBit(aux, Tables.ServiceCount + slot);
-    }
-    int64_t SingleItemPrice(const TWord* aux, int k) const {
-        return Held(aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
-                                                      : Tables.SinglePrice[k];
-    }
     void Record(int depth);
     // A recorded combination that no kept list would take.
     void CountUnbuilt() {
         ++Recorded;
         Results.CountDropped();
     }
-    bool UsesService(int s, const TWord* singles, const TWord* aux) const;
 
-    const TVariantTables& Tables;
     TResultList& Results;
     uint32_t Variant;
     TSearchMemo& Memo;
     const TStopFlag* Stop;
-    // The words of a names mask: fixed at compile time for the common widths.
-    int Words() const {
-        if constexpr (FixedWords > 0)
-            return FixedWords;
-        else
-            return Tables.NameWords;
-    }
 
     // Per candidate and per name, for the bound and the choice-limit state.
     std::vector<int64_t> PackLow;   // the lowest price a chosen candidate can cost
@@ -178,30 +162,15 @@ private:
     int64_t NegativeSlack = 0; // negative prices that could still join a combination
     int KeyWords = 1;
 
-    // Per depth (number of chosen packs), as in the step-by-step kernel; PackLowSum sums
+    // Per depth (number of chosen packs), beside the branch's builders: PackLowSum sums
     // PackLow of the chosen packs, LimitLeft holds the LimitNames that no chosen pack
-    // provides outside partial packs.
-    std::vector<TWord> Singles;
-    std::vector<TWord> Aux;
+    // provides outside partial packs, Keys the memo key of the depth's node.
     std::vector<TWord> LimitLeft;
-    std::vector<int64_t> SinglesSum;
-    std::vector<int64_t> PackSum;
     std::vector<int64_t> PackLowSum;
-    std::vector<uint8_t> HasPartial;
-    std::vector<int32_t> FirstChoice;
-    std::vector<int32_t> Chosen;
-    std::vector<int32_t> ConditionalCount;
-    std::vector<int32_t> ConditionalChosen;
-    std::vector<TWord> Keys;   // the memo key of each depth's node
+    std::vector<TWord> Keys;
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
 
-    std::vector<TEntry> Arena; // the candidate lists of the current branch, stacked
-    std::vector<uint64_t> Stamp;
-    uint64_t StampCounter = 0;
-    std::vector<TWord> Removed;
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
-    std::vector<TWord> Scratch;
-    std::vector<int32_t> Surplus;
     std::vector<int64_t> ChannelLow;
 };
 
@@ -209,7 +178,7 @@ template <int FixedWords>
 TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResultList& results,
                                            uint32_t variant, TSearchMemo& memo, bool freshMemo,
                                            const TStopFlag* stop)
-    : Tables(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
+    : TBranch(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
     const int candidates = Tables.CandidateCount;
     for (int c = 0; c < candidates; ++c) {
         int64_t low = Tables.Price[c];
@@ -247,25 +216,11 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     KeyWords = Tables.CandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
-    Singles.assign(static_cast<size_t>(depths) * Words(), 0);
-    Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
-    SinglesSum.assign(depths, 0);
-    PackSum.assign(depths, 0);
     PackLowSum.assign(depths, 0);
-    HasPartial.assign(depths, 0);
-    FirstChoice.assign(depths, -1);
-    Chosen.assign(depths, -1);
-    ConditionalCount.assign(depths, 0);
-    ConditionalChosen.assign(depths, -1);
     Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
-    Stamp.assign(static_cast<size_t>(candidates), 0);
-    Removed.assign(Words(), 0);
     Reach.assign(Words(), 0);
-    Scratch.assign(Words(), 0);
-    Surplus.reserve(static_cast<size_t>(Tables.NameCount));
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
-    Arena.reserve(std::min<size_t>(static_cast<size_t>(candidates) * depths, 1 << 16));
     if (freshMemo)
         Memo.Reset(KeyWords);
 }
@@ -278,28 +233,10 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     Arena.clear();
 }
 
-// The top builder, and the top level's parent list: every candidate, with what it covers of
-// all names.
+// The top builder and the top level's parent list, with the choice-limit state.
 template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
-    std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
+    TBranch::StartAtTheTop();
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
-    int64_t sum = 0;
-    for (const int32_t price : Tables.SinglePrice)
-        sum += price;
-    SinglesSum[0] = sum;
-    Arena.clear();
-    for (int c = 0; c < Tables.CandidateCount; ++c) {
-        TEntry entry{c, 0, false, false, 0};
-        const TWord* mask = Tables.MaskOf(c);
-        for (int w = 0; w < Words(); ++w) {
-            entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
-            for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
-                ++entry.CoverCount;
-                entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
-            }
-        }
-        Arena.push_back(entry);
-    }
 }
 
 template <int FixedWords>
@@ -373,14 +310,6 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run(const TSearchTask
     Arena.clear();
 }
 
-template <int FixedWords> bool TBoundedKernel<FixedWords>::AllPriced(int depth) {
-    const TWord* singles = SinglesAt(depth);
-    for (int w = 0; w < Words(); ++w)
-        if (singles[w] & Tables.UnpricedNames[w])
-            return false;
-    return true;
-}
-
 // One step: the node at depth, whose candidate list is built from the parent's entries
 // [parentBegin, parentEnd) after added (-1 at the top) was chosen. walk: its results may
 // still be kept, so they are built; otherwise only counted.
@@ -435,83 +364,25 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     Arena.resize(begin);
 }
 
-// The node's candidate list, appended to Arena: the parent's entries that pass the filters
-// for this node's singles, their cover counts corrected for the singles that the added pack
-// took away. Reach receives the names they cover.
+// The node's candidate list, appended to Arena (TSearchBranch::BuildList); Reach receives
+// the names it covers.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t parentEnd,
                                            int added) {
-    const TWord* singles = SinglesAt(depth);
-    const bool excludePartial = HasPartial[depth] != 0;
-    const TWord* containers = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
-    if (added >= 0) {
-        const TWord* parentSingles = SinglesAt(depth - 1);
-        for (int w = 0; w < Words(); ++w)
-            Removed[w] = parentSingles[w] & ~singles[w];
-    } else {
-        std::fill(Removed.begin(), Removed.end(), 0);
-    }
+    const size_t begin = Arena.size();
+    TBranch::BuildList(depth, parentBegin, parentEnd, added);
     std::fill(Reach.begin(), Reach.end(), 0);
-    const uint64_t stamp = ++StampCounter;
-    for (size_t i = parentBegin; i < parentEnd; ++i) {
-        TEntry entry = Arena[i];
-        const int q = entry.Candidate;
-        if (containers != nullptr && TestBit(containers, q))
-            continue; // q holds the pack just added
-        if (excludePartial && Tables.Partial[q])
-            continue;
-        const TWord* mask = Tables.MaskOf(q);
-        TWord lost = 0;
-        for (int w = 0; w < Words(); ++w)
-            lost |= mask[w] & Removed[w];
-        if (lost != 0) {
-            bool unpriced = false;
-            for (int w = 0; w < Words(); ++w) {
-                unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
-                for (TWord bits = mask[w] & Removed[w]; bits != 0; bits &= bits - 1) {
-                    --entry.CoverCount;
-                    entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
-                }
-            }
-            entry.Unpriced = unpriced;
-        }
-        if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp))
-            continue;
-        Stamp[q] = stamp;
-        entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
+    for (size_t pos = begin; pos < Arena.size(); ++pos) {
+        const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
         for (int w = 0; w < Words(); ++w)
             Reach[w] |= mask[w];
-        Arena.push_back(entry);
     }
-}
-
-// Dropped when an earlier candidate of this level nested in p costs no more and already
-// provides every uncovered wanted channel that p provides; the walk over the nested
-// candidates follows the step-by-step search's NotDominated exactly.
-template <int FixedWords>
-bool TBoundedKernel<FixedWords>::NotDominated(int p, const TWord* singles, uint64_t stamp) const {
-    bool answer = true;
-    const TWord* outer = Tables.MaskOf(p);
-    const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]);
-    for (auto cursor = static_cast<size_t>(Tables.NestedBegin[p]); cursor < last; ++cursor) {
-        const int q = Tables.Nested[cursor];
-        if (Stamp[q] != stamp)
-            continue;
-        if (Tables.Price[p] < Tables.Price[q])
-            break;
-        answer = false;
-        const TWord* inner = Tables.MaskOf(q);
-        for (int w = 0; w < Words(); ++w)
-            if (outer[w] & ~inner[w] & singles[w])
-                return true;
-    }
-    return answer;
 }
 
 // Whether an uncovered channel without a single price lies outside the list's reach: then
 // it stays uncovered below and nothing below is recorded.
 template <int FixedWords> bool TBoundedKernel<FixedWords>::Dead(int depth) const {
-    const TWord* singles = &Singles[static_cast<size_t>(depth) * Words()];
+    const TWord* singles = SinglesAt(depth);
     for (int w = 0; w < Words(); ++w)
         if (singles[w] & Tables.UnpricedNames[w] & ~Reach[w])
             return true;
@@ -603,19 +474,12 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
     key[KeyWords - 1] = tag;
 }
 
+// The builder of depth + 1 (TSearchBranch::Descend), with the bound's and the choice
+// limit's state.
 template <int FixedWords> void TBoundedKernel<FixedWords>::Descend(int depth, const TEntry& entry) {
+    TBranch::Descend(depth, entry);
     const int q = entry.Candidate;
-    Chosen[depth] = q;
-    const TWord* singles = SinglesAt(depth);
-    TWord* next = SinglesAt(depth + 1);
-    const TWord* mask = Tables.MaskOf(q);
-    for (int w = 0; w < Words(); ++w)
-        next[w] = singles[w] & ~mask[w];
-    const TWord* aux = AuxAt(depth);
-    TWord* nextAux = AuxAt(depth + 1);
-    const TWord* packAux = Tables.AuxOf(q);
-    for (int w = 0; w < Tables.AuxWords; ++w)
-        nextAux[w] = aux[w] | packAux[w];
+    PackLowSum[depth + 1] = PackLowSum[depth] + PackLow[q];
     if (LimitMatters) {
         const TWord* left = LimitLeftAt(depth);
         TWord* nextLeft = LimitLeftAt(depth + 1);
@@ -623,15 +487,6 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Descend(int depth, co
         for (int w = 0; w < Words(); ++w)
             nextLeft[w] = left[w] & ~covered[w];
     }
-    SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
-    PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
-    PackLowSum[depth + 1] = PackLowSum[depth] + PackLow[q];
-    HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
-    FirstChoice[depth + 1] =
-        FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
-    ConditionalCount[depth + 1] = ConditionalCount[depth];
-    if (Tables.ConditionSlot[q] >= 0)
-        ConditionalChosen[ConditionalCount[depth + 1]++] = q;
 }
 
 // Whether the choice limit lets the combination of depth be recorded: it drops one whose
@@ -650,85 +505,11 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::LimitAllows(int depth
     return count <= Tables.ChoiceLimit[choice];
 }
 
-// The names that the first chosen choice pack leaves to be bought singly, cheapest first,
-// into Surplus; empty when the limit moves nothing.
-template <int FixedWords> void TBoundedKernel<FixedWords>::ApplyChoiceLimit(int depth) {
-    Surplus.clear();
-    const int first = FirstChoice[depth];
-    if (first < 0)
-        return;
-    const int choice = Tables.Choice[first];
-    const TWord* pool = Tables.ChoiceMaskOf(choice);
-    std::copy(pool, pool + Words(), Scratch.begin());
-    for (int i = 0; i < depth; ++i) {
-        const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
-        for (int w = 0; w < Words(); ++w)
-            Scratch[w] &= ~covered[w];
-    }
-    int64_t count = 0;
-    for (int w = 0; w < Words(); ++w)
-        count += BitCount(Scratch[w]);
-    const int64_t surplus = count - Tables.ChoiceLimit[choice];
-    for (int32_t i = Tables.ChoiceRankBegin[choice];
-         i < Tables.ChoiceRankBegin[choice + 1] && static_cast<int64_t>(Surplus.size()) < surplus;
-         ++i)
-        if (TestBit(Scratch.data(), Tables.ChoiceRank[i]))
-            Surplus.push_back(Tables.ChoiceRank[i]);
-}
-
 template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
-    ApplyChoiceLimit(depth);
-    for (const int32_t k : Surplus)
-        if (Tables.SinglePrice[k] == 0)
-            return; // it would list a channel that cannot be bought singly
-    ++Recorded;
-    const TWord* singles = SinglesAt(depth);
-    const TWord* aux = AuxAt(depth);
-    int64_t total = PackSum[depth] + SinglesSum[depth];
-    for (int i = 0; i < ConditionalCount[depth]; ++i) {
-        const int c = ConditionalChosen[i];
-        if (Held(aux, Tables.ConditionSlot[c]))
-            total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
-    }
-    for (int w = 0; w < Words(); ++w)
-        for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0; bits &= bits - 1) {
-            const int k = w * WordBits + std::countr_zero(bits);
-            total += SingleItemPrice(aux, k) - Tables.SinglePrice[k];
-        }
-    for (const int32_t k : Surplus)
-        total += SingleItemPrice(aux, k);
-    for (int s = 0; s < Tables.ServiceCount; ++s)
-        if (UsesService(s, singles, aux))
-            total += Tables.BasicFee[s];
-    if ((Ceiling != nullptr && total >= Ceiling->load(std::memory_order_relaxed)) ||
-        !Results.WouldKeep(total)) {
-        Results.CountDropped();
-        return;
-    }
-    std::vector<TPack*> packs;
-    packs.reserve(static_cast<size_t>(depth));
-    for (int i = 0; i < depth; ++i)
-        packs.push_back(Tables.Pack[Chosen[i]]);
-    std::vector<TChannel*> channels;
-    for (int w = 0; w < Words(); ++w)
-        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
-            channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
-    for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
-        channels.push_back(Tables.Wanted[*it]);
-    Results.Append(
-        std::make_unique<TResult>(std::move(channels), std::move(packs), total, Variant));
-}
-
-template <int FixedWords>
-bool TBoundedKernel<FixedWords>::UsesService(int s, const TWord* singles, const TWord* aux) const {
-    if (TestBit(aux, s))
-        return true;
-    const TWord* names = Tables.ServiceNamesOf(s);
-    for (int w = 0; w < Words(); ++w)
-        if (singles[w] & names[w])
-            return true;
-    return std::any_of(Surplus.begin(), Surplus.end(),
-                       [names](int32_t k) { return TestBit(names, k); });
+    const int64_t ceiling = Ceiling != nullptr ? Ceiling->load(std::memory_order_relaxed)
+                                               : std::numeric_limits<int64_t>::max();
+    if (TBranch::Record(depth, Results, Variant, ceiling))
+        ++Recorded;
 }
 
 } // namespace

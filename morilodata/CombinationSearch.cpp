@@ -5,6 +5,7 @@
 #include "Pack.h"
 #include "Request.h"
 #include "ResultList.h"
+#include "SearchBranch.h"
 #include "SearchStats.h"
 #include "SearchTables.h"
 #include "Service.h"
@@ -47,354 +48,51 @@ namespace {
 static_assert(std::has_single_bit(static_cast<uint64_t>(StopCheckInterval)),
               "the step counter is masked to find the stop checks");
 
-// The recursive search over the tables. FixedWords is the number of words of a names mask
-// when known at compile time (the common small selections), 0 for any other size; Tabled
-// whether the tables hold the containment among candidates.
+// The recursive search over the tables: ExtendCombination step by step, every step visited.
 template <int FixedWords, bool Tabled> class TSearchKernel {
 public:
     TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
                   const TStopFlag* stop)
-        : Tables(tables), Results(results), Variant(variant), Stop(stop) {
-        const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
-        Singles.assign(static_cast<size_t>(depths) * Words(), 0);
-        Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
-        SinglesSum.assign(depths, 0);
-        PackSum.assign(depths, 0);
-        HasPartial.assign(depths, 0);
-        FirstChoice.assign(depths, -1);
-        Chosen.assign(depths, -1);
-        ConditionalCount.assign(depths, 0);
-        ConditionalChosen.assign(depths, -1);
-        Removed.assign(Words(), 0);
-        if constexpr (Tabled)
-            Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
-        Scratch.assign(Words(), 0);
-        Surplus.reserve(static_cast<size_t>(Tables.NameCount));
-        Arena.reserve(
-            std::min<size_t>(static_cast<size_t>(Tables.CandidateCount) * depths, 1 << 16));
-    }
+        : Branch(tables), Results(results), Variant(variant), Stop(stop) {}
 
     void Run() {
-        std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
-        int64_t sum = 0;
-        for (const int32_t price : Tables.SinglePrice)
-            sum += price;
-        SinglesSum[0] = sum;
-        if (AllPriced(0))
-            Record(0);
-        // The top level's parent list: every candidate, with what it covers of all names.
-        for (int c = 0; c < Tables.CandidateCount; ++c) {
-            TEntry entry{c, 0, false, false, 0};
-            const TWord* mask = Tables.MaskOf(c);
-            for (int w = 0; w < Words(); ++w) {
-                entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
-                for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
-                    ++entry.CoverCount;
-                    entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
-                }
-            }
-            Arena.push_back(entry);
-        }
-        Extend(0, 0, Arena.size(), -1);
-        Arena.clear();
+        Branch.StartAtTheTop();
+        if (Branch.AllPriced(0) && Branch.Record(0, Results, Variant))
+            ++Recorded;
+        Extend(0, 0, Branch.Arena.size(), -1);
+        Branch.Arena.clear();
     }
 
     int64_t Steps = 0;
     int64_t Recorded = 0;
 
 private:
-    // A candidate of one level, with what it covers of that level's singles: kept with the
-    // entry, so that a child level only corrects it for the singles that its added pack
-    // took away (mostly none).
-    struct TEntry {
-        int32_t Candidate;
-        int32_t CoverCount; // singles covered
-        bool Unpriced;      // one of them has no single price
-        bool Worth;         // WorthAdding for this level's builder
-        int64_t CoverSum;   // their plain prices
-    };
-
-    int Words() const {
-        if constexpr (FixedWords > 0)
-            return FixedWords;
-        else
-            return Tables.NameWords;
-    }
-    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words()]; }
-    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
-
-    bool AllPriced(int depth) {
-        const TWord* singles = SinglesAt(depth);
-        for (int w = 0; w < Words(); ++w)
-            if (singles[w] & Tables.UnpricedNames[w])
-                return false;
-        return true;
-    }
-
     // ExtendCombination for the builder at depth, over the parent list's entries
     // [parentBegin, parentEnd); added is the candidate that the builder added last (-1 at the
-    // top), the only chosen pack the parent's list was not yet filtered against.
+    // top).
     void Extend(int depth, size_t parentBegin, size_t parentEnd, int added) {
         // The step counter doubles as the countdown to the next look at the stop flag.
         if ((++Steps & (StopCheckInterval - 1)) == 0)
             ThrowIfStopped(Stop);
-        const TWord* singles = SinglesAt(depth);
-        const bool excludePartial = HasPartial[depth] != 0;
-        const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
-        TWord* removed = Removed.data();
-        if (added >= 0) {
-            const TWord* parentSingles = SinglesAt(depth - 1);
-            for (int w = 0; w < Words(); ++w)
-                removed[w] = parentSingles[w] & ~singles[w];
-        } else {
-            std::fill(Removed.begin(), Removed.end(), 0);
-        }
-        const uint64_t stamp = ++StampCounter;
-        const size_t begin = Arena.size();
-        for (size_t i = parentBegin; i < parentEnd; ++i) {
-            TEntry entry = Arena[i];
-            const int q = entry.Candidate;
-            if (HoldsAdded(q, added, containers))
-                continue; // NoneChosenInside: q holds the pack just added
-            if (excludePartial && Tables.Partial[q])
-                continue;
-            const TWord* mask = Tables.MaskOf(q);
-            TWord lost = 0;
-            for (int w = 0; w < Words(); ++w)
-                lost |= mask[w] & removed[w];
-            if (lost != 0) {
-                bool unpriced = false;
-                for (int w = 0; w < Words(); ++w) {
-                    unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
-                    for (TWord bits = mask[w] & removed[w]; bits != 0; bits &= bits - 1) {
-                        --entry.CoverCount;
-                        entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
-                    }
-                }
-                entry.Unpriced = unpriced;
-            }
-            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp, begin))
-                continue;
-            if constexpr (Tabled)
-                Stamp[q] = stamp;
-            entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
-            Arena.push_back(entry);
-        }
-        const size_t end = Arena.size();
+        const size_t begin = Branch.Arena.size();
+        Branch.BuildList(depth, parentBegin, parentEnd, added);
+        const size_t end = Branch.Arena.size();
         for (size_t pos = begin; pos < end; ++pos) {
-            const TEntry entry = Arena[pos];
+            const TSearchEntry entry = Branch.Arena[pos];
             if (!entry.Worth)
                 continue;
-            Descend(depth, entry);
+            Branch.Descend(depth, entry);
             Extend(depth + 1, pos + 1, end, entry.Candidate);
-            if (AllPriced(depth + 1))
-                Record(depth + 1);
+            if (Branch.AllPriced(depth + 1) && Branch.Record(depth + 1, Results, Variant))
+                ++Recorded;
         }
-        Arena.resize(begin);
+        Branch.Arena.resize(begin);
     }
 
-    bool HoldsAdded(int q, int added, const TWord* containers) const {
-        if constexpr (Tabled)
-            return containers != nullptr && TestBit(containers, q);
-        else
-            return added >= 0 && Tables.Holds(q, added);
-    }
-
-    // A candidate is dropped when an earlier candidate of this level nested in it costs no
-    // more and already provides every uncovered wanted channel that it provides. The level's
-    // candidates so far are the entries from levelBegin on.
-    bool NotDominated(int p, const TWord* singles, uint64_t stamp, size_t levelBegin) const {
-        bool answer = true;
-        const TWord* outer = Tables.MaskOf(p);
-        size_t cursor = levelBegin;
-        if constexpr (Tabled)
-            cursor = static_cast<size_t>(Tables.NestedBegin[p]);
-        for (int q; (q = NextNested(p, stamp, cursor)) >= 0;) {
-            if (Tables.Price[p] < Tables.Price[q])
-                break;
-            answer = false;
-            const TWord* inner = Tables.MaskOf(q);
-            for (int w = 0; w < Words(); ++w)
-                if (outer[w] & ~inner[w] & singles[w])
-                    return true;
-        }
-        return answer;
-    }
-
-    // The next candidate of the level so far that is nested in p, in order, or -1. cursor
-    // walks p's nested candidates when Tabled, else the level's entries.
-    int NextNested(int p, uint64_t stamp, size_t& cursor) const {
-        if constexpr (Tabled) {
-            for (const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]); cursor < last;) {
-                const int q = Tables.Nested[cursor++];
-                if (Stamp[q] == stamp)
-                    return q;
-            }
-        } else {
-            while (cursor < Arena.size()) {
-                const int q = Arena[cursor++].Candidate;
-                if (Tables.Holds(p, q))
-                    return q;
-            }
-        }
-        return -1;
-    }
-
-    // The builder of depth + 1: the one of depth with the entry's candidate added.
-    void Descend(int depth, const TEntry& entry) {
-        const int q = entry.Candidate;
-        Chosen[depth] = q;
-        const TWord* singles = SinglesAt(depth);
-        TWord* next = SinglesAt(depth + 1);
-        const TWord* mask = Tables.MaskOf(q);
-        for (int w = 0; w < Words(); ++w)
-            next[w] = singles[w] & ~mask[w];
-        const TWord* aux = AuxAt(depth);
-        TWord* nextAux = AuxAt(depth + 1);
-        const TWord* packAux = Tables.AuxOf(q);
-        for (int w = 0; w < Tables.AuxWords; ++w)
-            nextAux[w] = aux[w] | packAux[w];
-        SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
-        PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
-        HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
-        FirstChoice[depth + 1] =
-            FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
-        ConditionalCount[depth + 1] = ConditionalCount[depth];
-        if (Tables.ConditionSlot[q] >= 0)
-            ConditionalChosen[ConditionalCount[depth + 1]++] = q;
-    }
-
-    // Whether the builder of depth holds the condition pack of slot (none when -1); aux is
-    // that builder's auxiliary row.
-    bool Held(int depth, const TWord* aux, int32_t slot) const {
-        if (slot < 0)
-            return false;
-        if constexpr (Tabled)
-            return TestBit(aux, Tables.ServiceCount + slot);
-        for (int i = 0; i < depth; ++i)
-            if (Tables.HoldsSlot(Chosen[i], slot))
-                return true;
-        return false;
-    }
-
-    int32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
-        return Held(depth, aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
-                                                             : Tables.SinglePrice[k];
-    }
-
-    // The choice limit: the names that the first chosen choice pack leaves to be bought
-    // singly, cheapest first, into Surplus. Empty when the limit moves nothing.
-    void ApplyChoiceLimit(int depth) {
-        Surplus.clear();
-        const int first = FirstChoice[depth];
-        if (first < 0)
-            return;
-        const int choice = Tables.Choice[first];
-        const TWord* choiceMask = Tables.ChoiceMaskOf(choice);
-        for (int w = 0; w < Words(); ++w)
-            Scratch[w] = choiceMask[w];
-        for (int i = 0; i < depth; ++i) {
-            const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
-            for (int w = 0; w < Words(); ++w)
-                Scratch[w] &= ~covered[w];
-        }
-        int64_t count = 0;
-        for (int w = 0; w < Words(); ++w)
-            count += BitCount(Scratch[w]);
-        const int64_t surplus = count - Tables.ChoiceLimit[choice];
-        for (int32_t i = Tables.ChoiceRankBegin[choice];
-             i < Tables.ChoiceRankBegin[choice + 1] &&
-             static_cast<int64_t>(Surplus.size()) < surplus;
-             ++i)
-            if (TestBit(Scratch.data(), Tables.ChoiceRank[i]))
-                Surplus.push_back(Tables.ChoiceRank[i]);
-    }
-
-    void Record(int depth) {
-        ApplyChoiceLimit(depth);
-        for (const int32_t k : Surplus)
-            if (Tables.SinglePrice[k] == 0)
-                return; // it would list a channel that cannot be bought singly
-        ++Recorded;
-        const TWord* singles = SinglesAt(depth);
-        const TWord* aux = AuxAt(depth);
-        // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
-        int64_t total = PackSum[depth] + SinglesSum[depth];
-        for (int i = 0; i < ConditionalCount[depth]; ++i) {
-            const int c = ConditionalChosen[i];
-            if (Held(depth, aux, Tables.ConditionSlot[c]))
-                total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
-        }
-        for (int w = 0; w < Words(); ++w) {
-            for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
-                 bits &= bits - 1) {
-                const int k = w * WordBits + std::countr_zero(bits);
-                total += int64_t{SingleItemPrice(depth, aux, k)} - Tables.SinglePrice[k];
-            }
-        }
-        for (const int32_t k : Surplus)
-            total += SingleItemPrice(depth, aux, k);
-        for (int s = 0; s < Tables.ServiceCount; ++s)
-            if (UsesService(s, singles, aux))
-                total += Tables.BasicFee[s];
-        if (!Results.WouldKeep(total)) {
-            Results.CountDropped();
-            return;
-        }
-        std::vector<TPack*> packs;
-        packs.reserve(static_cast<size_t>(depth));
-        for (int i = 0; i < depth; ++i)
-            packs.push_back(Tables.Pack[Chosen[i]]);
-        std::vector<TChannel*> channels;
-        for (int w = 0; w < Words(); ++w)
-            for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
-                channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
-        for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
-            channels.push_back(Tables.Wanted[*it]);
-        Results.Append(
-            std::make_unique<TResult>(std::move(channels), std::move(packs), total, Variant));
-    }
-
-    bool UsesService(int s, const TWord* singles, const TWord* aux) const {
-        if (TestBit(aux, s))
-            return true;
-        const TWord* names = Tables.ServiceNamesOf(s);
-        for (int w = 0; w < Words(); ++w)
-            if (singles[w] & names[w])
-                return true;
-        return std::any_of(Surplus.begin(), Surplus.end(),
-                           [names](int32_t k) { return TestBit(names, k); });
-    }
-
-    const TVariantTables& Tables;
+    TSearchBranch<FixedWords, Tabled> Branch;
     TResultList& Results;
     uint32_t Variant;
     const TStopFlag* Stop;
-
-    // Per depth (number of chosen packs): the builder's uncovered singles, its services and
-    // held condition packs, the plain price sums, whether it holds a partial pack, its first
-    // candidate with a choice pack, and the candidate chosen at that depth.
-    std::vector<TWord> Singles;
-    std::vector<TWord> Aux;
-    std::vector<int64_t> SinglesSum;
-    std::vector<int64_t> PackSum;
-    std::vector<uint8_t> HasPartial;
-    std::vector<int32_t> FirstChoice;
-    std::vector<int32_t> Chosen;
-    // The chosen packs with a condition pack, a stack along the branch: ConditionalCount[d]
-    // of them belong to the builder of depth d.
-    std::vector<int32_t> ConditionalCount;
-    std::vector<int32_t> ConditionalChosen;
-    std::vector<TWord> Removed; // the singles that the last added pack took away
-
-    // The candidate lists of every level of the current branch, stacked.
-    std::vector<TEntry> Arena;
-    // Stamp[c] == the stamp of the level being built: c is already a candidate there
-    // (Tabled only).
-    std::vector<uint64_t> Stamp;
-    uint64_t StampCounter = 0;
-    std::vector<TWord> Scratch;
-    std::vector<int32_t> Surplus;
 };
 
 template <int FixedWords, bool Tabled>

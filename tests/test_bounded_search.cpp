@@ -1,6 +1,7 @@
 // The default search against the step-by-step one: counts, kept results in order and reports
 // identical on generated catalogues and on the shared benchmark pairs, also when the memo's
-// cap leaves it no room; the work counts of every shared pair; stopping.
+// cap leaves it no room, when it is cut into tasks and on several threads; stopping. (The
+// work counts of every shared pair are test_search's.)
 
 #include "BenchPair.h"
 #include "BoundedSearch.h"
@@ -264,43 +265,6 @@ const bench::TBenchPairName& PairNamed(const std::string& selection) {
         if (name.Selection == selection)
             return name;
     throw std::invalid_argument("no bench pair " + selection);
-}
-
-// The exact counts of the shared data's table, every pair; the default search makes the
-// heaviest ones quick.
-TEST(BoundedSearchBenchPairsTest, WorkCountsMatchTheDataTable) {
-    if (!SharedBenchPresent())
-        GTEST_SKIP() << "the shared benchmark data (../shared/bench) is absent";
-    struct TRow {
-        const char* Selection;
-        int64_t Variants;
-        int64_t Steps;
-        int64_t Results;
-    };
-    const TRow rows[] = {
-        {"sample-morilo-sel-8", 4, 38, 29},
-        {"bench-small-sel-5", 2, 6, 6},
-        {"bench-small-sel-15", 2, 56, 30},
-        {"bench-small-sel-30", 4, 668, 378},
-        {"bench-medium-sel-10", 4, 36, 28},
-        {"bench-medium-sel-25", 32, 3558, 2906},
-        {"bench-medium-sel-50", 8, 85740, 68592},
-        {"bench-large-sel-20", 8, 720, 420},
-        {"bench-large-sel-60", 8, 4934448, 2504560},
-        {"bench-large-sel-80", 8, 45793280, 30270976},
-        {"bench-large-sel-100", 8, 185708544, 133536768},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.Selection);
-        const bench::TBenchPair pair =
-            bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, PairNamed(row.Selection));
-        EXPECT_TRUE(pair.LoaderMessages.empty());
-        EXPECT_EQ(pair.Request->VariantCount(), row.Variants);
-        const TOutcome outcome = Calculate(*pair.Calc, *pair.Request, 100, TSearchOptions{});
-        EXPECT_EQ(outcome.Steps, row.Steps);
-        EXPECT_EQ(outcome.Results, row.Results);
-        EXPECT_EQ(outcome.Counted, row.Results);
-    }
 }
 
 // Result by result against the step-by-step search, on every pair that it searches in well

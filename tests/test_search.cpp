@@ -247,7 +247,8 @@ TEST(SearchTest, NoResultListsASingleWithoutAPrice) {
               (TResults{"v0 Pick1 | 101 | 600", "v0 Both | | 1000"}));
 }
 
-// The counts of the shared data's table, every pair but the heaviest (the benchmark's).
+// The counts of the shared data's table, every pair: the default search makes the heaviest
+// ones quick.
 TEST(SearchBenchPairsTest, WorkCountsMatchTheDataTable) {
     struct TRow {
         const char* Selection;
@@ -256,11 +257,17 @@ TEST(SearchBenchPairsTest, WorkCountsMatchTheDataTable) {
         int64_t Results;
     };
     const TRow rows[] = {
-        {"sample-morilo-sel-8", 4, 38, 29},          {"bench-small-sel-5", 2, 6, 6},
-        {"bench-small-sel-15", 2, 56, 30},           {"bench-small-sel-30", 4, 668, 378},
-        {"bench-medium-sel-10", 4, 36, 28},          {"bench-medium-sel-25", 32, 3558, 2906},
-        {"bench-medium-sel-50", 8, 85740, 68592},    {"bench-large-sel-20", 8, 720, 420},
+        {"sample-morilo-sel-8", 4, 38, 29},
+        {"bench-small-sel-5", 2, 6, 6},
+        {"bench-small-sel-15", 2, 56, 30},
+        {"bench-small-sel-30", 4, 668, 378},
+        {"bench-medium-sel-10", 4, 36, 28},
+        {"bench-medium-sel-25", 32, 3558, 2906},
+        {"bench-medium-sel-50", 8, 85740, 68592},
+        {"bench-large-sel-20", 8, 720, 420},
         {"bench-large-sel-60", 8, 4934448, 2504560},
+        {"bench-large-sel-80", 8, 45793280, 30270976},
+        {"bench-large-sel-100", 8, 185708544, 133536768},
     };
     for (const TRow& row : rows) {
         const bench::TBenchPairName* name = nullptr;
