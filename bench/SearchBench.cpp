@@ -1,6 +1,7 @@
-// The whole calculation (every variant) of each shared catalogue and selection pair, with the
-// search's work counters, by the default search and by the step-by-step kernel side by side:
-// "bounded/<pair>" and "step-by-step/<pair>". The result list keeps what the window keeps.
+// The whole calculation (every variant) of each catalogue and selection pair, the project's
+// own (bench/data) and the shared ones beside the checkout, with the search's work counters,
+// by the default search and by the step-by-step kernel side by side: "bounded/<pair>" and
+// "step-by-step/<pair>". The result list keeps what the window keeps.
 // "bounded/selection-100000" searches a generated selection of 100 000 wanted channels.
 
 #include "BenchPair.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +68,9 @@ void BenchSearch(benchmark::State& state, const bench::TBenchPair& pair, TSearch
         benchmark::Counter(static_cast<double>(totalVisits), benchmark::Counter::kIsRate);
 }
 
-void BenchCalculation(benchmark::State& state, const bench::TBenchPairName& name,
-                      TSearchMethod method) {
-    BenchSearch(state, bench::LoadBenchPair(MORILO_BENCH_DATA_DIR, name), method);
+void BenchCalculation(benchmark::State& state, const std::string& folder,
+                      const bench::TBenchPairName& name, TSearchMethod method) {
+    BenchSearch(state, bench::LoadBenchPair(folder, name), method);
 }
 
 // Loading the catalogue of 100 000 channels is not part of the time.
@@ -76,15 +78,23 @@ void BenchLargeSelection(benchmark::State& state) {
     BenchSearch(state, GeneratedPair(test::LargeSelectionCase(100000)), TSearchMethod::Bounded);
 }
 
-const bool Registered = [] {
-    for (const bench::TBenchPairName& name : bench::BenchPairNames()) {
-        benchmark::RegisterBenchmark(("bounded/" + name.Selection).c_str(), BenchCalculation, name,
-                                     TSearchMethod::Bounded)
+void RegisterPairs(const std::string& folder, const std::vector<bench::TBenchPairName>& names) {
+    for (const bench::TBenchPairName& name : names) {
+        benchmark::RegisterBenchmark(("bounded/" + name.Selection).c_str(), BenchCalculation,
+                                     folder, name, TSearchMethod::Bounded)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("step-by-step/" + name.Selection).c_str(), BenchCalculation,
-                                     name, TSearchMethod::StepByStep)
+                                     folder, name, TSearchMethod::StepByStep)
             ->Unit(benchmark::kMillisecond);
     }
+}
+
+const bool Registered = [] {
+    RegisterPairs(MORILO_BENCH_DATA_DIR, bench::BenchPairNames());
+    // The shared pairs, with the exact counts of their README, when they stand beside the
+    // checkout.
+    if (std::filesystem::is_directory(MORILO_SHARED_BENCH_DIR))
+        RegisterPairs(MORILO_SHARED_BENCH_DIR, bench::SharedBenchPairNames());
     benchmark::RegisterBenchmark("bounded/selection-100000", BenchLargeSelection)
         ->Unit(benchmark::kMillisecond);
     return true;

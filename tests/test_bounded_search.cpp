@@ -256,12 +256,8 @@ TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
     EXPECT_GT(stats.Visits, 4096);
 }
 
-bool SharedBenchPresent() {
-    return std::filesystem::is_directory(MORILO_SHARED_BENCH_DIR);
-}
-
 const bench::TBenchPairName& PairNamed(const std::string& selection) {
-    for (const bench::TBenchPairName& name : bench::BenchPairNames())
+    for (const bench::TBenchPairName& name : bench::SharedBenchPairNames())
         if (name.Selection == selection)
             return name;
     throw std::invalid_argument("no bench pair " + selection);
@@ -270,8 +266,8 @@ const bench::TBenchPairName& PairNamed(const std::string& selection) {
 // Result by result against the step-by-step search, on every pair that it searches in well
 // under a second (the heavier pairs are compared by the benchmark).
 TEST(BoundedSearchBenchPairsTest, AgreesWithTheStepByStepSearch) {
-    if (!SharedBenchPresent())
-        GTEST_SKIP() << "the shared benchmark data (../shared/bench) is absent";
+    if (const std::string missing = SharedBenchMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     for (const char* selection :
          {"sample-morilo-sel-8", "bench-small-sel-5", "bench-small-sel-15", "bench-small-sel-30",
           "bench-medium-sel-10", "bench-medium-sel-25", "bench-medium-sel-50", "bench-large-sel-20",

@@ -297,10 +297,10 @@ TEST(MoriloCli, Limit) {
 }
 
 TEST(MoriloCli, WithoutALimitSixResultsAreReported) {
-    const TRun run = Cli({"--catalogue", test::SharedBenchPath("sample-morilo.txt"), "--selection",
-                          test::SharedBenchPath("sample-morilo-sel-8.txt")});
+    const TRun run = Cli({"--catalogue", test::DataPath("morilo.txt"), "--selection",
+                          Fixture("sample-sel-4-variants.txt")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("Total Results: 29.\n\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Total Results: 20.\n\n"), std::string::npos) << run.Out;
     int headings = 0;
     for (size_t at = run.Out.find("\n#"); at != std::string::npos;
          at = run.Out.find("\n#", at + 1)) {
@@ -379,7 +379,8 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
 TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
     const std::string usage =
         "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
-        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n";
+        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis] "
+        "[--format text|json|csv] [--jobs N] [--check] [--where] [--help] [--version]\n";
     struct TCase {
         Args Arguments;
         std::string Problem;
@@ -392,6 +393,11 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
              TCase{{"--encoding", "latin-1"}, "unknown encoding latin-1 (utf-8 or shift_jis)"},
              TCase{{"morilo.txt"}, "unexpected argument morilo.txt"},
              TCase{{"--limit", "1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--limit=1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--check=yes"}, "option --check takes no value"},
+             TCase{{"--help=x"}, "option --help takes no value"},
+             TCase{{"--frob=1"}, "unknown option --frob"},
+             TCase{{"-x"}, "unknown option -x"},
          }) {
         const TRun run = Cli(c.Arguments);
         EXPECT_EQ(run.Status, 2) << c.Problem;
@@ -401,17 +407,85 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
 }
 
 TEST(MoriloCli, HelpPrintsTheUsage) {
-    const TRun run = Cli({"--help", "--frobnicate"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
-    EXPECT_NE(run.Out.find("--pack-info N"), std::string::npos);
-    EXPECT_EQ(run.Err, "");
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = Cli({help, "--frobnicate"});
+        EXPECT_EQ(run.Status, 0) << help;
+        EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
+        for (const char* option : {"--pack-info N", "--where", "-h, --help", "$XDG_DATA_HOME"}) {
+            EXPECT_NE(run.Out.find(option), std::string::npos) << help << " " << option;
+        }
+        EXPECT_EQ(run.Err, "") << help;
+    }
 
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("morilo-cli ", 0), 0u) << version.Out;
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
+}
+
+// "--option=value" and "--option value" are one option.
+TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
+    const std::string catalogue = Fixture("example.txt");
+    for (const Args& attached : {
+             Args{"--catalogue=" + catalogue, "--want=101,201", "--limit=1", "--format=csv",
+                  "--jobs=2"},
+             Args{"--catalogue=" + catalogue, "--want", "101,201", "--limit=1", "--format", "csv",
+                  "--jobs=2"},
+         }) {
+        const TRun separate = Cli({"--catalogue", catalogue, "--want", "101,201", "--limit", "1",
+                                   "--format", "csv", "--jobs", "2"});
+        const TRun run = Cli(attached);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, separate.Out);
+        EXPECT_NE(run.Out.find("101"), std::string::npos) << run.Out;
+    }
+    // Only the first "=" separates: the rest belongs to the value.
+    const TRun equals = Cli({"--catalogue=" + catalogue + "=x", "--want=101"});
+    EXPECT_EQ(equals.Status, 1);
+    EXPECT_NE(equals.Err.find(catalogue + "=x"), std::string::npos) << equals.Err;
+}
+
+// --where prints the files that a run would use: beside the program (a build folder), a
+// given catalogue with its sel.txt, a given selection, and, for a program without a catalogue
+// beside it, the XDG data folders.
+TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
+    const std::string bin = std::filesystem::path(test::BinPath("morilo-cli")).parent_path();
+    EXPECT_EQ(Cli({"--where"}).Out, bin + "/morilo.txt\n" + bin + "/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue", "/x/y/c.txt"}).Out, "/x/y/c.txt\n/x/y/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue=c.txt", "--selection=s.txt"}).Out, "c.txt\ns.txt\n");
+
+    test::TScratchDir dir;
+    const std::filesystem::path program = dir.Path / "bin" / "morilo-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    const std::string home = dir.File("home");
+    const std::string system = dir.File("system");
+    std::filesystem::create_directories(system + "/morilo");
+    std::filesystem::copy_file(test::BinPath("morilo.txt"), system + "/morilo/morilo.txt");
+    const std::string environment = "export HOME=" + Quote(home) +
+                                    " XDG_DATA_DIRS=" + Quote("relative:" + system) +
+                                    "; unset XDG_DATA_HOME; ";
+    const TRun installed = RunProgram(program.string(), {"--where"}, dir.File(""), environment);
+    EXPECT_EQ(installed.Status, 0) << installed.Err;
+    EXPECT_EQ(installed.Out,
+              system + "/morilo/morilo.txt\n" + home + "/.local/share/morilo/sel.txt\n");
+
+    // The installed tool calculates the selection that the window saved for the user.
+    std::filesystem::create_directories(home + "/.local/share/morilo");
+    dir.Write("home/.local/share/morilo/sel.txt", "101\r\n201\r\n");
+    const TRun run = RunProgram(program.string(), {"--limit", "1"}, dir.File(""), environment);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: "), std::string::npos) << run.Out;
+
+    // The user's own catalogue comes first.
+    const std::string own = dir.File("own");
+    std::filesystem::create_directories(own + "/morilo");
+    dir.Write("own/morilo/morilo.txt", "; own\r\n");
+    EXPECT_EQ(RunProgram(program.string(), {"--where"}, dir.File(""),
+                         environment + "export XDG_DATA_HOME=" + Quote(own) + "; ")
+                  .Out,
+              own + "/morilo/morilo.txt\n" + own + "/morilo/sel.txt\n");
 }
 
 TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
@@ -437,12 +511,9 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
 #endif
-    const std::string catalogue = test::SharedBenchPath("bench-large.txt");
-    const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
-    if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
-        GTEST_SKIP() << "no shared bench catalogues";
-    }
-    // Keeping every one of its 30 million results needs gigabytes; 300 MB runs out early.
+    const std::string catalogue = test::BenchDataPath("gen-large.txt");
+    const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
+    // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
     const TRun run =
         RunProgram(test::BinPath("morilo-cli"),
                    {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
