@@ -3,19 +3,19 @@
 // sub-searches that can still place a result into the kept list, and counts each other one
 // once per distinct state. The map of its rules, and where each one lives:
 //
-// The enumeration, as step by step (TBoundedKernel::Visit, BuildList, Record):
-// - A node is a partial combination (the builder of one depth: Singles, Aux, the sums; made
-//   by Descend). Its candidate list is the part of its parent's list after the pack just
-//   added, filtered in BuildList: a pack that holds the pack just added goes (no set over a
-//   chosen pack; the earlier chosen packs were filtered out above), so does a partial pack
-//   once one is chosen, a pack that covers no uncovered wanted channel, and a pack that an
-//   earlier candidate nested in it dominates (NotDominated: that candidate costs no more and
-//   provides every uncovered channel it provides; the walk over nested candidates is the
-//   step-by-step one, exactly).
-// - Visit adds each candidate that is worth adding (TEntry::Worth: it provides an uncovered
-//   channel without a single price, or costs no more than the singles it replaces), in list
-//   order; the extensions come first, then the combination itself is recorded when all its
-//   uncovered channels have a single price (AllPriced).
+// The enumeration, as step by step (TBoundedKernel::Visit; the steps themselves are the
+// step-by-step kernel's, in TSearchBranch, SearchBranch.h):
+// - A node is a partial combination (the builder of one depth: uncovered singles, services,
+//   sums; made by Descend). Its candidate list is the part of its parent's list after the
+//   pack just added, filtered in BuildList: a pack that holds the pack just added goes (no
+//   set over a chosen pack; the earlier chosen packs were filtered out above), so does a
+//   partial pack once one is chosen, a pack that covers no uncovered wanted channel, and a
+//   pack that an earlier candidate nested in it dominates (NotDominated: that candidate
+//   costs no more and provides every uncovered channel it provides).
+// - Visit adds each candidate that is worth adding (TSearchEntry::Worth: it provides an
+//   uncovered channel without a single price, or costs no more than the singles it
+//   replaces), in list order; the extensions come first, then the combination itself is
+//   recorded when all its uncovered channels have a single price (AllPriced).
 // - Record applies the choice limit of the first chosen pack with a choice pack
 //   (ApplyChoiceLimit: the cheapest surplus of the wanted channels that only it provides go
 //   back to the singles, in reverse), drops a combination whose surplus holds a channel
