@@ -7,8 +7,8 @@
 // that keeps capacity results (100 by default, as the window does), sorts it and writes the
 // report of the kept results. Prints the counts and the time on standard output. The default
 // search runs unless --step-by-step asks for the reference kernel; --memo-bytes caps its memo;
-// --jobs searches on that many threads (the step-by-step kernel one variant per thread, the
-// default search also inside each variant).
+// --jobs searches on that many threads, variants cut into tasks when they are fewer than the
+// threads (TaskedSearch.h), with either kernel.
 
 #include "BenchPair.h"
 #include "IntConv.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         TResultList results(static_cast<size_t>(capacity));
         TSearchStats stats;
         const auto variantCount = static_cast<uint32_t>(variants);
-        if (jobs > 1 && options.Method == TSearchMethod::Bounded) {
+        if (jobs > 1) {
             SearchVariantsInTasks(*pair.Calc, *pair.Request, variantCount, results, jobs, options,
                                   nullptr, &stats);
         } else {

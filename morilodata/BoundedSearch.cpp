@@ -285,25 +285,12 @@ void TBoundedKernel<FixedWords>::Plan(int depth, size_t parentBegin, size_t pare
 // task asks for it) and records the node (the top's record is a task of its own, first).
 template <int FixedWords> void TBoundedKernel<FixedWords>::Run(const TSearchTask& task) {
     StartAtTheTop();
-    size_t parentBegin = 0;
-    size_t parentEnd = Arena.size();
-    int added = -1;
+    const TSearchNodeAt at = this->ReplayPath(
+        task.Path, [this](int d, size_t b, size_t e, int a) { BuildList(d, b, e, a); },
+        [this](int d, const TEntry& entry) { Descend(d, entry); });
     const int depth = static_cast<int>(task.Path.size());
-    for (int d = 0; d < depth; ++d) {
-        const size_t begin = Arena.size();
-        BuildList(d, parentBegin, parentEnd, added);
-        size_t pos = begin;
-        while (pos < Arena.size() && Arena[pos].Candidate != task.Path[d])
-            ++pos;
-        if (pos == Arena.size())
-            throw std::logic_error("search task: its path leaves the search");
-        Descend(d, Arena[pos]);
-        parentBegin = pos + 1;
-        parentEnd = Arena.size();
-        added = task.Path[d];
-    }
     if (task.Whole)
-        Visit(depth, parentBegin, parentEnd, added, true);
+        Visit(depth, at.ParentBegin, at.ParentEnd, at.Added, true);
     if (depth > 0 || !task.Whole)
         if (AllPriced(depth))
             Record(depth);

@@ -4,6 +4,7 @@
 // head of BoundedSearch.cpp for its rules.
 
 #include "SearchOptions.h"
+#include "SearchTask.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,13 +21,6 @@ struct TSearchStats;
 
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
-
-// A part of one variant's search: the combination reached by choosing the candidates of Path
-// (indices into the variant's tables), the search below it when Whole, then its own record.
-struct TSearchTask {
-    std::vector<int32_t> Path;
-    bool Whole;
-};
 
 // The variant's search cut at splitDepth chosen packs into tasks: running them in order
 // appends what the whole search appends, and their counts with the ones that stats receive

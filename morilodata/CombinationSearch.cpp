@@ -63,6 +63,22 @@ public:
         Branch.Arena.clear();
     }
 
+    // One task: the lists down its path replayed uncounted, the search below its node (when
+    // whole) and its record (the top's record is a task of its own).
+    void Run(const TSearchTask& task) {
+        Branch.StartAtTheTop();
+        const TSearchNodeAt at = Branch.ReplayPath(
+            task.Path, [this](int d, size_t b, size_t e, int a) { Branch.BuildList(d, b, e, a); },
+            [this](int d, const TSearchEntry& entry) { Branch.Descend(d, entry); });
+        const int depth = static_cast<int>(task.Path.size());
+        if (task.Whole)
+            Extend(depth, at.ParentBegin, at.ParentEnd, at.Added);
+        if ((depth > 0 || !task.Whole) && Branch.AllPriced(depth) &&
+            Branch.Record(depth, Results, Variant))
+            ++Recorded;
+        Branch.Arena.clear();
+    }
+
     int64_t Steps = 0;
     int64_t Recorded = 0;
 
@@ -95,9 +111,10 @@ private:
     const TStopFlag* Stop;
 };
 
+// The whole search, or the task when one is given.
 template <int FixedWords, bool Tabled>
 void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-               TSearchStats* stats, const TStopFlag* stop) {
+               TSearchStats* stats, const TStopFlag* stop, const TSearchTask* task) {
     TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant, stop);
     struct TCountOnExit { // the counts of a search that an error ends midway count too
         TSearchKernel<FixedWords, Tabled>& Kernel;
@@ -110,7 +127,36 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
             }
         }
     } countOnExit{kernel, stats};
-    kernel.Run();
+    if (task != nullptr)
+        kernel.Run(*task);
+    else
+        kernel.Run();
+}
+
+void RunAnyKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                  TSearchStats* stats, const TStopFlag* stop, const TSearchTask* task) {
+    if (!tables.Tabled) {
+        // Many candidates: the lookups outweigh what fixed mask sizes save.
+        RunKernel<0, false>(tables, results, variant, stats, stop, task);
+        return;
+    }
+    switch (tables.NameWords) {
+    case 1:
+        RunKernel<1, true>(tables, results, variant, stats, stop, task);
+        break;
+    case 2:
+        RunKernel<2, true>(tables, results, variant, stats, stop, task);
+        break;
+    case 3:
+        RunKernel<3, true>(tables, results, variant, stats, stop, task);
+        break;
+    case 4:
+        RunKernel<4, true>(tables, results, variant, stats, stop, task);
+        break;
+    default:
+        RunKernel<0, true>(tables, results, variant, stats, stop, task);
+        break;
+    }
 }
 
 } // namespace
@@ -125,28 +171,14 @@ void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRe
 
 void SearchCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
                         TSearchStats* stats, const TStopFlag* stop) {
-    if (!tables.Tabled) {
-        // Many candidates: the lookups outweigh what fixed mask sizes save.
-        RunKernel<0, false>(tables, results, variant, stats, stop);
-        return;
-    }
-    switch (tables.NameWords) {
-    case 1:
-        RunKernel<1, true>(tables, results, variant, stats, stop);
-        break;
-    case 2:
-        RunKernel<2, true>(tables, results, variant, stats, stop);
-        break;
-    case 3:
-        RunKernel<3, true>(tables, results, variant, stats, stop);
-        break;
-    case 4:
-        RunKernel<4, true>(tables, results, variant, stats, stop);
-        break;
-    default:
-        RunKernel<0, true>(tables, results, variant, stats, stop);
-        break;
-    }
+    RunAnyKernel(tables, results, variant, stats, stop, nullptr);
+}
+
+void RunSearchTaskStepByStep(const TVariantTables& tables, const TSearchTask& task,
+                             TResultList& results, uint32_t variant, const TStopFlag* stop,
+                             TSearchStats* stats) {
+    ThrowIfStopped(stop);
+    RunAnyKernel(tables, results, variant, stats, stop, &task);
 }
 
 } // namespace morilo

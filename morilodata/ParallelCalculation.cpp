@@ -157,7 +157,7 @@ unsigned DefaultJobCount() {
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
                        TResultList& results, unsigned jobs, const TSearchControl& control,
                        const TSearchOptions& search) {
-    if (search.Method == TSearchMethod::Bounded && jobs > 1) {
+    if (jobs > 1) {
         TSearchOptions options = search;
         options.Stop = control.Stop;
         SearchVariantsInTasks(calc, request, variantCount, results, jobs, options,

@@ -45,9 +45,8 @@ struct TSearchControl {
 // Appends to results what Calculate appends for variants 0 .. variantCount - 1 in order: the
 // same count and, after Sort, the same kept results in the same order. Calculate is const
 // and keeps no state between calls, so the variants can be searched at the same time. With
-// the default search and more than one job the variants are also cut into tasks
-// (TaskedSearch.h), so that every core works inside one variant too. search chooses the
-// search (its Stop is control's).
+// more than one job the variants are also cut into tasks (TaskedSearch.h), so that every core
+// works inside one variant too. search chooses the search (its Stop is control's).
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
                        TResultList& results, unsigned jobs, const TSearchControl& control = {},
                        const TSearchOptions& search = {});

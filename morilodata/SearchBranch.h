@@ -16,12 +16,14 @@
 #include "Result.h"
 #include "ResultList.h"
 #include "SearchTables.h"
+#include "SearchTask.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace morilo {
@@ -59,6 +61,14 @@ public:
 private:
     std::vector<TSearchEntry> Entries;
     size_t Size = 0;
+};
+
+// Where the node of a replayed path stands: its parent list's entries in Arena and the
+// candidate it added (-1 at the top).
+struct TSearchNodeAt {
+    size_t ParentBegin;
+    size_t ParentEnd;
+    int Added;
 };
 
 template <int FixedWords, bool Tabled> class TSearchBranch {
@@ -126,6 +136,26 @@ public:
             if (singles[w] & Tables.UnpricedNames[w])
                 return false;
         return true;
+    }
+
+    // From the top (StartAtTheTop), the candidate lists down path, built and descended with
+    // the kernel's own buildList(depth, begin, end, added) and descend(depth, entry).
+    template <typename TBuildList, typename TDescend>
+    TSearchNodeAt ReplayPath(const std::vector<int32_t>& path, TBuildList&& buildList,
+                             TDescend&& descend) {
+        TSearchNodeAt at{0, Arena.size(), -1};
+        for (int d = 0; d < static_cast<int>(path.size()); ++d) {
+            const size_t begin = Arena.size();
+            buildList(d, at.ParentBegin, at.ParentEnd, at.Added);
+            size_t pos = begin;
+            while (pos < Arena.size() && Arena[pos].Candidate != path[d])
+                ++pos;
+            if (pos == Arena.size())
+                throw std::logic_error("search task: its path leaves the search");
+            descend(d, Arena[pos]);
+            at = {pos + 1, Arena.size(), path[d]};
+        }
+        return at;
     }
 
     // CollectCandidates for the builder at depth, appended to Arena: the parent list's

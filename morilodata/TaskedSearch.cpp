@@ -3,6 +3,7 @@
 #include "BoundedSearch.h"
 #include "CombinationSearch.h"
 #include "ResultList.h"
+#include "SearchBranch.h"
 #include "SearchMemo.h"
 #include "SearchStats.h"
 #include "SearchTables.h"
@@ -201,11 +202,14 @@ void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& 
     std::exception_ptr error;
     try {
         list = std::make_unique<TResultList>(Results.Capacity());
-        if (planned.Tables->Tabled)
+        if (!planned.Tables->Tabled)
+            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats, Options.Stop);
+        else if (Options.Method == TSearchMethod::StepByStep)
+            RunSearchTaskStepByStep(*planned.Tables, planned.Tasks[task], *list, planned.Variant,
+                                    Options.Stop, &stats);
+        else
             RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
                           freshMemo, &Ceiling, Options.Stop, &stats);
-        else
-            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats, Options.Stop);
     } catch (...) {
         error = std::current_exception();
     }

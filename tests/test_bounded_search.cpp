@@ -136,7 +136,7 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
 
 // The search cut into tasks at several depths, each task searched into a list of its own
 // under the ceiling of the lists merged before it, merged in order: the whole search's
-// outcome.
+// outcome, by the default kernel and by the step-by-step one.
 TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
     const TRandomShape shape{40, 40, 3, false};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -146,27 +146,41 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
         for (const int depth : {0, 1, 2, 3}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth));
             TResultList merged(6);
+            TResultList stepByStep(6);
             TSearchStats stats;
+            TSearchStats planStats; // the steps above the cut
             TSearchMemo memo(DefaultMemoBytes);
+            int64_t stepByStepSteps = 0;
             for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
                 const auto variant = static_cast<uint32_t>(v);
                 const TVariantTables tables(*selection->Calc, *selection->Request, variant,
                                             ContainmentTableLimit);
                 bool fresh = true;
-                for (const TSearchTask& task : SplitSearch(tables, depth, &stats)) {
+                for (const TSearchTask& task : SplitSearch(tables, depth, &planStats)) {
                     TResultList own(6);
                     const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
                     RunSearchTask(tables, task, own, variant, memo, fresh, &ceiling, nullptr,
                                   &stats);
                     fresh = false;
                     merged.AppendList(std::move(own));
+                    // The step-by-step kernel runs the same task to the same counts.
+                    TResultList reference(6);
+                    TSearchStats referenceStats;
+                    RunSearchTaskStepByStep(tables, task, reference, variant, nullptr,
+                                            &referenceStats);
+                    stepByStep.AppendList(std::move(reference));
+                    stepByStepSteps += referenceStats.Steps;
                 }
             }
             merged.Sort();
-            EXPECT_EQ(stats.Steps, whole.Steps);
+            stepByStep.Sort();
+            EXPECT_EQ(Describe(stepByStep), whole.Kept);
+            EXPECT_EQ(stepByStep.Count(), whole.Counted);
+            EXPECT_EQ(planStats.Steps + stats.Steps, whole.Steps);
             EXPECT_EQ(stats.Results, whole.Results);
             EXPECT_EQ(merged.Count(), whole.Counted);
             EXPECT_EQ(Describe(merged), whole.Kept);
+            EXPECT_EQ(planStats.Steps + stepByStepSteps, whole.Steps);
             if (HasFailure())
                 return;
         }
@@ -183,20 +197,25 @@ TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
         const TOutcome one = Calculate(*selection->Calc, *selection->Request, 6, {});
         const auto variants = static_cast<uint32_t>(selection->Request->VariantCount());
         for (const unsigned jobs : {1u, 2u, 5u}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " jobs " + std::to_string(jobs));
-            TResultList results(6);
-            TSearchStats stats;
-            std::atomic<uint32_t> finished{0};
-            SearchVariantsInTasks(*selection->Calc, *selection->Request, variants, results, jobs,
-                                  {}, &finished, &stats);
-            results.Sort();
-            EXPECT_EQ(stats.Steps, one.Steps);
-            EXPECT_EQ(stats.Results, one.Results);
-            EXPECT_EQ(results.Count(), one.Counted);
-            EXPECT_EQ(Describe(results), one.Kept);
-            EXPECT_EQ(finished.load(), variants);
-            if (HasFailure())
-                return;
+            for (const TSearchMethod method : {TSearchMethod::Bounded, TSearchMethod::StepByStep}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " jobs " + std::to_string(jobs) +
+                             (method == TSearchMethod::Bounded ? "" : " step by step"));
+                TResultList results(6);
+                TSearchStats stats;
+                std::atomic<uint32_t> finished{0};
+                TSearchOptions options;
+                options.Method = method;
+                SearchVariantsInTasks(*selection->Calc, *selection->Request, variants, results,
+                                      jobs, options, &finished, &stats);
+                results.Sort();
+                EXPECT_EQ(stats.Steps, one.Steps);
+                EXPECT_EQ(stats.Results, one.Results);
+                EXPECT_EQ(results.Count(), one.Counted);
+                EXPECT_EQ(Describe(results), one.Kept);
+                EXPECT_EQ(finished.load(), variants);
+                if (HasFailure())
+                    return;
+            }
         }
     }
     // Stopped before it begins: nothing searched, nothing finished, ESearchStopped.
