@@ -1,3 +1,16 @@
+// The tasks of every variant on several threads (see TaskedSearch.h for the contract).
+// - Order: the tasks form one sequence, variant by variant, each variant's in SplitSearch's
+//   order; threads take them in that order (Take) and merge the finished front in that order
+//   (MergeFront), first into the variant's staging list, which reaches the caller's list when
+//   the variant is whole: the caller's list is what one thread appends, up to a whole variant.
+// - Ceiling (LowerCeiling): every unmerged task stands after the merged front, so a total not
+//   below the front's worst kept one is never kept; and a total above the capacity-th best of
+//   every finished task has that many results ranking before it, wherever they stand. The
+//   smaller of the two prunes every running task.
+// - Planning (Plan) builds a variant's tables and tasks without the lock; the variant holds
+//   its place in the sequence meanwhile. The front variant's tasks are always taken, also
+//   when many finished later tasks wait, so the merging never waits for an untaken task.
+
 #include "TaskedSearch.h"
 
 #include "BoundedSearch.h"
