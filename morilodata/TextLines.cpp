@@ -1,6 +1,7 @@
 #include "TextLines.h"
 
 #include "Errors.h"
+#include "FilePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +36,7 @@ std::string ReadWholeFile(const TNamedPath& file) {
         void operator()(std::FILE* handle) const { std::fclose(handle); }
     };
     errno = 0;
-    std::unique_ptr<std::FILE, TCloser> stream(std::fopen(file.Path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, TCloser> stream(OpenFile(file.Path, "rb"));
     if (!stream)
         throw EFOpenError(file.Name, SystemErrorReason(errno));
     std::string content;
@@ -59,7 +60,7 @@ std::vector<std::string> ReadTextFileLines(const TNamedPath& file) {
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(PathFromString(path), error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 

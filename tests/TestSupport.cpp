@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Cp932.h"
 #include "TextLines.h"
 
 namespace morilo::test {
@@ -12,6 +13,10 @@ std::string SharedBenchPath(const std::string& name) {
 }
 std::string BinPath(const std::string& name) {
     return std::string(MORILO_BIN_DIR) + "/" + name;
+}
+
+std::string ShownPath(const std::string& path) {
+    return Cp932ToUtf8(Utf8ToCp932(path));
 }
 
 std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,

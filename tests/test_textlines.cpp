@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 #include "ExecutableFolder.h"
+#include "FilePath.h"
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
@@ -85,17 +87,48 @@ TEST(TextLines, FileExistsOnlyForFiles) {
     EXPECT_FALSE(FileExists(""));
 }
 
+// Windows reads a byte-string path in its ANSI code page, which lacks most of these (the
+// Korean and Greek ones are missing from code page 932 as well): every path is UTF-8 there.
+TEST(TextLines, OpensAPathInAnyScript) {
+    test::TScratchDir dir;
+    const std::string folder = PathToString(dir.Path) + "/モリロ-한글-Ωμ";
+    std::filesystem::create_directory(PathFromString(folder));
+    const std::string file = folder + "/カタログ.txt";
+    std::ofstream(PathFromString(file), std::ios::binary) << "; x\r\nS,1\r\n";
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_EQ(ReadTextFileLines(file), (Lines{"; x", "S,1"}));
+    EXPECT_EQ(PathToString(PathFromString(file)), file);
+    try {
+        ReadWholeFile(folder);
+        ADD_FAILURE() << "no error for a folder";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  FileHead + folder + CannotOpen + SystemErrorReason(EISDIR));
+    }
+}
+
 TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
+#if defined(_WIN32)
+    EXPECT_TRUE(FileExists(JoinPath(folder, "test_textlines.exe")));
+#else
     EXPECT_TRUE(FileExists(JoinPath(folder, "test_textlines")));
+#endif
 }
 
 TEST(ExecutableFolder, JoinPathAddsOneSeparator) {
+#if defined(_WIN32)
+    EXPECT_EQ(JoinPath("C:\\Morilo", "morilo.txt"), "C:\\Morilo\\morilo.txt");
+    EXPECT_EQ(JoinPath("C:/Morilo/", "morilo.txt"), "C:/Morilo/morilo.txt");
+    EXPECT_EQ(JoinPath("C:\\", "morilo.txt"), "C:\\morilo.txt");
+#else
     EXPECT_EQ(JoinPath("/opt/morilo", "morilo.txt"), "/opt/morilo/morilo.txt");
     EXPECT_EQ(JoinPath("/", "morilo.txt"), "/morilo.txt");
     EXPECT_EQ(JoinPath(".", "sel.txt"), "./sel.txt");
+#endif
 }
 
 } // namespace
