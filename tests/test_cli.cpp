@@ -1,9 +1,11 @@
 // morilo-cli run as a program: its streams, encodings and exit statuses.
 
 #include "Cp932.h"
+#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
+#include "Unicode.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,19 +13,108 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace morilo {
 namespace {
 
 using Args = std::vector<std::string>;
 
+#if defined(_WIN32)
+const std::string ProgramSuffix = ".exe";
+#else
+const std::string ProgramSuffix;
+#endif
+
 struct TRun {
     int Status = -1;
     std::string Out;
     std::string Err;
 };
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(PathFromString(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+#if defined(_WIN32)
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string utf16 = Utf8ToUtf16(utf8);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
+// One argument as the C run-time's parser reads it back: in quotes when it holds a blank or
+// a quote, with the backslashes before a quote doubled.
+std::wstring QuoteArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE InheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+    // FILE_SHARE_DELETE: Wine may close the child's copy of the handle a little after the
+    // child has ended, and the file is removed at once.
+    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &security,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The program's exit status, its output in the files; -1 when it does not start.
+int Execute(const std::string& program, const Args& args, const std::string& cwd,
+            const std::string& outPath, const std::string& errPath) {
+    std::wstring commandLine = QuoteArgument(Wide(program));
+    for (const std::string& arg : args) {
+        commandLine += L" " + QuoteArgument(Wide(arg));
+    }
+    const HANDLE out = InheritableFile(outPath);
+    const HANDLE err = InheritableFile(errPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, Wide(cwd).c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(status);
+}
+
+#else
 
 std::string Quote(const std::string& text) {
     std::string quoted = "'";
@@ -33,30 +124,40 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+// The program's exit status, its output in the files, run by the shell after shellPrefix.
+int Execute(const std::string& program, const Args& args, const std::string& cwd,
+            const std::string& outPath, const std::string& errPath,
+            const std::string& shellPrefix) {
+    std::string command = shellPrefix + "cd " + Quote(cwd) + " && " + Quote(program);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+    const int raw = std::system(("(" + command + ")").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Runs the program in folder cwd. stdoutTarget replaces the capture of standard output.
+#endif
+
+// Runs the program in folder cwd. stdoutTarget replaces the capture of standard output;
+// shellPrefix (POSIX only) runs in the shell before the program.
 TRun RunProgram(const std::string& program, const Args& args, const std::string& cwd,
-                const std::string& shellPrefix = "", const std::string& stdoutTarget = "") {
+                const std::string& stdoutTarget = "", const std::string& shellPrefix = "") {
     static int counter = 0;
     const auto capture =
         std::filesystem::temp_directory_path() /
         ("morilo-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     const std::string outPath = capture.string() + ".out";
     const std::string errPath = capture.string() + ".err";
-    std::string command = shellPrefix + "cd " + Quote(cwd) + " && " + Quote(program);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += " >" + Quote(stdoutTarget.empty() ? outPath : stdoutTarget) + " 2>" + Quote(errPath);
-    const int raw = std::system(("(" + command + ")").c_str());
     TRun run;
-    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#if defined(_WIN32)
+    EXPECT_EQ(shellPrefix, "") << "no shell on Windows";
+    run.Status =
+        Execute(program, args, cwd, stdoutTarget.empty() ? outPath : stdoutTarget, errPath);
+#else
+    run.Status = Execute(program, args, cwd, stdoutTarget.empty() ? outPath : stdoutTarget, errPath,
+                         shellPrefix);
+#endif
     run.Out = ReadBytes(outPath);
     run.Err = ReadBytes(errPath);
     std::filesystem::remove(outPath);
@@ -65,7 +166,7 @@ TRun RunProgram(const std::string& program, const Args& args, const std::string&
 }
 
 TRun Cli(const Args& args, const std::string& cwd = MORILO_FIXTURE_DIR) {
-    return RunProgram(test::BinPath("morilo-cli"), args, cwd);
+    return RunProgram(test::BinPath("morilo-cli" + ProgramSuffix), args, cwd);
 }
 
 std::string Fixture(const std::string& name) {
@@ -156,19 +257,19 @@ TEST(MoriloCli, ReadsTheSelectionFileBesideTheCatalogueOrTheOneGiven) {
 
 TEST(MoriloCli, DefaultCatalogueIsBesideTheProgramAndNamedByItsFullPath) {
     test::TScratchDir dir;
-    const auto program = dir.Path / "morilo-cli";
-    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    const auto program = dir.Path / ("morilo-cli" + ProgramSuffix);
+    std::filesystem::copy_file(test::BinPath("morilo-cli" + ProgramSuffix), program);
     std::filesystem::copy_file(Fixture("example-with-problems.txt"), dir.Path / "morilo.txt");
     dir.Write("sel.txt", "1301\r\n");
     const std::string catalogue = std::filesystem::canonical(dir.Path / "morilo.txt").string();
 
     test::TRecordingLogger messages;
     test::LoadCatalogue(ReadTextFileLines(Fixture("example-with-problems.txt")), messages,
-                        catalogue);
+                        Utf8ToCp932(catalogue));
     ASSERT_FALSE(messages.Lines.empty());
     std::string expectedErr = "read start.\n";
     for (const std::string& line : messages.Lines) {
-        expectedErr += line + "\n";
+        expectedErr += Cp932ToUtf8(line) + "\n";
     }
     expectedErr += "; example catalogue\ndone.\nready.\n";
 
@@ -195,30 +296,48 @@ TEST(MoriloCli, LoaderMessagesNameTheCatalogueAsGiven) {
 // A path argument in UTF-8 is named by its Shift-JIS form inside the Shift-JIS messages, so
 // it reads as typed in UTF-8 output and as Shift-JIS in Shift-JIS output.
 TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("モリロ試験-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(Fixture("example-with-problems.txt"), folder / "morilo.txt",
+    const std::string folder = PathToString(std::filesystem::temp_directory_path()) + "/" +
+                               "モリロ試験-" + std::to_string(::getpid());
+    std::filesystem::create_directories(PathFromString(folder));
+    std::filesystem::copy_file(PathFromString(Fixture("example-with-problems.txt")),
+                               PathFromString(folder + "/morilo.txt"),
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string catalogue = (folder / "morilo.txt").string();
+    const std::string catalogue = folder + "/morilo.txt";
 
     const TRun utf8 = Cli({"--catalogue", catalogue, "--want", "101"});
     EXPECT_EQ(utf8.Status, 0);
-    EXPECT_NE(
-        utf8.Err.find("\n" + catalogue + "(20): Ch1102\"NewsTwo\": link field should be 102!\n"),
-        std::string::npos)
+    EXPECT_NE(utf8.Err.find("\n" + test::ShownPath(catalogue) +
+                            "(20): Ch1102\"NewsTwo\": link field should be 102!\n"),
+              std::string::npos)
         << utf8.Err;
 
     const TRun sjis = Cli({"--catalogue", catalogue, "--want", "101", "--encoding", "shift_jis"});
     EXPECT_EQ(sjis.Status, 0);
     EXPECT_NE(sjis.Err.find(Utf8ToCp932(catalogue) + "(20): "), std::string::npos);
 
-    const TRun missing = Cli({"--catalogue", (folder / "none.txt").string(), "--want", "101"});
+    const TRun missing = Cli({"--catalogue", folder + "/none.txt", "--want", "101"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_NE(LastLine(missing.Err).find("\"" + (folder / "none.txt").string() + "\""),
+    EXPECT_NE(LastLine(missing.Err).find("\"" + test::ShownPath(folder) + "/none.txt\""),
               std::string::npos)
         << missing.Err;
-    std::filesystem::remove_all(folder);
+
+    // The selection beside the catalogue, then one given in a Japanese-named folder, from
+    // the folder itself (a relative path) and by its full path.
+    std::ofstream(PathFromString(folder + "/sel.txt"), std::ios::binary) << "101\r\n102\r\n";
+    std::filesystem::create_directories(PathFromString(folder + "/選択"));
+    std::ofstream(PathFromString(folder + "/選択/ソ.txt"), std::ios::binary) << "201\r\n";
+    TRun run = Cli({"--catalogue", catalogue, "--limit", "1"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("・NewsPack 700円 2個(101 102 )\n"), std::string::npos) << run.Out;
+    for (const auto& [selection, cwd] :
+         {std::pair{std::string("選択/ソ.txt"), folder},
+          std::pair{folder + "/選択/ソ.txt", std::string(MORILO_FIXTURE_DIR)}}) {
+        run = Cli({"--catalogue", catalogue, "--selection", selection, "--limit", "1"}, cwd);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("・201ch MovieMax 1200円\n"), std::string::npos) << selection << "\n"
+                                                                                << run.Out;
+    }
+    std::filesystem::remove_all(PathFromString(folder));
 }
 
 TEST(MoriloCli, PackInfo) {
@@ -332,7 +451,7 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"missing catalogue",
          {"--catalogue", missing},
          "",
-         "read start.\nmorilo-cli: ファイル \"" + missing +
+         "read start.\nmorilo-cli: ファイル \"" + test::ShownPath(missing) +
              "\" は開けません。No such file or directory\n"},
         {"bad selection line",
          {"--catalogue", example, "--selection", badSelection},
@@ -341,8 +460,8 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"unreadable selection",
          {"--catalogue", example, "--selection", dir.Path.string()},
          "",
-         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" + dir.Path.string() +
-             "\" は開けません。Is a directory\n"},
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" +
+             test::ShownPath(dir.Path.string()) + "\" は開けません。Is a directory\n"},
         {"bad --want item",
          {"--catalogue", example, "--want", "101,,102"},
          "",
@@ -415,12 +534,15 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
 }
 
 TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no full device on Windows";
+#endif
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    const TRun run = RunProgram(test::BinPath("morilo-cli"),
+    const TRun run = RunProgram(test::BinPath("morilo-cli" + ProgramSuffix),
                                 {"--catalogue", Fixture("example.txt"), "--want", "101,102"},
-                                MORILO_FIXTURE_DIR, "", "/dev/full");
+                                MORILO_FIXTURE_DIR, "/dev/full");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: cannot write standard output");
 }
@@ -436,7 +558,9 @@ TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
 TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
-#endif
+#elif defined(_WIN32)
+    GTEST_SKIP() << "no memory limit for one program on Windows";
+#else
     const std::string catalogue = test::SharedBenchPath("bench-large.txt");
     const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
     if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
@@ -446,10 +570,11 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
     const TRun run =
         RunProgram(test::BinPath("morilo-cli"),
                    {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
-                   MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
+                   MORILO_FIXTURE_DIR, "", "ulimit -v 300000; ");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: std::bad_alloc");
+#endif
 }
 
 } // namespace
