@@ -337,7 +337,9 @@ TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
         EXPECT_NE(run.Out.find("・201ch MovieMax 1200円\n"), std::string::npos) << selection << "\n"
                                                                                 << run.Out;
     }
-    std::filesystem::remove_all(PathFromString(folder));
+    // Wine may keep the folder as the ended program's working folder for a moment.
+    std::error_code error;
+    std::filesystem::remove_all(PathFromString(folder), error);
 }
 
 TEST(MoriloCli, PackInfo) {
