@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# morilo-cli.exe under Wine against the Linux build's morilo-cli: with the same arguments in
+# the same folder both must write the same bytes on standard output and on standard error and
+# end with the same status (the elapsed-time digits masked). Runs on the sample catalogue and
+# the test fixtures, and on the shared benchmark pairs when ../shared/bench is there.
+#
+#   tools/compare_windows_cli.sh LINUX_MORILO_CLI WINDOWS_MORILO_CLI_EXE
+#
+# Wine's environment (WINEPREFIX, WINEDEBUG) comes from the caller.
+set -euo pipefail
+linux=$(realpath "$1")
+windows=$(realpath "$2")
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp "$root/data/morilo.txt" "$root"/tests/fixtures/*.txt "$work/"
+cp "$root/tools/screenshot-sel.txt" "$work/sel.txt"
+printf '101\r\n102\r\n' >"$work/sel-cli-sjis.txt"
+
+cases=(
+    ""
+    "--format json"
+    "--format csv"
+    "--encoding shift_jis"
+    "--limit 40"
+    "--want 101,204,1205,301,310,401 --limit 2"
+    "--want 101,204,1205,301,310,401 --format csv --limit 0"
+    "--pack-info 201"
+    "--pack-info 201 --encoding shift_jis"
+    "--check"
+    "--catalogue example.txt --want 101,102,201,202"
+    "--catalogue example.txt --want 101,102,201,202 --format csv"
+    "--catalogue example-with-problems.txt --want 101"
+    "--catalogue example-with-problems.txt --check"
+    "--catalogue cli-sjis.txt --selection sel-cli-sjis.txt"
+    "--catalogue cli-sjis.txt --selection sel-cli-sjis.txt --encoding shift_jis"
+    "--catalogue cli-sjis.txt --selection sel-cli-sjis.txt --format json"
+    "--catalogue cli-formats.txt --want 101,1101,201,205,209 --format csv --limit 3"
+    "--catalogue none.txt"
+    "--catalogue example.txt --want 101 --limit six"
+    "--frobnicate"
+)
+
+shared=$root/../shared/bench
+if [ -d "$shared" ]; then
+    # The pairs that finish in a second or two; the large catalogue's take minutes.
+    for pair in sample-morilo:sample-morilo-sel-8 bench-small:bench-small-sel-5 \
+                bench-small:bench-small-sel-15 bench-small:bench-small-sel-30 \
+                bench-medium:bench-medium-sel-10 bench-medium:bench-medium-sel-25; do
+        catalogue=${pair%%:*}
+        selection=${pair#*:}
+        ln -sf "$(realpath "$shared/$catalogue.txt")" "$work/$catalogue.txt"
+        ln -sf "$(realpath "$shared/$selection.txt")" "$work/$selection.txt"
+        cases+=("--catalogue $catalogue.txt --selection $selection.txt"
+                "--catalogue $catalogue.txt --selection $selection.txt --format csv --limit 20")
+    done
+else
+    echo "compare_windows_cli: no ../shared/bench beside the checkout: its pairs are skipped"
+fi
+
+mask() {
+    sed -E 's/^Elapsed time: [0-9]+ms\.$/Elapsed time: Nms./' "$1"
+}
+
+failed=0
+for arguments in "${cases[@]}"; do
+    status_linux=0
+    # shellcheck disable=SC2086 # each case is a list of words
+    (cd "$work" && "$linux" $arguments >linux.out 2>linux.err) || status_linux=$?
+    status_windows=0
+    # shellcheck disable=SC2086
+    (cd "$work" && wine "$windows" $arguments >windows.out 2>windows.err) || status_windows=$?
+    problem=
+    [ "$status_linux" = "$status_windows" ] ||
+        problem="status $status_linux on Linux, $status_windows on Windows"
+    for stream in out err; do
+        if ! cmp -s <(mask "$work/linux.$stream") <(mask "$work/windows.$stream"); then
+            problem="$problem std$stream differs:
+$(diff <(mask "$work/linux.$stream" | od -c) <(mask "$work/windows.$stream" | od -c) | head -20)"
+        fi
+    done
+    if [ -n "$problem" ]; then
+        echo "DIFFERENT: morilo-cli $arguments: $problem"
+        failed=$((failed + 1))
+    fi
+done
+echo "compare_windows_cli: ${#cases[@]} runs, $failed different"
+[ "$failed" -eq 0 ]
