@@ -8,7 +8,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include "Unicode.h"
+#include "FilePath.h"
 #endif
 
 namespace {
@@ -27,8 +27,7 @@ int Run(const std::vector<std::string>& arguments) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
-        const std::wstring_view argument(argv[i]);
-        arguments.push_back(morilo::Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
+        arguments.push_back(morilo::Utf8String(argv[i]));
     }
     return Run(arguments);
 }

@@ -17,4 +17,10 @@ std::string PathToString(const std::filesystem::path& path);
 // std::fopen of the path; null with errno set when it fails.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+#if defined(_WIN32)
+// A path or other text for a Windows API that takes UTF-16 (wchar_t), and back.
+std::wstring WideString(const std::string& utf8);
+std::string Utf8String(const std::wstring& wide);
+#endif
+
 } // namespace morilo

@@ -5,7 +5,6 @@
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
-#include "Unicode.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,11 +46,6 @@ std::string ReadBytes(const std::string& path) {
 
 #if defined(_WIN32)
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string utf16 = Utf8ToUtf16(utf8);
-    return std::wstring(utf16.begin(), utf16.end());
-}
-
 // One argument as the C run-time's parser reads it back: in quotes when it holds a blank or
 // a quote, with the backslashes before a quote doubled.
 std::wstring QuoteArgument(const std::wstring& argument) {
@@ -77,7 +71,7 @@ HANDLE InheritableFile(const std::string& path) {
     SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
     // FILE_SHARE_DELETE: Wine may close the child's copy of the handle a little after the
     // child has ended, and the file is removed at once.
-    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+    return CreateFileW(WideString(path).c_str(), GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &security,
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -85,9 +79,9 @@ HANDLE InheritableFile(const std::string& path) {
 // The program's exit status, its output in the files; -1 when it does not start.
 int Execute(const std::string& program, const Args& args, const std::string& cwd,
             const std::string& outPath, const std::string& errPath) {
-    std::wstring commandLine = QuoteArgument(Wide(program));
+    std::wstring commandLine = QuoteArgument(WideString(program));
     for (const std::string& arg : args) {
-        commandLine += L" " + QuoteArgument(Wide(arg));
+        commandLine += L" " + QuoteArgument(WideString(arg));
     }
     const HANDLE out = InheritableFile(outPath);
     const HANDLE err = InheritableFile(errPath);
@@ -100,7 +94,7 @@ int Execute(const std::string& program, const Args& args, const std::string& cwd
     PROCESS_INFORMATION process{};
     const bool started =
         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                       nullptr, Wide(cwd).c_str(), &startup, &process);
+                       nullptr, WideString(cwd).c_str(), &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
     if (!started) {
