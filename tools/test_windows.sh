@@ -14,6 +14,8 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer at the prefix's first start, nothing drawn.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# A server still running for an earlier prefix here would serve the new one from its memory.
+wineserver --kill >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One server for every run, so that each program starts in a tenth of a second instead of
