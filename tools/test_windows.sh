@@ -36,15 +36,23 @@ ctest --test-dir "$windows_build" --output-on-failure --parallel "$(nproc)" --ti
 # In a console the text goes through the console API as UTF-16, so Wine's console shows it
 # rightly on a UTF-8 terminal while the Windows code page is 1252, where the UTF-8 bytes
 # themselves would come out as "åˆè¨ˆ".
-if command -v script >/dev/null; then
-    shown=$(cd "$windows_build/bin" && LANG=C.UTF-8 LC_ALL=C.UTF-8 script -qec \
-        "wine morilo-cli.exe --want 101,204 --limit 1 --encoding shift_jis" /dev/null)
-    if ! grep -q '#1: 合計 2360円' <<<"$shown" || ! grep -q '・ホシゾラ衛星 基本料金 380円' <<<"$shown"; then
-        echo "test_windows: the console does not show the Japanese text:" >&2
-        od -c <<<"$shown" | head -20 >&2
-        exit 1
-    fi
+if command -v script >/dev/null && script -qec true /dev/null >/dev/null 2>&1; then
+    # The Shift-JIS output too shows as characters there, as the UTF-8 output does on Linux.
+    arguments="--want 101,204 --limit 1"
+    # shellcheck disable=SC2086
+    expected=$(cd "$windows_build/bin" && "$linux_build/bin/morilo-cli" $arguments 2>/dev/null |
+        grep -v '^Elapsed time: ')
+    shown=$(cd "$windows_build/bin" && LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+        script -qec "wine morilo-cli.exe $arguments --encoding shift_jis" /dev/null |
+        sed -E 's/\x1b\[[0-9;?]*[a-zA-Z]//g; s/\r//g')
+    while IFS= read -r line; do
+        if ! grep -qxF -- "$line" <<<"$shown"; then
+            echo "test_windows: the console does not show the line \"$line\"; it shows:" >&2
+            echo "$shown" >&2
+            exit 1
+        fi
+    done <<<"$expected"
     echo "test_windows: the console shows the Japanese text"
 else
-    echo "test_windows: no script(1) for a terminal: the console check is skipped"
+    echo "test_windows: no pseudo-terminal (script(1)): the console check is skipped"
 fi
