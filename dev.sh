@@ -5,7 +5,8 @@
 #   ./dev.sh test   build and run every test
 #   ./dev.sh run    build and open the window on the sample catalogue
 #   ./dev.sh build  build only
-#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
+#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb),
+#                     checked by lintian
 #   ./dev.sh windows  cross-build the core, morilo-cli and the tests for Windows into
 #                     build-win/ and make build-win/morilo-cli-windows.zip
 #   ./dev.sh windows-test  build both trees and run the Windows tests under Wine
@@ -16,9 +17,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
+# Parallel build and test jobs; a machine shared with others may ask for fewer.
+JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
-          libclang-rt-14-dev nlohmann-json3-dev)
+          libclang-rt-14-dev nlohmann-json3-dev file)
+# ./dev.sh package also checks the package with these.
+PACKAGE_TOOLS=(lintian)
 
 WINDOWS_BUILD_DIR=${MORILO_WINDOWS_BUILD_DIR:-build-win}
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev cmake
@@ -46,7 +51,7 @@ configure() {
 
 build() {
     configure "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
 build_windows() {
@@ -54,7 +59,7 @@ build_windows() {
     cmake -S . -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_BENCH=OFF
-    cmake --build "$WINDOWS_BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$WINDOWS_BUILD_DIR" --parallel "$JOBS"
 }
 
 test_windows() {
@@ -78,7 +83,7 @@ case "${1:-}" in
         build "$@"
         # --timeout: the limit of a test that does not set its own (they all do but the
         # fuzz corpus replays).
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 120
         case "${MORILO_TEST_WINDOWS:-auto}" in
             1) test_windows ;;
             0) ;;
@@ -106,6 +111,15 @@ case "${1:-}" in
         shift
         build
         if [ -x "$BUILD_DIR/bin/morilo" ]; then
+            if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+                cat >&2 <<EOF
+dev.sh: no display to open the window on. Either
+  - run it on a desktop (a graphical session sets DISPLAY or WAYLAND_DISPLAY),
+  - run it on a virtual display: xvfb-run ./dev.sh run (Debian package xvfb), or
+  - use the command-line tool, which needs no display: $BUILD_DIR/bin/morilo-cli --help
+EOF
+                exit 1
+            fi
             exec "$BUILD_DIR/bin/morilo" "$@"
         fi
         exec "$BUILD_DIR/bin/morilo-cli" "$@"
@@ -113,7 +127,10 @@ case "${1:-}" in
     package)
         shift
         build "$@"
+        install_missing "${PACKAGE_TOOLS[@]}"
         (cd "$BUILD_DIR" && cpack -G DEB)
+        # Others may ship it only when lintian finds no error and no warning.
+        lintian -I -E --pedantic --fail-on error,warning "$BUILD_DIR"/morilo_*.deb
         ;;
     *)
         echo "usage: ./dev.sh test | run | build | package | windows | windows-test" >&2

@@ -6,8 +6,8 @@
 #include "CommandLine.h"
 #include "ConsoleBuffer.h"
 #include "ConsoleLines.h"
+#include "DataFiles.h"
 #include "Errors.h"
-#include "ExecutableFolder.h"
 #include "HeadlessRun.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
@@ -85,8 +85,15 @@ int PrintPackInfo(const TSession& session, int32_t number, TConsoleLines& outLin
 
 int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errLines) {
     TConsoleLines outLines(out, options.ShiftJisOutput);
-    const TNamedPath catalogue = MessagePath(
-        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt"));
+    const TDataFiles files = LocateDataFiles(options.Catalogue);
+    const TNamedPath catalogue = MessagePath(files.Catalogue);
+    const std::string selection = options.Selection ? *options.Selection : files.Selection;
+
+    if (options.Where) {
+        // The paths as the system has them, whatever the output encoding.
+        out << files.Catalogue << '\n' << selection << '\n';
+        return ExitSuccess;
+    }
 
     if (options.Check) {
         return CheckCatalogue(catalogue, options, outLines, errLines);
@@ -97,9 +104,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
         if (options.Want) {
             session.StartWithWanted(errLines, catalogue, SplitWantList(*options.Want));
         } else {
-            session.Start(errLines, catalogue,
-                          MessagePath(options.Selection ? *options.Selection
-                                                        : DefaultSelectionPath(catalogue.Path)));
+            session.Start(errLines, catalogue, MessagePath(selection));
         }
     } catch (const std::exception& error) {
         Fail(errLines, ErrorMessage(error));

@@ -5,7 +5,7 @@
 
 #include "CalculationRun.h"
 #include "Clock.h"
-#include "ExecutableFolder.h"
+#include "DataFiles.h"
 #include "MessageBoxes.h"
 #include "Session.h"
 
@@ -38,8 +38,9 @@ class TMoriloForm final : public QWidget,
                           public ILimitField {
     Q_OBJECT
 public:
-    // folder holds "morilo.txt" and "sel.txt"; clock times the calculation run.
-    explicit TMoriloForm(IClock& clock, std::string folder = ExecutableFolder(),
+    // files: the catalogue and the selection file (a folder holds both); clock times the
+    // calculation run.
+    explicit TMoriloForm(IClock& clock, TDataFiles files = LocateDataFiles(),
                          IMessageBoxes& boxes = DefaultMessageBoxes());
     ~TMoriloForm() override;
 
@@ -53,7 +54,7 @@ public:
     TRequest* Request() const { return Session ? Session->Request() : nullptr; }
     bool HasResults() const { return Session && Session->Results() != nullptr; }
     int32_t SortColumn() const { return SortColumnIndex; }
-    const std::string& Folder() const { return DataFolder; }
+    const TDataFiles& Files() const { return DataFiles; }
 
     // ILogger / IResultView: the log memo.
     void AddLine(const std::string& text) override;
@@ -121,7 +122,7 @@ private:
                                    const QItemSelection& deselected);
     void SortChannelList();
     // A file of the data folder, named in messages by the Shift-JIS form of its path.
-    TNamedPath DataFile(const std::string& name) const;
+    static TNamedPath DataFile(const std::string& path);
     TChannel* ChannelOfRow(int row) const;
     TService* ServiceOfRow(int row) const;
     TProgressDialog& ProgressDialog();
@@ -131,7 +132,7 @@ private:
     template <typename TFill> void Filling(TFill&& fill);
 
     IClock& Clock;
-    std::string DataFolder;
+    TDataFiles DataFiles;
     IMessageBoxes& Boxes;
     std::unique_ptr<TSession> Session;
     TProgressDialog* Dialog = nullptr;

@@ -133,10 +133,10 @@ int Execute(const std::string& program, const Args& args, const std::string& cwd
 
 #endif
 
-// Runs the program in folder cwd. stdoutTarget replaces the capture of standard output;
-// shellPrefix (POSIX only) runs in the shell before the program.
+// Runs the program in folder cwd. shellPrefix (POSIX only) runs in the shell before the
+// program; stdoutTarget replaces the capture of standard output.
 TRun RunProgram(const std::string& program, const Args& args, const std::string& cwd,
-                const std::string& stdoutTarget = "", const std::string& shellPrefix = "") {
+                const std::string& shellPrefix = "", const std::string& stdoutTarget = "") {
     static int counter = 0;
     const auto capture =
         std::filesystem::temp_directory_path() /
@@ -412,10 +412,10 @@ TEST(MoriloCli, Limit) {
 }
 
 TEST(MoriloCli, WithoutALimitSixResultsAreReported) {
-    const TRun run = Cli({"--catalogue", test::SharedBenchPath("sample-morilo.txt"), "--selection",
-                          test::SharedBenchPath("sample-morilo-sel-8.txt")});
+    const TRun run = Cli({"--catalogue", test::DataPath("morilo.txt"), "--selection",
+                          Fixture("sample-sel-4-variants.txt")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("Total Results: 29.\n\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Total Results: 20.\n\n"), std::string::npos) << run.Out;
     int headings = 0;
     for (size_t at = run.Out.find("\n#"); at != std::string::npos;
          at = run.Out.find("\n#", at + 1)) {
@@ -494,7 +494,8 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
 TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
     const std::string usage =
         "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
-        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n";
+        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis] "
+        "[--format text|json|csv] [--jobs N] [--check] [--where] [--help] [--version]\n";
     struct TCase {
         Args Arguments;
         std::string Problem;
@@ -507,6 +508,11 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
              TCase{{"--encoding", "latin-1"}, "unknown encoding latin-1 (utf-8 or shift_jis)"},
              TCase{{"morilo.txt"}, "unexpected argument morilo.txt"},
              TCase{{"--limit", "1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--limit=1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--check=yes"}, "option --check takes no value"},
+             TCase{{"--help=x"}, "option --help takes no value"},
+             TCase{{"--frob=1"}, "unknown option --frob"},
+             TCase{{"-x"}, "unknown option -x"},
          }) {
         const TRun run = Cli(c.Arguments);
         EXPECT_EQ(run.Status, 2) << c.Problem;
@@ -516,11 +522,15 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
 }
 
 TEST(MoriloCli, HelpPrintsTheUsage) {
-    const TRun run = Cli({"--help", "--frobnicate"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
-    EXPECT_NE(run.Out.find("--pack-info N"), std::string::npos);
-    EXPECT_EQ(run.Err, "");
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = Cli({help, "--frobnicate"});
+        EXPECT_EQ(run.Status, 0) << help;
+        EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
+        for (const char* option : {"--pack-info N", "--where", "-h, --help", "$XDG_DATA_HOME"}) {
+            EXPECT_NE(run.Out.find(option), std::string::npos) << help << " " << option;
+        }
+        EXPECT_EQ(run.Err, "") << help;
+    }
 
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
@@ -528,6 +538,107 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
 }
+
+// "--option=value" and "--option value" are one option.
+TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
+    const std::string catalogue = Fixture("example.txt");
+    for (const Args& attached : {
+             Args{"--catalogue=" + catalogue, "--want=101,201", "--limit=1", "--format=csv",
+                  "--jobs=2"},
+             Args{"--catalogue=" + catalogue, "--want", "101,201", "--limit=1", "--format", "csv",
+                  "--jobs=2"},
+         }) {
+        const TRun separate = Cli({"--catalogue", catalogue, "--want", "101,201", "--limit", "1",
+                                   "--format", "csv", "--jobs", "2"});
+        const TRun run = Cli(attached);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, separate.Out);
+        EXPECT_NE(run.Out.find("101"), std::string::npos) << run.Out;
+    }
+    // Only the first "=" separates: the rest belongs to the value.
+    const TRun equals = Cli({"--catalogue=" + catalogue + "=x", "--want=101"});
+    EXPECT_EQ(equals.Status, 1);
+    EXPECT_NE(equals.Err.find(catalogue + "=x"), std::string::npos) << equals.Err;
+}
+
+#if defined(_WIN32)
+// --where on Windows: beside the program, a given catalogue with its sel.txt, and, for a
+// program without a catalogue beside it, %APPDATA% (here named in Japanese), where the
+// installed tool also finds the selection that the window saved.
+TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
+    const TRun beside = Cli({"--where"});
+    EXPECT_EQ(beside.Status, 0) << beside.Err;
+    EXPECT_NE(beside.Out.find("\\bin\\morilo.txt\n"), std::string::npos) << beside.Out;
+    EXPECT_EQ(Cli({"--where", "--catalogue", "C:\\x\\c.txt"}).Out,
+              "C:\\x\\c.txt\nC:\\x\\sel.txt\n");
+
+    test::TScratchDir dir;
+    const std::string bin = PathToString(dir.Path) + "\\bin";
+    std::filesystem::create_directories(PathFromString(bin));
+    std::filesystem::copy_file(PathFromString(test::BinPath("morilo-cli.exe")),
+                               PathFromString(bin + "\\morilo-cli.exe"));
+    const std::string appData = PathToString(dir.Path) + "\\ユーザー\\AppData";
+    std::filesystem::create_directories(PathFromString(appData + "\\morilo"));
+    std::filesystem::copy_file(PathFromString(test::BinPath("morilo.txt")),
+                               PathFromString(appData + "\\morilo\\morilo.txt"));
+    std::ofstream(PathFromString(appData + "\\morilo\\sel.txt"), std::ios::binary)
+        << "101\r\n201\r\n";
+    // The child inherits the variable, which then goes back as it was.
+    const wchar_t* saved = _wgetenv(L"APPDATA");
+    const std::wstring before = saved ? saved : L"";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", WideString(appData).c_str()), 0);
+    const TRun where = RunProgram(bin + "\\morilo-cli.exe", {"--where"}, bin);
+    const TRun run = RunProgram(bin + "\\morilo-cli.exe", {"--limit", "1"}, bin);
+    _wputenv_s(L"APPDATA", before.c_str());
+    EXPECT_EQ(where.Out, appData + "\\morilo\\morilo.txt\n" + appData + "\\morilo\\sel.txt\n");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("・101ch "), std::string::npos) << run.Out;
+}
+#else
+// --where prints the files that a run would use: beside the program (a build folder), a
+// given catalogue with its sel.txt, a given selection, and, for a program without a catalogue
+// beside it, the XDG data folders.
+TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
+    const std::string bin = std::filesystem::path(test::BinPath("morilo-cli")).parent_path();
+    EXPECT_EQ(Cli({"--where"}).Out, bin + "/morilo.txt\n" + bin + "/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue", "/x/y/c.txt"}).Out, "/x/y/c.txt\n/x/y/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue=c.txt", "--selection=s.txt"}).Out, "c.txt\ns.txt\n");
+
+    test::TScratchDir dir;
+    const std::filesystem::path program = dir.Path / "bin" / "morilo-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    const std::string home = dir.File("home");
+    const std::string system = dir.File("system");
+    std::filesystem::create_directories(system + "/morilo");
+    std::filesystem::copy_file(test::BinPath("morilo.txt"), system + "/morilo/morilo.txt");
+    const std::string environment = "export HOME=" + Quote(home) +
+                                    " XDG_DATA_DIRS=" + Quote("relative:" + system) +
+                                    "; unset XDG_DATA_HOME; ";
+    const TRun installed = RunProgram(program.string(), {"--where"}, dir.File(""), environment);
+    EXPECT_EQ(installed.Status, 0) << installed.Err;
+    EXPECT_EQ(installed.Out,
+              system + "/morilo/morilo.txt\n" + home + "/.local/share/morilo/sel.txt\n");
+
+    // The installed tool calculates the selection that the window saved for the user.
+    std::filesystem::create_directories(home + "/.local/share/morilo");
+    dir.Write("home/.local/share/morilo/sel.txt", "101\r\n201\r\n");
+    const TRun run = RunProgram(program.string(), {"--limit", "1"}, dir.File(""), environment);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: "), std::string::npos) << run.Out;
+
+    // The user's own catalogue comes first.
+    const std::string own = dir.File("own");
+    std::filesystem::create_directories(own + "/morilo");
+    dir.Write("own/morilo/morilo.txt", "; own\r\n");
+    EXPECT_EQ(RunProgram(program.string(), {"--where"}, dir.File(""),
+                         environment + "export XDG_DATA_HOME=" + Quote(own) + "; ")
+                  .Out,
+              own + "/morilo/morilo.txt\n" + own + "/morilo/sel.txt\n");
+}
+
+#endif
 
 TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
 #if defined(_WIN32)
@@ -538,7 +649,7 @@ TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
     }
     const TRun run = RunProgram(test::BinPath("morilo-cli" + ProgramSuffix),
                                 {"--catalogue", Fixture("example.txt"), "--want", "101,102"},
-                                MORILO_FIXTURE_DIR, "/dev/full");
+                                MORILO_FIXTURE_DIR, "", "/dev/full");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: cannot write standard output");
 }
@@ -557,16 +668,13 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #elif defined(_WIN32)
     GTEST_SKIP() << "no memory limit for one program on Windows";
 #else
-    const std::string catalogue = test::SharedBenchPath("bench-large.txt");
-    const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
-    if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
-        GTEST_SKIP() << "no shared bench catalogues";
-    }
-    // Keeping every one of its 30 million results needs gigabytes; 300 MB runs out early.
+    const std::string catalogue = test::BenchDataPath("gen-large.txt");
+    const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
+    // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
     const TRun run =
         RunProgram(test::BinPath("morilo-cli"),
                    {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
-                   MORILO_FIXTURE_DIR, "", "ulimit -v 300000; ");
+                   MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: std::bad_alloc");

@@ -443,12 +443,9 @@ TEST(CliFormats, EveryThreadCountPrintsTheSameOutput) {
          "100"},
         {"--catalogue", Fixture("wrapping-totals.txt"), "--want", "101,102,1101,1102"},
     };
-    // 32 variants and some 2900 results, many of equal total.
-    const std::string medium = test::SharedBenchPath("bench-medium.txt");
-    const std::string mediumSelection = test::SharedBenchPath("bench-medium-sel-25.txt");
-    if (std::filesystem::exists(medium) && std::filesystem::exists(mediumSelection)) {
-        runs.push_back({"--catalogue", medium, "--selection", mediumSelection, "--limit", "40"});
-    }
+    // 32 variants and 16 000 results, many of equal total.
+    runs.push_back({"--catalogue", test::BenchDataPath("gen-medium.txt"), "--selection",
+                    test::BenchDataPath("gen-medium-sel-25.txt"), "--limit", "40"});
     for (const Args& arguments : runs) {
         for (const std::string format : {"text", "json"}) {
             const TRun one = Cli(With(arguments, {"--format", format, "--jobs", "1"}));

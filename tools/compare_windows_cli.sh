@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # morilo-cli.exe under Wine against the Linux build's morilo-cli: with the same arguments in
 # the same folder both must write the same bytes on standard output and on standard error and
-# end with the same status (the elapsed-time digits masked). Runs on the sample catalogue and
-# the test fixtures, and on the shared benchmark pairs when ../shared/bench is there.
+# end with the same status (the elapsed-time digits masked). Runs on the sample catalogue, the
+# test fixtures and the benchmark pairs in bench/data.
 #
 #   tools/compare_windows_cli.sh LINUX_MORILO_CLI WINDOWS_MORILO_CLI_EXE
 #
@@ -42,22 +42,16 @@ cases=(
     "--frobnicate"
 )
 
-shared=$root/../shared/bench
-if [ -d "$shared" ]; then
-    # The pairs that finish in a second or two; the large catalogue's take minutes.
-    for pair in sample-morilo:sample-morilo-sel-8 bench-small:bench-small-sel-5 \
-                bench-small:bench-small-sel-15 bench-small:bench-small-sel-30 \
-                bench-medium:bench-medium-sel-10 bench-medium:bench-medium-sel-25; do
-        catalogue=${pair%%:*}
-        selection=${pair#*:}
-        ln -sf "$(realpath "$shared/$catalogue.txt")" "$work/$catalogue.txt"
-        ln -sf "$(realpath "$shared/$selection.txt")" "$work/$selection.txt"
-        cases+=("--catalogue $catalogue.txt --selection $selection.txt"
-                "--catalogue $catalogue.txt --selection $selection.txt --format csv --limit 20")
-    done
-else
-    echo "compare_windows_cli: no ../shared/bench beside the checkout: its pairs are skipped"
-fi
+# Every benchmark pair of the repository, in text and, but for the largest, in CSV.
+for selection_file in "$root"/bench/data/gen-*-sel-*.txt; do
+    selection=$(basename "$selection_file" .txt)
+    catalogue=${selection%-sel-*}
+    ln -sf "$root/bench/data/$catalogue.txt" "$work/$catalogue.txt"
+    ln -sf "$selection_file" "$work/$selection.txt"
+    cases+=("--catalogue $catalogue.txt --selection $selection.txt")
+    [ "$selection" = gen-large-sel-100 ] ||
+        cases+=("--catalogue $catalogue.txt --selection $selection.txt --format csv --limit 20")
+done
 
 mask() {
     sed -E 's/^Elapsed time: [0-9]+ms\.$/Elapsed time: Nms./' "$1"

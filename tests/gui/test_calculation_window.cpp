@@ -56,10 +56,10 @@ public:
 
 class CalculationWindowTest : public ::testing::Test, public TFormFixture {
 protected:
-    // The sample catalogue with a selection of 4 variants and 29 results.
+    // The sample catalogue with a selection of 4 variants and 20 results.
     void SetUp() override {
-        Folder.CopyIn(SharedBenchPath("sample-morilo.txt"), "morilo.txt");
-        Folder.CopyIn(SharedBenchPath("sample-morilo-sel-8.txt"), "sel.txt");
+        Folder.CopyIn(DataPath("morilo.txt"), "morilo.txt");
+        Folder.CopyIn(FixturePath("sample-sel-4-variants.txt"), "sel.txt");
         Reopen();
         Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
         Form->SetProgressDialog(Dialog.get());
@@ -102,7 +102,7 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
 
     PressCalc();
     QStringList expected{QStringLiteral("Calculating..."), QStringLiteral("Elapsed time: 0ms."),
-                         QStringLiteral("Sorting..."), QStringLiteral("Total Results: 29."),
+                         QStringLiteral("Sorting..."), QStringLiteral("Total Results: 20."),
                          QString()};
     EXPECT_EQ(Log(), expected + report);
     EXPECT_TRUE(Form->HasResults());
@@ -114,7 +114,7 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
     // spin field's value at that moment.
     Form->SpinEdit1->setValue(2);
     PressCalc();
-    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 29."), QString()} +
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 20."), QString()} +
                       ExpectedReport(4, 2)));
 
     // Selecting a row drops the kept results: the next press searches again.
@@ -192,7 +192,7 @@ TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
         ClickRow(Form->ListView1, row++); // drops the kept results
         PressCalc();
         EXPECT_EQ(Watcher->Shows, later > 1000 ? 1 : 0);
-        EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+        EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_TRUE(Form->isEnabled());
         if (later > 1000) {
@@ -206,7 +206,7 @@ TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
 TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
     int64_t firstVariantCount = 0;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
-    ASSERT_LT(firstVariantCount, 29);
+    ASSERT_LT(firstVariantCount, 20);
     const struct {
         const char* Name;
         std::function<void(TProgressDialog&)> Close;
@@ -244,7 +244,7 @@ TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
     Clock.Source = [] { return 0u; };
     PressCalc();
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
-    EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+    EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
 }
 
 // An object whose event handler fails: with one of the program's errors, or with something
