@@ -28,7 +28,8 @@ wineboot --init >/dev/null 2>&1
 wine cmd /c exit >/dev/null 2>&1
 echo "test_windows: fresh Wine prefix made in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
-ctest --test-dir "$windows_build" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$windows_build" --output-on-failure --parallel "${MORILO_JOBS:-$(nproc)}" \
+    --timeout 300
 
 "$root/tools/compare_windows_cli.sh" "$linux_build/bin/morilo-cli" \
     "$windows_build/bin/morilo-cli.exe"
