@@ -336,6 +336,27 @@ TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
     std::filesystem::remove_all(PathFromString(folder), error);
 }
 
+// The program's own bytes reach a file unchanged: LF line ends for text and JSON, CR LF
+// records for CSV (a text-mode stream on Windows made them CR LF and CR CR LF).
+TEST(MoriloCli, EveryFormatKeepsItsLineEnds) {
+    for (const char* format : {"text", "json", "csv"}) {
+        const TRun run = Cli({"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202",
+                              "--format", format});
+        EXPECT_EQ(run.Status, 0) << format << run.Err;
+        const bool csv = std::string(format) == "csv";
+        size_t lineEnds = 0;
+        for (size_t at = run.Out.find('\n'); at != std::string::npos;
+             at = run.Out.find('\n', at + 1)) {
+            ++lineEnds;
+            const bool afterCr = at > 0 && run.Out[at - 1] == '\r';
+            EXPECT_EQ(afterCr, csv) << format << " line end at byte " << at;
+        }
+        EXPECT_GT(lineEnds, 2u) << format;
+        EXPECT_EQ(run.Out.find("\r\r"), std::string::npos) << format;
+        EXPECT_EQ(run.Err.find('\r'), std::string::npos) << format;
+    }
+}
+
 TEST(MoriloCli, PackInfo) {
     TRun run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "101"});
     EXPECT_EQ(run.Status, 0) << run.Err;
