@@ -2,6 +2,9 @@
 # with Windows line ends, all at the top of the archive.
 set(MORILO_ZIP ${CMAKE_BINARY_DIR}/morilo-cli-windows.zip)
 set(MORILO_ZIP_DIR ${CMAKE_BINARY_DIR}/zip)
+# Written when CMake runs, which an edit of the README makes it do.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/data/windows/README.txt)
 file(READ ${PROJECT_SOURCE_DIR}/data/windows/README.txt readme)
 string(REPLACE "\n" "\r\n" readme "${readme}")
 file(WRITE ${MORILO_ZIP_DIR}/README.txt "${readme}")
