@@ -7,6 +7,9 @@
 #   ./dev.sh build  build only
 #   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb),
 #                     checked by lintian
+#   ./dev.sh web-build  build the page (the core as WebAssembly) into build-web/site/
+#   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/
+#   ./dev.sh web-test   build the page and morilo-cli, then run the browser tests
 #   ./dev.sh windows  cross-build the core, morilo-cli and the tests for Windows into
 #                     build-win/ and make build-win/morilo-cli-windows.zip
 #   ./dev.sh windows-test  build both trees and run the Windows tests under Wine
@@ -42,6 +45,31 @@ install_missing() {
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
         "${missing[@]}"
+}
+
+WEB_BUILD_DIR=${MORILO_WEB_BUILD_DIR:-build-web}
+WEB_PACKAGES=(emscripten cmake ninja-build python3)
+
+web_build() {
+    install_missing "${WEB_PACKAGES[@]}"
+    # Emscripten's optimiser needs Debian's acorn, which a node that is not Debian's own
+    # does not find by itself.
+    export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+    emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_CLI=OFF -DMORILO_BUILD_TESTS=OFF \
+        -DMORILO_BUILD_BENCH=OFF -DMORILO_BUILD_FUZZERS=OFF
+    cmake --build "$WEB_BUILD_DIR" --parallel "$JOBS"
+}
+
+# The browser tests: Debian's chromium driven by puppeteer-core from the lock file, with
+# the desktop build's morilo-cli as the reference.
+web_test() {
+    install_missing chromium
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd web && npm ci --no-audit --no-fund)
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target morilo-cli
+    MORILO_SITE_DIR="$PWD/$WEB_BUILD_DIR/site" MORILO_CLI="$PWD/$BUILD_DIR/bin/morilo-cli" \
+        node --test web/tests/*.test.mjs
 }
 
 configure() {
@@ -84,6 +112,11 @@ case "${1:-}" in
         # --timeout: the limit of a test that does not set its own (they all do but the
         # fuzz corpus replays).
         ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 120
+        # The browser tests too, once the page has been built (./dev.sh web-build).
+        if [ -f "$WEB_BUILD_DIR/site/index.html" ]; then
+            web_build
+            web_test
+        fi
         case "${MORILO_TEST_WINDOWS:-auto}" in
             1) test_windows ;;
             0) ;;
@@ -132,8 +165,23 @@ EOF
         # Others may ship it only when lintian finds no error and no warning.
         lintian -I -E --pedantic --fail-on error,warning "$BUILD_DIR"/morilo_*.deb
         ;;
+    web-build)
+        web_build
+        ;;
+    web)
+        web_build
+        port=${MORILO_WEB_PORT:-8000}
+        echo "dev.sh: serving the page on http://127.0.0.1:$port/"
+        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+        ;;
+    web-test)
+        web_build
+        configure
+        web_test
+        ;;
     *)
-        echo "usage: ./dev.sh test | run | build | package | windows | windows-test" >&2
+        echo "usage: ./dev.sh test | run | build | package | windows | windows-test |" \
+             "web-build | web | web-test" >&2
         exit 2
         ;;
 esac
