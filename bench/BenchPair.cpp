@@ -1,8 +1,8 @@
 #include "BenchPair.h"
 
+#include "CatalogueFile.h"
 #include "Logger.h"
 #include "SelectionFile.h"
-#include "TextLines.h"
 
 namespace morilo::bench {
 
@@ -42,7 +42,7 @@ TBenchPair LoadBenchPair(const std::string& cataloguePath, const std::string& se
     TBenchPair pair;
     TCollectingLogger logger;
     pair.Calc =
-        std::make_unique<TMoriloCalc>(logger, ReadTextFileLines(cataloguePath), cataloguePath);
+        std::make_unique<TMoriloCalc>(logger, ReadCatalogueFile(cataloguePath), cataloguePath);
     pair.LoaderMessages = std::move(logger.Lines);
     pair.Request = pair.Calc->CreateRequest();
     pair.Request->ClearChannels();

@@ -3,20 +3,33 @@
 #include "MoriloCli.h"
 #include "StandardStreams.h"
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
-
 #if defined(_WIN32)
 #include "FilePath.h"
+
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
 
+bool IsTerminal(std::FILE* stream) {
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
 int Run(const std::vector<std::string>& arguments) {
     std::ios::sync_with_stdio(false);
     const morilo::cli::TStandardStreams streams;
-    return morilo::cli::RunMoriloCli(arguments, std::cout, std::cerr);
+    return morilo::cli::RunMoriloCli(arguments, std::cout, std::cerr,
+                                     {IsTerminal(stdout), IsTerminal(stderr)});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "TextLines.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,11 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace morilo {
@@ -357,6 +362,28 @@ TEST(MoriloCli, EveryFormatKeepsItsLineEnds) {
     }
 }
 
+// A catalogue saved as UTF-8 with the byte-order mark gives the same log, report and pack
+// texts as its Shift-JIS original.
+TEST(MoriloCli, Utf8CatalogueWithTheMarkReportsAsTheOriginal) {
+    test::TScratchDir shiftJis;
+    test::TScratchDir utf8;
+    const std::string sample = ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
+    shiftJis.Write("morilo.txt", sample);
+    utf8.Write("morilo.txt", "\xEF\xBB\xBF" + Cp932ToUtf8(sample));
+    for (const Args& arguments : {Args{"--want", "101,1101,1201,1205,1209", "--limit", "3"},
+                                  Args{"--want", "101,1101,1201", "--encoding", "shift_jis"},
+                                  Args{"--pack-info", "1201"}, Args{"--check"}}) {
+        Args withCatalogue = arguments;
+        withCatalogue.insert(withCatalogue.end(), {"--catalogue", "morilo.txt"});
+        const TRun original = Cli(withCatalogue, shiftJis.Path.string());
+        const TRun converted = Cli(withCatalogue, utf8.Path.string());
+        EXPECT_EQ(original.Status, 0) << original.Err;
+        EXPECT_EQ(MaskElapsed(converted.Out), MaskElapsed(original.Out)) << arguments[0];
+        EXPECT_EQ(converted.Err, original.Err) << arguments[0];
+        EXPECT_EQ(converted.Status, original.Status);
+    }
+}
+
 TEST(MoriloCli, PackInfo) {
     TRun run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "101"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -486,11 +513,23 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"bad --limit",
          {"--catalogue", example, "--want", "101", "--limit", "six"},
          "",
-         ExampleLog + "morilo-cli: 'six' は整数ではありません\n"},
+         ExampleLog + "morilo-cli: --limit: 'six' は整数ではありません\n"},
         {"bad --pack-info",
          {"--catalogue", example, "--pack-info", "0x"},
          "",
-         ExampleLog + "morilo-cli: '0x' は整数ではありません\n"},
+         ExampleLog + "morilo-cli: --pack-info: '0x' は整数ではありません\n"},
+#if !defined(_WIN32) // an endless device
+        {"endless catalogue",
+         {"--catalogue", "/dev/zero"},
+         "",
+         "read start.\nmorilo-cli: ファイル \"/dev/zero\" は開けません。File too large (more "
+         "than 256 MiB)\n"},
+        {"endless selection",
+         {"--catalogue", example, "--selection", "/dev/zero"},
+         "",
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"/dev/zero\" は開けませ"
+         "ん。File too large (more than 256 MiB)\n"},
+#endif
         {"nothing wanted",
          {"--catalogue", example, "--want", "5000"},
          "",
@@ -559,6 +598,130 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
 }
+
+#if !defined(_WIN32)
+// (A Windows console takes its text through the console API: tools/test_windows.sh looks at
+// it under a pseudo-terminal.)
+
+// A run whose standard output or standard error (the one named) is a pseudo-terminal in raw
+// mode; the other stream goes to a file. Out and Err are what each received.
+TRun RunOnTerminal(const Args& args, bool outIsTerminal) {
+    test::TScratchDir dir;
+    const std::string redirected = dir.File("redirected");
+    std::vector<std::string> argv = {test::BinPath("morilo-cli")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+
+    termios raw{};
+    cfmakeraw(&raw);
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, &raw, nullptr);
+    if (child == 0) {
+        const int file = ::open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, outIsTerminal ? STDERR_FILENO : STDOUT_FILENO);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    TRun run;
+    if (child < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
+    std::string terminal;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            terminal.append(buffer, static_cast<size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO: the child has closed its side of the terminal
+        }
+    }
+    ::close(master);
+    int raw_status = 0;
+    ::waitpid(child, &raw_status, 0);
+    run.Status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+    (outIsTerminal ? run.Out : run.Err) = terminal;
+    (outIsTerminal ? run.Err : run.Out) = ReadBytes(redirected);
+    return run;
+}
+
+// Whether a text holds a control byte that a terminal would act on.
+bool HoldsTerminalControl(const std::string& text, bool csv) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool allowed = byte == '\t' || byte == '\n' || (csv && byte == '\r');
+        if ((byte < 0x20 && !allowed) || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Catalogue text reaches a terminal with its control bytes shown as "?" (tab kept), in every
+// encoding and format; the same run into a file or a pipe keeps the bytes.
+TEST(MoriloCli, TerminalsGetNoControlBytesFromTheCatalogue) {
+    const std::string control = "\x1b]0;TITLE\x07\x1b[31mRED\x7f\tX";
+    const std::string shown = "?]0;TITLE??[31mRED?\tX";
+    test::TScratchDir dir;
+    const std::string catalogue =
+        dir.Write("ctrl.txt", "; " + control + "\r\nS,1,99,0,Svc,100,S\r\nC,1,\"" + control +
+                                  "\",100\r\nC,2,Two,200\r\nC,500,\"" + control + "!\",100\r\n" +
+                                  "P,\"" + control + " pack\",150,1,2\r\n");
+    struct TCase {
+        const char* What;
+        Args Arguments;
+        bool OnOut;        // standard output is the terminal, else standard error
+        std::string Shown; // on the terminal
+        std::string Kept;  // in the redirected stream
+        bool Csv = false;
+    };
+    const Args want = {"--catalogue", catalogue, "--want", "1,2"};
+    const auto with = [&](Args more) {
+        Args all = want;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::vector<TCase> cases = {
+        {"the report", want, true, "・" + shown + " pack 150円", "; " + control + "\n"},
+        {"the start-up log", want, false, "; " + shown + "\n", "・" + control + " pack 150円"},
+        {"Shift-JIS output", with({"--encoding", "shift_jis"}), true, shown + " pack 150",
+         "; " + control},
+        {"the loader's messages of a check",
+         {"--check", "--catalogue", catalogue},
+         true,
+         "Ch500\"" + shown + "!\": service not found!",
+         ""},
+        {"pack membership",
+         {"--catalogue", catalogue, "--pack-info", "1"},
+         true,
+         shown + " [Svc]\n",
+         "; " + control},
+        {"CSV keeps its record ends", with({"--format", "csv"}), true, "," + shown + " pack,150,",
+         "; " + control, true},
+        {"JSON", with({"--format", "json"}), true, "\\u001b[31mRED?\\tX pack", ""},
+        {"an argument in a usage error", {"--bad\x1b[2J"}, false, "unknown option --bad?[2J", ""},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunOnTerminal(c.Arguments, c.OnOut);
+        const std::string& terminal = c.OnOut ? run.Out : run.Err;
+        const std::string& redirected = c.OnOut ? run.Err : run.Out;
+        EXPECT_FALSE(HoldsTerminalControl(terminal, c.Csv)) << c.What << ":\n" << terminal;
+        EXPECT_NE(terminal.find(c.Shown), std::string::npos) << c.What << ":\n" << terminal;
+        EXPECT_NE(redirected.find(c.Kept), std::string::npos) << c.What << ":\n" << redirected;
+        if (c.Csv) {
+            EXPECT_NE(terminal.find(",false,false\r\n"), std::string::npos) << terminal;
+        }
+    }
+}
+
+#endif
 
 // "--option=value" and "--option value" are one option.
 TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
@@ -698,7 +861,7 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
                    MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
-    EXPECT_EQ(LastLine(run.Err), "morilo-cli: std::bad_alloc");
+    EXPECT_EQ(LastLine(run.Err), "morilo-cli: out of memory");
 #endif
 }
 

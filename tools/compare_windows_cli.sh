@@ -18,6 +18,8 @@ cp "$root/data/morilo.txt" "$root"/tests/fixtures/*.txt "$work/"
 cp "$root/tools/screenshot-sel.txt" "$work/sel.txt"
 printf '101\r\n102\r\n' >"$work/sel-cli-sjis.txt"
 
+# Without --catalogue both read the morilo.txt beside themselves (their build's copy of the
+# sample catalogue); cases that name the catalogue's path give it.
 cases=(
     ""
     "--format json"
@@ -28,7 +30,7 @@ cases=(
     "--want 101,204,1205,301,310,401 --format csv --limit 0"
     "--pack-info 201"
     "--pack-info 201 --encoding shift_jis"
-    "--check"
+    "--catalogue morilo.txt --check"
     "--catalogue example.txt --want 101,102,201,202"
     "--catalogue example.txt --want 101,102,201,202 --format csv"
     "--catalogue example-with-problems.txt --want 101"
@@ -71,7 +73,8 @@ for arguments in "${cases[@]}"; do
     for stream in out err; do
         if ! cmp -s <(mask "$work/linux.$stream") <(mask "$work/windows.$stream"); then
             problem="$problem std$stream differs:
-$(diff <(mask "$work/linux.$stream" | od -c) <(mask "$work/windows.$stream" | od -c) | head -20)"
+$(diff <(mask "$work/linux.$stream" | od -c) <(mask "$work/windows.$stream" | od -c) |
+                head -20 || true)"
         fi
     done
     if [ -n "$problem" ]; then
