@@ -160,6 +160,8 @@ void TFormFixture::Open(const std::string& catalogue, const std::string* selecti
 
 void TFormFixture::Reopen() {
     Form.reset();
+    // The window keeps its layout in the folder's own configuration folder.
+    qputenv("XDG_CONFIG_HOME", QString::fromStdString(Folder.FilePath("config")).toLocal8Bit());
     Form = std::make_unique<TMoriloForm>(Clock, Folder.Path(), Boxes);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
