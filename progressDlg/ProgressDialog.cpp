@@ -1,8 +1,12 @@
 #include "ProgressDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QWindow>
 
 namespace morilo {
 
@@ -38,6 +42,15 @@ void TProgressDialog::ShowNow() {
         move(frame.topLeft());
     }
     show();
+    // The window system maps the window a moment later; until this window is painted it
+    // would show an empty frame, and the run may not process messages again for a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
+           waited.elapsed() < ExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
     repaint();
 }
 

@@ -22,8 +22,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace morilo::test {
 namespace {
@@ -245,6 +247,68 @@ TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
     PressCalc();
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
     EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+}
+
+// Counts the paint events of the widgets it watches.
+class TPaintCounter final : public QObject {
+public:
+    explicit TPaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* widget : watched) {
+            widget->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints[watched];
+        }
+        return false;
+    }
+    std::map<QObject*, int> Paints;
+};
+
+// The dialog never stands empty: when showing it returns, the window is mapped and the bar
+// and the button have been painted, before the run goes on with its work.
+TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
+    TPaintCounter counter({Dialog.get(), Dialog->ProgressBar1, Dialog->CancelButton});
+    Dialog->ShowNow();
+    EXPECT_TRUE(Dialog->windowHandle()->isExposed());
+    EXPECT_GT(counter.Paints[Dialog.get()], 0);
+    EXPECT_GT(counter.Paints[Dialog->ProgressBar1], 0);
+    EXPECT_GT(counter.Paints[Dialog->CancelButton], 0);
+    Dialog->Hide();
+}
+
+// Disabling the window for the run takes its focus, and the dialog its activation: both come
+// back, so that the keys go on acting on the list where the user pressed Enter.
+TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
+    QApplication::setActiveWindow(Form.get());
+    TCheckListView* list = Form->ListView1;
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog ? "with the dialog" : "without the dialog");
+        ClickRow(list, withDialog ? 3 : 2); // drops the kept results
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        Clock.Source = [&] {
+            return withDialog && Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u;
+        };
+        Watcher->Shows = 0;
+        QTest::keyClick(list, Qt::Key_Return); // presses 計算
+        EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+        EXPECT_EQ(Watcher->Shows, withDialog ? 1 : 0);
+        // The window system hands the activation back through the event queue.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        const int row = list->currentIndex().row();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), row + 1);
+    }
+    // Another control keeps it too: the window's focus goes back to it.
+    ClickRow(list, 0);
+    Form->SpinEdit1->setFocus();
+    QWidget* focused = Form->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+    EXPECT_EQ(Form->focusWidget(), focused);
 }
 
 // An object whose event handler fails: with one of the program's errors, or with something
