@@ -12,7 +12,8 @@ cd "$(dirname "$0")"
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
-          libclang-rt-14-dev nlohmann-json3-dev)
+          libclang-rt-14-dev nlohmann-json3-dev
+          qt6-translations-l10n)
 
 install_missing() {
     local missing=() pkg

@@ -6,9 +6,11 @@
 #include "MoriloApplication.h"
 #include "MoriloForm.h"
 #include "ProgressDialog.h"
+#include "Translations.h"
 
 int main(int argc, char** argv) {
     morilo::TMoriloApplication application(argc, argv);
+    morilo::InstallQtTranslations(application);
     // The installed desktop entry, data/morilo.desktop: docks and task bars match the window
     // to it.
     morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("morilo"));

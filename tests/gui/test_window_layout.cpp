@@ -4,6 +4,7 @@
 
 #include "CompactSpinStyle.h"
 #include "GuiTestSupport.h"
+#include "Translations.h"
 #include "WindowLayout.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -177,6 +180,31 @@ TEST_F(WindowLayoutTest, TabLeavesBothMemosWhichStayEditable) {
     form.PackMemo->setFocus();
     QTest::keyClicks(form.PackMemo, QStringLiteral("memo"));
     EXPECT_EQ(form.PackMemo->toPlainText(), QStringLiteral("memo"));
+}
+
+// Qt's own texts follow the user's language: the memo's context menu in Japanese.
+TEST_F(WindowLayoutTest, QtsOwnTextsFollowTheLocale) {
+    QTranslator* translator =
+        InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Japanese));
+    if (translator == nullptr) {
+        GTEST_SKIP() << "needs Qt's Japanese translation (qt6-translations-l10n)";
+    }
+    Open(ListsCatalogue);
+    const std::unique_ptr<QMenu> menu(Form->ResultView->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts.append(action->text());
+        }
+    }
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_FALSE(texts.contains(QStringLiteral("&Undo"))) << texts.join(' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&Copy")));
+    // A language Qt has no translation for keeps Qt's English.
+    EXPECT_EQ(InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Zulu)),
+              nullptr);
 }
 
 } // namespace
