@@ -768,10 +768,13 @@ void TMoriloForm::FitOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    // Before the first show the frame is unknown: leave room for a title bar.
+    // Before the first show the frame is unknown, and window systems differ in whether a
+    // position is the frame's or the client area's: leave a title bar's room above and below.
     const int titleBar = isVisible() ? geometry().top() - frameGeometry().top()
                                      : style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const QRect available = screen->availableGeometry().adjusted(0, titleBar, 0, 0);
+    const QRect available = isVisible()
+                                ? screen->availableGeometry().adjusted(0, titleBar, 0, 0)
+                                : screen->availableGeometry().adjusted(0, titleBar, 0, -titleBar);
     const QRect fitted = FitInside(geometry(), available);
     if (fitted != geometry()) {
         setGeometry(fitted);
