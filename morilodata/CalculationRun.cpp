@@ -7,7 +7,14 @@
 #include "Request.h"
 #include "ResultList.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace morilo {
 
@@ -18,18 +25,76 @@ int32_t ReadLimit(const ILimitField& field) {
 
 namespace {
 
+// The variants searched on worker threads while this thread looks after the window: every
+// RunPollIntervalMs it advances the dialog and processes messages, and a cancel arriving
+// there stops the search. Answers whether the search was stopped before its end; results
+// then holds the variants that had finished before the first one that had not.
+bool SearchOnWorkers(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
+                     TResultList& results, TRunProgress& progress, unsigned jobs) {
+    TStopFlag stop{false};
+    std::atomic<uint32_t> finished{0};
+    const TSearchControl control{&stop, &finished};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool searching = true; // guarded by lock
+    std::exception_ptr error;
+    std::thread searcher;
+    try {
+        searcher = std::thread([&] {
+            try {
+                CalculateVariants(calc, request, variantCount, results, jobs, control);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> guard(lock);
+            searching = false;
+            ended.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: search here, without messages, as a run without a window.
+        CalculateVariants(calc, request, variantCount, results, jobs);
+        return false;
+    }
+
+    try {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!ended.wait_for(guard, std::chrono::milliseconds(RunPollIntervalMs),
+                               [&] { return !searching; })) {
+            guard.unlock();
+            progress.Follow(static_cast<int32_t>(finished.load(std::memory_order_relaxed)));
+            if (progress.Cancelled())
+                stop.store(true, std::memory_order_relaxed);
+            guard.lock();
+        }
+    } catch (...) {
+        // Whatever escaped the message processing, the workers use this frame: end them first.
+        stop.store(true, std::memory_order_relaxed);
+        searcher.join();
+        throw;
+    }
+    searcher.join();
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ESearchStopped&) {
+        return true;
+    }
+}
+
 // The searching part of a run: every variant behind the progress dialog, the timing and
 // sorting lines. Answers whether the user cancelled. The window is disabled throughout.
 bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t variantCount,
                    TResultList& results, const TRunServices& services, unsigned jobs) {
     bool aborted = false;
-    uint32_t startTime = 0;
+    services.Progress.Start(variantCount);
+    const uint32_t startTime = services.Clock.Milliseconds();
     if (jobs > 1) {
-        startTime = services.Clock.Milliseconds();
-        CalculateVariants(calc, request, static_cast<uint32_t>(variantCount), results, jobs);
+        aborted = SearchOnWorkers(calc, request, static_cast<uint32_t>(variantCount), results,
+                                  services.Progress, jobs);
+        if (aborted)
+            services.View.AddLine("Abort.");
     } else {
-        services.Progress.Start(variantCount);
-        startTime = services.Clock.Milliseconds();
         for (int32_t variant = 0; variant < variantCount; ++variant) {
             services.Progress.Step();
             if (services.Progress.Cancelled()) {
@@ -48,14 +113,6 @@ bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t var
 }
 
 } // namespace
-
-TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
-                           std::unique_ptr<TResultList>& results, const TRunServices& services,
-                           size_t capacity) {
-    TRunOptions options;
-    options.Capacity = capacity;
-    return RunCalculation(calc, request, results, services, options);
-}
 
 TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
                            std::unique_ptr<TResultList>& results, const TRunServices& services,

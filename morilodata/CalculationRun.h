@@ -62,30 +62,33 @@ enum class TRunOutcome {
     TooManyVariants, // more than 2147483647 variants: nothing searched, nothing kept
 };
 
-// What a caller without a window may change about a run.
+// What a caller may change about a run.
 struct TRunOptions {
     // How many results the new list keeps.
     size_t Capacity = WindowResultCapacity;
-    // Threads that search the variants. With more than one they are searched side by side
-    // (CalculateVariants, ParallelCalculation.h), without progress steps and so without
-    // cancelling; the results are the same.
+    // Threads that search the variants. With one, the calling thread searches them one after
+    // another and processes messages between two variants. With more, the variants are
+    // searched on worker threads (CalculateVariants, ParallelCalculation.h) while the calling
+    // thread processes messages every few milliseconds, shows the dialog after its delay,
+    // advances it once per finished variant and stops the search when the user cancels; the
+    // log and report are those of one thread (the elapsed time aside).
     unsigned Jobs = 1;
     // Whether the run ends with the empty line and the text report. Without, it ends with the
     // result-count line and the caller renders the kept results itself.
     bool WriteReport = true;
 };
 
+// How often the calling thread of a run on worker threads looks after the window.
+constexpr int32_t RunPollIntervalMs = 10;
+
 // One press of the calculate button. results holds the kept results (or none): when it
 // holds a list, the search is skipped and the list is reported again; otherwise a new list
-// keeping at most capacity results is searched, sorted and kept. An error escaping the search
-// enables the window again, hides the dialog, discards the partial results and is re-raised.
+// keeping at most options.Capacity results is searched, sorted and kept. An error escaping
+// the search enables the window again, hides the dialog, discards the partial results and is
+// re-raised. A cancelled run reports the results of the variants that had finished before
+// the first one that had not (all of them searched in order), then discards them.
 TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
                            std::unique_ptr<TResultList>& results, const TRunServices& services,
-                           size_t capacity = WindowResultCapacity);
-
-// The same with the options given.
-TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
-                           std::unique_ptr<TResultList>& results, const TRunServices& services,
-                           const TRunOptions& options);
+                           const TRunOptions& options = TRunOptions());
 
 } // namespace morilo

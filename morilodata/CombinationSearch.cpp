@@ -44,6 +44,9 @@ int CompareSinglePrice(const TChannel& a, const TChannel& b) {
 
 namespace {
 
+static_assert(std::has_single_bit(static_cast<uint64_t>(StopCheckInterval)),
+              "the step counter is masked to find the stop checks");
+
 using TWord = uint64_t;
 constexpr int WordBits = 64;
 
@@ -87,7 +90,7 @@ public:
 
     // Services, and the names whose channel each one carries.
     int ServiceCount = 0;
-    std::vector<int32_t> BasicFee;
+    std::vector<int64_t> BasicFee;   // 64-bit: added straight into the 64-bit totals
     std::vector<TWord> ServiceNames; // ServiceCount rows of NameWords
 
     // Condition packs that some candidate or wanted channel names: held or not decides a
@@ -357,8 +360,9 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
 // whether the tables hold the containment among candidates.
 template <int FixedWords, bool Tabled> class TSearchKernel {
 public:
-    TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant)
-        : Tables(tables), Results(results), Variant(variant) {
+    TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                  const TStopFlag* stop)
+        : Tables(tables), Results(results), Variant(variant), Stop(stop) {
         const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
         Singles.assign(static_cast<size_t>(depths) * Words(), 0);
         Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
@@ -380,9 +384,9 @@ public:
 
     void Run() {
         std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
-        uint32_t sum = 0;
+        int64_t sum = 0;
         for (const int32_t price : Tables.SinglePrice)
-            sum += static_cast<uint32_t>(price);
+            sum += price;
         SinglesSum[0] = sum;
         if (AllPriced(0))
             Record(0);
@@ -439,7 +443,9 @@ private:
     // [parentBegin, parentEnd); added is the candidate that the builder added last (-1 at the
     // top), the only chosen pack the parent's list was not yet filtered against.
     void Extend(int depth, size_t parentBegin, size_t parentEnd, int added) {
-        ++Steps;
+        // The step counter doubles as the countdown to the next look at the stop flag.
+        if ((++Steps & (StopCheckInterval - 1)) == 0)
+            ThrowIfStopped(Stop);
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
         const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
@@ -556,8 +562,8 @@ private:
         const TWord* packAux = Tables.AuxOf(q);
         for (int w = 0; w < Tables.AuxWords; ++w)
             nextAux[w] = aux[w] | packAux[w];
-        SinglesSum[depth + 1] = SinglesSum[depth] - static_cast<uint32_t>(entry.CoverSum);
-        PackSum[depth + 1] = PackSum[depth] + static_cast<uint32_t>(Tables.Price[q]);
+        SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
+        PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
         HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
         FirstChoice[depth + 1] =
             FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
@@ -579,10 +585,9 @@ private:
         return false;
     }
 
-    uint32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
-        return static_cast<uint32_t>(Held(depth, aux, Tables.NameConditionSlot[k])
-                                         ? Tables.NameConditionalPrice[k]
-                                         : Tables.SinglePrice[k]);
+    int32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
+        return Held(depth, aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
+                                                             : Tables.SinglePrice[k];
     }
 
     // The choice limit: the names that the first chosen choice pack leaves to be bought
@@ -621,28 +626,26 @@ private:
         ++Recorded;
         const TWord* singles = SinglesAt(depth);
         const TWord* aux = AuxAt(depth);
-        uint32_t total = PackSum[depth] + SinglesSum[depth];
+        // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
+        int64_t total = PackSum[depth] + SinglesSum[depth];
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
             const int c = ConditionalChosen[i];
             if (Held(depth, aux, Tables.ConditionSlot[c]))
-                total += static_cast<uint32_t>(Tables.ConditionalPrice[c]) -
-                         static_cast<uint32_t>(Tables.Price[c]);
+                total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
         }
         for (int w = 0; w < Words(); ++w) {
             for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
                  bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
-                total +=
-                    SingleItemPrice(depth, aux, k) - static_cast<uint32_t>(Tables.SinglePrice[k]);
+                total += int64_t{SingleItemPrice(depth, aux, k)} - Tables.SinglePrice[k];
             }
         }
         for (const int32_t k : Surplus)
             total += SingleItemPrice(depth, aux, k);
         for (int s = 0; s < Tables.ServiceCount; ++s)
             if (UsesService(s, singles, aux))
-                total += static_cast<uint32_t>(Tables.BasicFee[s]);
-        const auto finalTotal = static_cast<int32_t>(total);
-        if (!Results.WouldKeep(finalTotal)) {
+                total += Tables.BasicFee[s];
+        if (!Results.WouldKeep(total)) {
             Results.CountDropped();
             return;
         }
@@ -657,7 +660,7 @@ private:
         for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
             channels.push_back(Tables.Wanted[*it]);
         Results.Append(
-            std::make_unique<TResult>(std::move(channels), std::move(packs), finalTotal, Variant));
+            std::make_unique<TResult>(std::move(channels), std::move(packs), total, Variant));
     }
 
     bool UsesService(int s, const TWord* singles, const TWord* aux) const {
@@ -674,14 +677,15 @@ private:
     const TVariantTables& Tables;
     TResultList& Results;
     uint32_t Variant;
+    const TStopFlag* Stop;
 
     // Per depth (number of chosen packs): the builder's uncovered singles, its services and
     // held condition packs, the plain price sums, whether it holds a partial pack, its first
     // candidate with a choice pack, and the candidate chosen at that depth.
     std::vector<TWord> Singles;
     std::vector<TWord> Aux;
-    std::vector<uint32_t> SinglesSum;
-    std::vector<uint32_t> PackSum;
+    std::vector<int64_t> SinglesSum;
+    std::vector<int64_t> PackSum;
     std::vector<uint8_t> HasPartial;
     std::vector<int32_t> FirstChoice;
     std::vector<int32_t> Chosen;
@@ -703,8 +707,8 @@ private:
 
 template <int FixedWords, bool Tabled>
 void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-               TSearchStats* stats) {
-    TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant);
+               TSearchStats* stats, const TStopFlag* stop) {
+    TSearchKernel<FixedWords, Tabled> kernel(tables, results, variant, stop);
     struct TCountOnExit { // the counts of a search that an error ends midway count too
         TSearchKernel<FixedWords, Tabled>& Kernel;
         TSearchStats* Stats;
@@ -721,35 +725,37 @@ void RunKernel(const TVariantTables& tables, TResultList& results, uint32_t vari
 } // namespace
 
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
-                        uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit) {
+                        uint32_t variant, TSearchStats* stats, int32_t containmentTableLimit,
+                        const TStopFlag* stop) {
+    ThrowIfStopped(stop);
     const TVariantTables tables(calc, request, variant, containmentTableLimit);
     if (!tables.Tabled) {
         // Many candidates: the lookups outweigh what fixed mask sizes save.
-        RunKernel<0, false>(tables, results, variant, stats);
+        RunKernel<0, false>(tables, results, variant, stats, stop);
         return;
     }
     switch (tables.NameWords) {
     case 1:
-        RunKernel<1, true>(tables, results, variant, stats);
+        RunKernel<1, true>(tables, results, variant, stats, stop);
         break;
     case 2:
-        RunKernel<2, true>(tables, results, variant, stats);
+        RunKernel<2, true>(tables, results, variant, stats, stop);
         break;
     case 3:
-        RunKernel<3, true>(tables, results, variant, stats);
+        RunKernel<3, true>(tables, results, variant, stats, stop);
         break;
     case 4:
-        RunKernel<4, true>(tables, results, variant, stats);
+        RunKernel<4, true>(tables, results, variant, stats, stop);
         break;
     default:
-        RunKernel<0, true>(tables, results, variant, stats);
+        RunKernel<0, true>(tables, results, variant, stats, stop);
         break;
     }
 }
 
 void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                            TSearchStats* stats) const {
-    SearchCombinations(*this, results, request, variant, stats);
+                            TSearchStats* stats, const TStopFlag* stop) const {
+    SearchCombinations(*this, results, request, variant, stats, ContainmentTableLimit, stop);
 }
 
 } // namespace morilo

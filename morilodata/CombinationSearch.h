@@ -3,6 +3,8 @@
 // channels, covers the variant's wanted channels under the pruning rules, recorded in search
 // order. TMoriloCalc::Calculate delegates here.
 
+#include "SearchStop.h"
+
 #include <cstdint>
 
 namespace morilo {
@@ -21,9 +23,16 @@ int CompareSinglePrice(const TChannel& a, const TChannel& b);
 // grow with the square of the count and answer fastest; with more it asks the packs.
 constexpr int32_t ContainmentTableLimit = 1024;
 
-// containmentTableLimit other than ContainmentTableLimit is for tests of both ways.
+// The search looks at its stop flag once every this many steps: often enough to end within
+// a millisecond or so, rarely enough to cost nothing measurable.
+constexpr int64_t StopCheckInterval = 4096;
+
+// containmentTableLimit other than ContainmentTableLimit is for tests of both ways. When stop
+// is given and set, the search ends within StopCheckInterval steps by raising ESearchStopped;
+// results then holds part of the variant's results.
 void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                         uint32_t variant, TSearchStats* stats,
-                        int32_t containmentTableLimit = ContainmentTableLimit);
+                        int32_t containmentTableLimit = ContainmentTableLimit,
+                        const TStopFlag* stop = nullptr);
 
 } // namespace morilo

@@ -6,6 +6,7 @@
 #include "ChannelName.h"
 #include "Logger.h"
 #include "Pack.h"
+#include "SearchStop.h"
 #include "Service.h"
 
 #include <cstdint>
@@ -51,15 +52,21 @@ public:
     const std::string& HeaderLine() const { return Header; }
 
     std::unique_ptr<TRequest> CreateRequest();
+    // Counts the changes of the channels' and services' Wanted flags (a TRequest makes them),
+    // so that what a request derives from the flags knows when to derive it again.
+    uint64_t SelectionChanges() const { return SelectionChangeCount; }
+    void NoteSelectionChange() { ++SelectionChangeCount; }
 
     // Nests every earlier pack into each later pack whose channel set includes it; the
     // packs are final afterwards.
     void NestIncludedPacks();
 
     // Appends to results every combination that covers the given variant of the request.
-    // stats, when given, receives the work counters of the search.
+    // stats, when given, receives the work counters of the search. stop, when given, ends
+    // the search soon after it is set, with ESearchStopped (results then holds part of the
+    // variant's results).
     void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
-                   TSearchStats* stats = nullptr) const;
+                   TSearchStats* stats = nullptr, const TStopFlag* stop = nullptr) const;
 
 private:
     friend class TCatalogueLoader;
@@ -70,6 +77,7 @@ private:
     std::vector<std::unique_ptr<TChannelName>> ChannelNames;
     std::vector<std::unique_ptr<TPack>> Packs;
     std::string Header;
+    uint64_t SelectionChangeCount = 0;
     // Lookup indexes: the first entry of each name, so that lookups keep first-match order.
     std::unordered_map<std::string, TChannelName*> NameIndex;
     std::unordered_map<std::string, TPack*> PackIndex;

@@ -18,7 +18,7 @@ namespace {
 
 // covering[k] is the pack that wanted[k] is credited to, none for a single.
 TReportPack MakePack(const TPack& pack, const TResult& result, const std::vector<TChannel*>& wanted,
-                     const std::vector<const TPack*>& covering) {
+                     const std::vector<TPack*>& covering) {
     TReportPack line;
     line.Name = pack.GetName();
     line.Price = result.ItemPrice(&pack);
@@ -69,10 +69,7 @@ std::vector<TChannel*> WantedChannelList(const TRequest& request, uint32_t varia
 
 TReportEntry MakeReportEntry(const TMoriloCalc& calc, const std::vector<TChannel*>& wantedChannels,
                              const TResult& result, int64_t rankIndex) {
-    std::vector<const TPack*> covering(wantedChannels.size());
-    for (size_t k = 0; k < wantedChannels.size(); ++k) {
-        covering[k] = result.PackCovering(wantedChannels[k]);
-    }
+    const std::vector<TPack*> covering = result.PacksCovering(wantedChannels);
 
     TReportEntry entry;
     entry.Rank = rankIndex + 1;

@@ -46,7 +46,7 @@ struct TReportSingle {
 // One written result.
 struct TReportEntry {
     int64_t Rank; // as the heading numbers it: results of equal Total share the first's rank
-    int32_t Total;
+    int64_t Total;
     uint32_t Variant;
     std::vector<TReportFee> BasicFees; // services in catalogue order
     // Packs without a number of channels to choose first, then the choose-N packs, each group

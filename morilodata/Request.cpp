@@ -5,6 +5,7 @@
 #include "MoriloCalc.h"
 #include "Service.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace morilo {
@@ -39,15 +40,23 @@ void TRequest::AllowAllServices() {
         SetServiceWanted(Calc.GetService(s), true);
 }
 
+void TRequest::NoteChange() {
+    Calc.NoteSelectionChange();
+}
+
 void TRequest::SetChannelWanted(TChannel* channel, bool value) {
     if (channel->Wanted == value)
         return;
     channel->Wanted = value;
     IsModified = true;
+    NoteChange();
 }
 
 void TRequest::SetServiceWanted(TService* service, bool value) {
+    if (service->Wanted == value)
+        return;
     service->Wanted = value;
+    NoteChange();
 }
 
 bool TRequest::ChannelWanted(const TChannel* channel) const {
@@ -67,11 +76,7 @@ int32_t TRequest::WantedInstanceCount(const TChannelName* name) const {
 }
 
 int32_t TRequest::WantedNameCount() const {
-    int32_t count = 0;
-    for (int32_t n = 0; n < Calc.ChannelNameCount(); ++n)
-        if (WantedInstanceCount(Calc.GetChannelName(n)) > 0)
-            ++count;
-    return count;
+    return static_cast<int32_t>(VariantTable().Stride.size());
 }
 
 int64_t TRequest::VariantCount() const {
@@ -88,30 +93,44 @@ int64_t TRequest::VariantCount() const {
     return any ? product : 0;
 }
 
-TChannel* TRequest::VariantChannel(uint32_t variant, int32_t nameIndex) const {
-    if (nameIndex < 0)
-        return nullptr;
-    int32_t index = 0;
+const TRequest::TVariantTable& TRequest::VariantTable() const {
+    // Built by the first caller after a change; the searches of several variants then read
+    // it side by side. The selection never changes while a search runs.
+    const uint64_t changes = Calc.SelectionChanges();
+    if (TableBuiltFor.load(std::memory_order_acquire) == changes)
+        return Table;
+    const std::lock_guard<std::mutex> guard(TableLock);
+    if (TableBuiltFor.load(std::memory_order_relaxed) == changes)
+        return Table;
+    constexpr uint64_t StrideCap = uint64_t{1} << 32;
+    TVariantTable table;
+    uint64_t stride = 1;
     for (int32_t n = 0; n < Calc.ChannelNameCount(); ++n) {
-        const TChannelName* name = Calc.GetChannelName(n);
-        const auto count = static_cast<uint32_t>(WantedInstanceCount(name));
+        const size_t begin = table.Instances.size();
+        for (TChannel* channel : Calc.GetChannelName(n)->Channels)
+            if (IsWantedInstance(channel))
+                table.Instances.push_back(channel);
+        const size_t count = table.Instances.size() - begin;
         if (count == 0)
             continue;
-        if (index == nameIndex) {
-            uint32_t skip = variant % count;
-            for (TChannel* channel : name->Channels) {
-                if (!IsWantedInstance(channel))
-                    continue;
-                if (skip == 0)
-                    return channel;
-                --skip;
-            }
-            return nullptr; // not reached: the name has count wanted instances
-        }
-        variant /= count;
-        ++index;
+        table.NameBegin.push_back(begin);
+        table.Stride.push_back(stride);
+        stride = std::min<uint64_t>(stride * count, StrideCap); // stride <= 2^32: no overflow
     }
-    return nullptr;
+    table.NameBegin.push_back(table.Instances.size());
+    Table = std::move(table);
+    TableBuiltFor.store(changes, std::memory_order_release);
+    return Table;
+}
+
+TChannel* TRequest::VariantChannel(uint32_t variant, int32_t nameIndex) const {
+    const TVariantTable& table = VariantTable();
+    if (nameIndex < 0 || static_cast<size_t>(nameIndex) >= table.Stride.size())
+        return nullptr;
+    const auto k = static_cast<size_t>(nameIndex);
+    const size_t begin = table.NameBegin[k];
+    const size_t count = table.NameBegin[k + 1] - begin;
+    return table.Instances[begin + static_cast<size_t>(variant / table.Stride[k] % count)];
 }
 
 } // namespace morilo

@@ -4,10 +4,11 @@
 #include "Pack.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace morilo {
 
-TResult::TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int32_t total,
+TResult::TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int64_t total,
                  uint32_t variant)
     : Packs(std::move(packs)), Singles(std::move(singles)), Total(total), Variant(variant) {}
 
@@ -26,6 +27,19 @@ bool TResult::UsesService(const TService* service) const {
 TPack* TResult::PackCovering(const TChannel* channel) const {
     if (std::find(Singles.begin(), Singles.end(), channel) != Singles.end())
         return nullptr;
+    return FirstPackHolding(channel);
+}
+
+std::vector<TPack*> TResult::PacksCovering(const std::vector<TChannel*>& channels) const {
+    const std::unordered_set<const TChannel*> singles(Singles.begin(), Singles.end());
+    std::vector<TPack*> packs;
+    packs.reserve(channels.size());
+    for (const TChannel* channel : channels)
+        packs.push_back(singles.count(channel) != 0 ? nullptr : FirstPackHolding(channel));
+    return packs;
+}
+
+TPack* TResult::FirstPackHolding(const TChannel* channel) const {
     for (TPack* pack : Packs)
         if (pack->HasChannel(channel->Number))
             return pack;

@@ -14,7 +14,7 @@ class TService;
 
 class TResult {
 public:
-    TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int32_t total,
+    TResult(std::vector<TChannel*> singles, std::vector<TPack*> packs, int64_t total,
             uint32_t variant);
 
     int32_t PackCount() const { return static_cast<int32_t>(Packs.size()); }
@@ -27,11 +27,19 @@ public:
     bool UsesService(const TService* service) const;
     // The pack that provides the channel; none when the channel itself is a single.
     TPack* PackCovering(const TChannel* channel) const;
+    // PackCovering of each channel, in order, with one look at the singles for all of them
+    // (a result may hold a hundred thousand).
+    std::vector<TPack*> PacksCovering(const std::vector<TChannel*>& channels) const;
 
     std::vector<TPack*> Packs;
     std::vector<TChannel*> Singles;
-    int32_t Total;
+
+    int64_t Total;    // a sum of 32-bit prices and fees: 64 bits never wrap
     uint32_t Variant; // the variant of the selection this result was found for
+
+private:
+    // The first pack whose set holds the channel's number.
+    TPack* FirstPackHolding(const TChannel* channel) const;
 };
 
 // Negative, zero or positive as a's Total is smaller than, equal to or larger than b's.
@@ -43,11 +51,5 @@ bool CombinationHoldsPack(const std::vector<TPack*>& packs, const TPack* pack);
 int32_t CombinationItemPrice(const std::vector<TPack*>& packs, const TPackItem* item);
 bool CombinationUsesService(const std::vector<TPack*>& packs, const std::vector<TChannel*>& singles,
                             const TService* service);
-
-// Prices add in signed 32-bit arithmetic; a sum beyond its range wraps instead of being
-// undefined.
-inline int32_t AddPrice(int32_t sum, int32_t price) {
-    return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(price));
-}
 
 } // namespace morilo

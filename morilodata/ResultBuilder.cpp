@@ -102,16 +102,16 @@ bool TResultBuilder::WorthAdding(const TPack* pack) const {
     return pack->Price <= sum;
 }
 
-int32_t TResultBuilder::TotalPrice() const {
-    int32_t total = 0;
+int64_t TResultBuilder::TotalPrice() const {
+    int64_t total = 0;
     for (const TPack* pack : Packs)
-        total = AddPrice(total, ItemPrice(pack));
+        total += ItemPrice(pack);
     for (const TChannel* channel : Singles)
-        total = AddPrice(total, ItemPrice(channel));
+        total += ItemPrice(channel);
     for (int32_t s = 0; s < Calc->ServiceCount(); ++s) {
         const TService* service = Calc->GetService(s);
         if (UsesService(service))
-            total = AddPrice(total, service->BasicFee);
+            total += service->BasicFee;
     }
     return total;
 }

@@ -58,8 +58,9 @@ public:
     bool WorthAdding(const TPack* pack) const;
 
     int32_t ItemPrice(const TPackItem* item) const { return CombinationItemPrice(Packs, item); }
-    // Packs, singles and the basic fee of every service the combination uses.
-    int32_t TotalPrice() const;
+    // Packs, singles and the basic fee of every service the combination uses, summed in 64
+    // bits.
+    int64_t TotalPrice() const;
     std::unique_ptr<TResult> MakeResult() const;
 
     const TMoriloCalc* Calc;

@@ -22,7 +22,7 @@ public:
 
     // Whether a result of this total appended now would be kept. The search asks first so
     // that a result that would be dropped is never built.
-    bool WouldKeep(int32_t total) const {
+    bool WouldKeep(int64_t total) const {
         if (Kept.size() < Limit)
             return true;
         if (Kept.empty())

@@ -44,6 +44,10 @@ public:
     // Before each step of the run: shows the dialog once more than ShowDelayMs have passed
     // since Start, advances the bar, processes pending messages (where a cancel can arrive).
     void Step();
+    // While the run searches on other threads, every few milliseconds: shows the dialog once
+    // more than ShowDelayMs have passed since Start, moves the bar to the number of steps
+    // done (counted from Start; at most the bar's maximum), processes pending messages.
+    void Follow(int32_t doneSteps);
     bool Cancelled() const { return CancelRequested; }
     // The dialog was closed by the user (its button, Esc, Enter, the close box): the run is
     // asked to stop. The window calls this from its close handler.
@@ -57,6 +61,10 @@ private:
     IMessagePump& Pump;
     bool CancelRequested = false;
     uint32_t StartTime = 0;
+    int32_t LastStep = 0;      // the bar's maximum
+    int32_t FollowedSteps = 0; // the position that Follow has shown
+
+    void ShowWhenDue();
 };
 
 } // namespace morilo

@@ -81,4 +81,37 @@ TRandomCase RandomCase(uint32_t seed) {
     return c;
 }
 
+TRandomCase PairPacksCase(int pairs) {
+    TRandomCase c;
+    c.Lines = {"; pair packs", "S,100,9999,0,A,100,A"};
+    for (int i = 0; i < pairs; ++i) {
+        for (const int number : {101 + 2 * i, 102 + 2 * i}) {
+            c.Lines.push_back("C," + std::to_string(number) + ",N" + std::to_string(number) +
+                              ",100");
+            c.Wanted.push_back(number);
+        }
+    }
+    for (int i = 0; i < pairs; ++i)
+        c.Lines.push_back("P,P" + std::to_string(i) + ",150," + std::to_string(101 + 2 * i) + "," +
+                          std::to_string(102 + 2 * i));
+    return c;
+}
+
+TRandomCase GrowingVariantsCase(int twins) {
+    TRandomCase c;
+    c.Lines = {"; growing variants", "S,100,999,0,A,100,A", "S,1100,1999,1000,B,100,B"};
+    for (int i = 0; i < twins; ++i) {
+        c.Lines.push_back("C," + std::to_string(101 + i) + ",X" + std::to_string(i) + ",10");
+        c.Lines.push_back("C," + std::to_string(501 + i) + ",Z" + std::to_string(i) + ",60");
+        c.Wanted.insert(c.Wanted.end(), {101 + i, 501 + i, 1101 + i});
+    }
+    for (int i = 0; i < twins; ++i)
+        c.Lines.push_back("C," + std::to_string(1101 + i) + ",X" + std::to_string(i) + ",100," +
+                          std::to_string(101 + i));
+    for (int i = 0; i < twins; ++i)
+        c.Lines.push_back("P,Q" + std::to_string(i) + ",150," + std::to_string(1101 + i) + "," +
+                          std::to_string(501 + i));
+    return c;
+}
+
 } // namespace morilo::test

@@ -18,4 +18,15 @@ struct TRandomCase {
 
 TRandomCase RandomCase(uint32_t seed);
 
+// One variant with 2^pairs results: names X<i> and Y<i> at 100 yen each and a pack of each
+// pair at 150 yen, so that every set of the packs is worth adding. From about 30 pairs on
+// its search does not end in practice; every channel is wanted.
+TRandomCase PairPacksCase(int pairs);
+
+// 2^twins variants of very different costs, the cheap ones first: name X<i> costs 10 yen in
+// service A and 100 yen in service B, where a pack of it with Z<i> (60 yen, in A) costs 150
+// yen and is worth adding. The A channel is each name's first, so variant v adds a pack
+// choice for every set bit: about 2^popcount(v) steps. Every channel is wanted.
+TRandomCase GrowingVariantsCase(int twins);
+
 } // namespace morilo::test

@@ -250,11 +250,11 @@ private:
     }
 
     void CheckTotal() {
-        int32_t total = 0;
+        int64_t total = 0;
         for (const TPack* pack : Result.Packs)
-            total = AddPrice(total, PriceOf(*pack));
+            total += PriceOf(*pack);
         for (const TChannel* single : Result.Singles)
-            total = AddPrice(total, PriceOf(*single));
+            total += PriceOf(*single);
         const TMoriloCalc& calc = Request.Calc;
         for (int32_t s = 0; s < calc.ServiceCount(); ++s) {
             const TService* service = calc.GetService(s);
@@ -263,7 +263,7 @@ private:
             for (const TReach& reach : Reach)
                 used = used || reach.Services.count(service) != 0;
             if (used)
-                total = AddPrice(total, service->BasicFee);
+                total += service->BasicFee;
         }
         if (total != Result.Total)
             Fault("the total recomputed from the items is " + std::to_string(total));

@@ -1,4 +1,5 @@
 #include "CalculationRun.h"
+#include "CatalogueGenerator.h"
 #include "Errors.h"
 #include "MoriloCalc.h"
 #include "Report.h"
@@ -6,10 +7,12 @@
 #include "ResultList.h"
 #include "RunProgress.h"
 #include "TestSupport.h"
+#include "TextLines.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -108,6 +111,14 @@ protected:
 
     TRunOutcome Run() { return RunCalculation(*Calc, *Request, Results, Window->Services()); }
 
+    // A searching run with the options, in a fresh window whose field holds limit.
+    TRunOutcome RunFresh(const TRunOptions& options, const std::string& limit = "6") {
+        Results.reset();
+        Window = std::make_unique<TFakeWindow>();
+        Window->Limit = limit;
+        return RunCalculation(*Calc, *Request, Results, Window->Services(), options);
+    }
+
     // The lines that WriteResults gives for the results of the given variants.
     Lines ReferenceReport(uint32_t variantCount, int32_t limit, int64_t& count) {
         TResultList list;
@@ -182,26 +193,140 @@ TEST_F(CalculationRunTest, CompleteRunLogsSortsKeepsAndReports) {
     EXPECT_EQ(Window->Events[1], "repaint");
 }
 
-// Several jobs search the variants side by side: no dialog and no message processing (so no
-// cancelling), the window disabled meanwhile, and the lines of a run on one thread.
-TEST_F(CalculationRunTest, SeveralJobsSearchWithoutTheDialogAndReportTheSame) {
-    Load(test::ExampleCatalogueLines(), FourVariants);
+// A run on worker threads writes the lines of a run on one thread, whatever the number of
+// jobs and the capacity, with the window disabled meanwhile.
+TEST_F(CalculationRunTest, ThreadedRunReportsWhatOneThreadReports) {
+    std::vector<test::TRandomCase> cases = {{test::ExampleCatalogueLines(), FourVariants},
+                                            {test::ExampleCatalogueLines(), {101, 102, 201, 202}},
+                                            test::GrowingVariantsCase(6)};
+    for (uint32_t seed = 1; seed <= 200 && cases.size() < 8; ++seed) {
+        test::TRandomCase c = test::RandomCase(seed);
+        Load(c.Lines, c.Wanted);
+        if (Request->VariantCount() > 1)
+            cases.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const size_t capacity : {size_t{1}, WindowResultCapacity}) {
+            Load(cases[i].Lines, cases[i].Wanted);
+            TRunOptions options;
+            options.Capacity = capacity;
+            ASSERT_EQ(RunFresh(options, "100"), TRunOutcome::Completed);
+            const Lines expected = Window->ViewLines;
+            const int64_t count = Results->Count();
+            for (const unsigned jobs : {2u, 3u, 8u}) {
+                SCOPED_TRACE("case " + std::to_string(i) + ", capacity " +
+                             std::to_string(capacity) + ", jobs " + std::to_string(jobs));
+                options.Jobs = jobs;
+                EXPECT_EQ(RunFresh(options, "100"), TRunOutcome::Completed);
+                EXPECT_EQ(Window->ViewLines, expected);
+                ASSERT_NE(Results, nullptr);
+                EXPECT_EQ(Results->Count(), count);
+                EXPECT_TRUE(std::all_of(Window->EnabledDuringPump.begin(),
+                                        Window->EnabledDuringPump.end(),
+                                        [](bool enabled) { return !enabled; }));
+                ASSERT_GE(Window->Events.size(), 7u);
+                EXPECT_EQ(Lines(Window->Events.begin(), Window->Events.begin() + 5),
+                          (Lines{"clear", "repaint", "disable", "hide", "range"}));
+                EXPECT_EQ(Lines(Window->Events.end() - 2, Window->Events.end()),
+                          (Lines{"enable", "hide"}));
+                EXPECT_TRUE(Window->Enabled);
+            }
+        }
+    }
+}
+
+// A cancel that arrives in the message processing of a run on worker threads stops the
+// search; the run reports the variants that had finished before the first one that had not,
+// exactly what a run on one thread cancelled before that variant reports. The dialog shows
+// once a second has passed, as on one thread.
+TEST_F(CalculationRunTest, CancelledThreadedRunReportsTheFinishedVariantsBeforeTheFirstOpenOne) {
+    // 2^24 variants, the later ones ever dearer: far more than any run here waits for.
+    const test::TRandomCase c = test::GrowingVariantsCase(24);
+    for (const unsigned jobs : {2u, 5u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Load(c.Lines, c.Wanted);
+        Results.reset();
+        Window = std::make_unique<TFakeWindow>();
+        Window->OnPump = [&](int) {
+            Window->Now += 400;
+            if (Window->Visible)
+                Window->Progress.NoteClosed();
+        };
+        TRunOptions options;
+        options.Jobs = jobs;
+
+        EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                  TRunOutcome::Aborted);
+
+        // Looks at 0, 400, 800 and 1200 ms after Start: the fourth shows the dialog.
+        EXPECT_EQ(Window->ShownAtStep, std::vector<int>{4});
+        EXPECT_EQ(Results, nullptr);
+        EXPECT_TRUE(Window->Enabled);
+        EXPECT_FALSE(Window->Visible);
+        const Lines& lines = Window->ViewLines;
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0], "Calculating...");
+        EXPECT_EQ(lines[1], "Abort.");
+        EXPECT_EQ(lines[2].rfind("Elapsed time: ", 0), 0u);
+        EXPECT_EQ(lines[3], "Sorting...");
+        EXPECT_EQ(lines[5], "");
+
+        // Every variant adds results, so the count tells how many variants were reported.
+        TResultList prefix(WindowResultCapacity);
+        uint32_t variants = 0;
+        while ("Total Results: " + std::to_string(prefix.Count()) + "." != lines[4]) {
+            ASSERT_LT(variants, 1u << 24) << lines[4];
+            Calc->Calculate(prefix, *Request, variants++);
+        }
+        prefix.Sort();
+        test::TRecordingLogger report;
+        WriteResults(*Calc, *Request, prefix, 6, report);
+        EXPECT_EQ(From(lines, 6), report.Lines) << variants << " variants reported";
+    }
+}
+
+// What escapes the message processing of a run on worker threads ends the workers first,
+// then leaves the window usable and nothing kept.
+TEST_F(CalculationRunTest, AnErrorFromTheMessagesOfAThreadedRunEndsItCleanly) {
+    const test::TRandomCase c = test::GrowingVariantsCase(24);
+    Load(c.Lines, c.Wanted);
+    Window->OnPump = [](int pump) {
+        if (pump == 2)
+            throw std::bad_alloc();
+    };
     TRunOptions options;
     options.Jobs = 3;
+    EXPECT_THROW(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
+                 std::bad_alloc);
+    EXPECT_TRUE(Window->Enabled);
+    EXPECT_FALSE(Window->Visible);
+    EXPECT_EQ(Results, nullptr);
+    EXPECT_EQ(Window->ViewLines, Lines{"Calculating..."});
+}
 
-    EXPECT_EQ(RunCalculation(*Calc, *Request, Results, Window->Services(), options),
-              TRunOutcome::Completed);
-
-    int64_t count = 0;
-    const Lines report = ReferenceReport(4, 6, count);
-    Lines expected = {"Calculating...", "Elapsed time: 0ms.", "Sorting...",
-                      "Total Results: " + std::to_string(count) + ".", ""};
-    expected.insert(expected.end(), report.begin(), report.end());
-    EXPECT_EQ(Window->ViewLines, expected);
-    EXPECT_EQ(Window->Events, (Lines{"clear", "repaint", "disable", "enable", "hide"}));
-    EXPECT_EQ(Window->PumpCount, 0);
-    ASSERT_NE(Results, nullptr);
-    EXPECT_EQ(Results->Count(), count);
+// Totals past the 32-bit range are ranked by their exact sums and written as such, on one
+// thread and on several (32-bit sums would put the dearest results first).
+TEST_F(CalculationRunTest, TotalsPastThe32BitRangeAreRankedAndWrittenExactly) {
+    Load(ReadTextFileLines(test::FixturePath("wrapping-totals.txt")), {101, 102, 1101, 1102});
+    const auto heading = [](int rank, const std::string& total) {
+        return "#" + std::to_string(rank) + ": \215\207\214v " + total + "\211~"; // 合計, 円
+    };
+    for (const unsigned jobs : {1u, 4u}) {
+        TRunOptions options;
+        options.Jobs = jobs;
+        EXPECT_EQ(RunFresh(options), TRunOutcome::Completed);
+        Lines headings;
+        std::copy_if(Window->ViewLines.begin(), Window->ViewLines.end(),
+                     std::back_inserter(headings),
+                     [](const std::string& line) { return line.rfind('#', 0) == 0; });
+        EXPECT_EQ(headings, (Lines{heading(5, "6294967394"), heading(5, "6294967394"),
+                                   heading(4, "6294967294"), heading(3, "4294967294"),
+                                   heading(2, "4147483847"), heading(1, "2000000200")}))
+            << "jobs " << jobs;
+        EXPECT_NE(std::find(Window->ViewLines.begin(), Window->ViewLines.end(),
+                            "\201EBig \212\356\226{\227\277\213\340 2147483647\211~"),
+                  Window->ViewLines.end());
+    }
 }
 
 TEST_F(CalculationRunTest, SecondPressReportsTheKeptResultsWithTheNewLimit) {
@@ -360,6 +485,25 @@ TEST(RunProgress, StartPreparesTheBarAndClearsACancelRequest) {
     window.Progress.Step();
     EXPECT_EQ(window.BarPosition, 1);
     EXPECT_EQ(window.PumpCount, 1);
+}
+
+// Following a search on other threads: the bar stands at the steps done, never past its
+// maximum, the dialog shows once more than a second has passed, and every look processes
+// the messages.
+TEST(RunProgress, FollowMovesTheBarToTheStepsDone) {
+    TFakeWindow window;
+    window.Progress.Start(5);
+    window.Progress.Follow(0);
+    EXPECT_EQ(window.BarPosition, 0);
+    window.Now += 1000;
+    window.Progress.Follow(3);
+    EXPECT_EQ(window.BarPosition, 3);
+    EXPECT_TRUE(window.ShownAtStep.empty());
+    window.Now += 1;
+    window.Progress.Follow(9);
+    EXPECT_EQ(window.BarPosition, 4);
+    EXPECT_EQ(window.ShownAtStep, std::vector<int>{3});
+    EXPECT_EQ(window.PumpCount, 3);
 }
 
 TEST_F(CalculationRunTest, TooManyVariantsSearchesNothing) {

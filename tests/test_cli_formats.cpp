@@ -99,7 +99,7 @@ std::string Numbers(const json& numbers, const std::string& separator) {
 Lines TextOf(const json& result) {
     Lines lines;
     lines.push_back("#" + std::to_string(result.at("rank").get<int64_t>()) + ": 合計 " +
-                    std::to_string(result.at("total").get<int32_t>()) + "円");
+                    std::to_string(result.at("total").get<int64_t>()) + "円");
     for (const json& fee : result.at("basicFees")) {
         lines.push_back("・" + fee.at("service").get<std::string>() + " 基本料金 " +
                         std::to_string(fee.at("fee").get<int32_t>()) + "円");
@@ -180,7 +180,7 @@ std::vector<Lines> CsvOf(const json& document) {
     for (const json& result : document.at("results")) {
         const Lines shared = {std::to_string(++position),
                               std::to_string(result.at("rank").get<int64_t>()),
-                              std::to_string(result.at("total").get<int32_t>()),
+                              std::to_string(result.at("total").get<int64_t>()),
                               std::to_string(result.at("variant").get<uint32_t>())};
         const auto add = [&](Lines tail) {
             Lines record = shared;
@@ -233,6 +233,9 @@ const std::vector<TWorkedExample>& WorkedExamples() {
         {"the sample catalogue, two variants",
          {"--catalogue", SampleCatalogue(), "--want", "101,204,1205,301,310,401", "--limit", "5"},
          2},
+        {"totals past the 32-bit range, four variants",
+         {"--catalogue", Fixture("wrapping-totals.txt"), "--want", "101,102,1101,1102"},
+         4},
     };
     return examples;
 }
@@ -300,6 +303,47 @@ TEST(CliFormats, JsonOfTheExampleCatalogue) {
     })"));
     EXPECT_EQ(document.at("results")[3].at("rank"), 1);
     EXPECT_EQ(document.at("results")[3].at("total"), 2590);
+}
+
+// Totals past the 32-bit range are exact and ranked in every format: the text headings,
+// JSON's numbers and CSV's total column, the cheapest last.
+TEST(CliFormats, TotalsPastThe32BitRangeInEveryFormat) {
+    const Args arguments = {"--catalogue", Fixture("wrapping-totals.txt"), "--want",
+                            "101,102,1101,1102"};
+    const std::vector<std::string> totals = {"6294967394", "6294967394", "6294967294",
+                                             "4294967294", "4147483847", "2000000200"};
+    const TRun text = Cli(arguments);
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    Lines headings;
+    for (const std::string& line : ReportLines(text.Out)) {
+        if (line.rfind('#', 0) == 0) {
+            headings.push_back(line);
+        }
+    }
+    const Lines expectedHeadings = {"#5: 合計 6294967394円", "#5: 合計 6294967394円",
+                                    "#4: 合計 6294967294円", "#3: 合計 4294967294円",
+                                    "#2: 合計 4147483847円", "#1: 合計 2000000200円"};
+    EXPECT_EQ(headings, expectedHeadings);
+
+    const TRun jsonRun = Cli(With(arguments, {"--format", "json"}));
+    ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err;
+    std::vector<std::string> jsonTotals;
+    const json document = json::parse(jsonRun.Out);
+    for (const json& result : document.at("results")) {
+        jsonTotals.push_back(std::to_string(result.at("total").get<int64_t>()));
+    }
+    EXPECT_EQ(jsonTotals, totals);
+
+    const TRun csv = Cli(With(arguments, {"--format", "csv"}));
+    ASSERT_EQ(csv.Status, 0) << csv.Err;
+    std::vector<std::string> csvTotals;
+    const auto records = ParseCsv(csv.Out);
+    for (size_t i = 1; i < records.size(); ++i) { // the header first
+        if (csvTotals.empty() || records[i][0] != records[i - 1][0]) {
+            csvTotals.push_back(records[i][2]);
+        }
+    }
+    EXPECT_EQ(csvTotals, totals);
 }
 
 TEST(CliFormats, CsvHoldsTheJsonFieldByField) {
@@ -397,6 +441,7 @@ TEST(CliFormats, EveryThreadCountPrintsTheSameOutput) {
     std::vector<Args> runs = {
         {"--catalogue", Fixture("example.txt"), "--want", "101,1101,201,1201,202,1301", "--limit",
          "100"},
+        {"--catalogue", Fixture("wrapping-totals.txt"), "--want", "101,102,1101,1102"},
     };
     // 32 variants and some 2900 results, many of equal total.
     const std::string medium = test::SharedBenchPath("bench-medium.txt");

@@ -2,15 +2,18 @@
 // thread gives, whatever the thread count, and a failing search re-raised deterministically.
 
 #include "CatalogueGenerator.h"
+#include "CombinationSearch.h"
 #include "ParallelCalculation.h"
 #include "Result.h"
 #include "ResultList.h"
 #include "SearchFixtures.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morilo {
@@ -89,11 +92,14 @@ TEST(ParallelCalculation, MergesInVariantOrderAndSearchesEachVariantOnce) {
             expected.Sort();
             for (const unsigned jobs : ThreadCounts) {
                 std::vector<std::atomic<int>> calls(variants);
+                std::atomic<uint32_t> finished{0};
                 TResultList results(capacity);
-                SearchVariants(variants, results, jobs, [&](TResultList& list, uint32_t v) {
-                    ++calls[v];
-                    FakeSearch(list, v);
-                });
+                SearchVariants(variants, results, jobs,
+                               [&](TResultList& list, uint32_t v, const TStopFlag*) {
+                                   ++calls[v];
+                                   FakeSearch(list, v);
+                               },
+                               {nullptr, &finished});
                 results.Sort();
                 const std::string what = std::to_string(variants) + " variants, capacity " +
                                          std::to_string(capacity) + ", jobs " +
@@ -103,6 +109,7 @@ TEST(ParallelCalculation, MergesInVariantOrderAndSearchesEachVariantOnce) {
                 for (uint32_t v = 0; v < variants; ++v) {
                     EXPECT_EQ(calls[v].load(), 1) << what << ", variant " << v;
                 }
+                EXPECT_EQ(finished.load(), variants) << what;
             }
         }
     }
@@ -114,7 +121,7 @@ TEST(ParallelCalculation, TheEarliestFailingVariantsErrorIsReRaised) {
     for (const unsigned jobs : ThreadCounts) {
         TResultList results(6);
         try {
-            SearchVariants(120, results, jobs, [](TResultList& list, uint32_t v) {
+            SearchVariants(120, results, jobs, [](TResultList& list, uint32_t v, const TStopFlag*) {
                 if (v == 37 || v == 90) {
                     throw std::runtime_error("variant " + std::to_string(v));
                 }
@@ -124,6 +131,123 @@ TEST(ParallelCalculation, TheEarliestFailingVariantsErrorIsReRaised) {
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "variant 37") << "jobs " << jobs;
         }
+    }
+}
+
+// A search that the caller stops keeps the variants that had finished before the first one
+// that had not, in order, and nothing of the others: what searching in order and stopping
+// before that variant keeps. Variants from k on block until the flag is set (each after
+// appending a partial result), or, with several threads, only variant k blocks while later
+// groups finish.
+TEST(ParallelCalculation, AStoppedSearchKeepsTheFinishedVariantsBeforeTheFirstOpenOne) {
+    constexpr uint32_t Variants = 64;
+    for (const bool onlyOneBlocks : {false, true}) {
+        for (const uint32_t k : {0u, 3u, 21u}) {
+            for (const size_t capacity : {size_t{3}, TResultList::Unbounded}) {
+                TResultList expected(capacity);
+                for (uint32_t v = 0; v < k; ++v) {
+                    FakeSearch(expected, v);
+                }
+                expected.Sort();
+                for (const unsigned jobs : ThreadCounts) {
+                    if (onlyOneBlocks && jobs == 1) {
+                        continue; // nothing after k would run
+                    }
+                    const std::string what = std::string(onlyOneBlocks ? "variant " : "from ") +
+                                             std::to_string(k) + " blocking, capacity " +
+                                             std::to_string(capacity) + ", jobs " +
+                                             std::to_string(jobs);
+                    TStopFlag stop{false};
+                    std::atomic<uint32_t> finished{0};
+                    std::atomic<bool> lastDone{false};
+                    const auto search = [&](TResultList& list, uint32_t v, const TStopFlag* flag) {
+                        const bool blocks = onlyOneBlocks ? v == k : v >= k;
+                        if (blocks) {
+                            FakeSearch(list, v); // partial results of a stopped variant
+                            while (!flag->load()) {
+                                std::this_thread::yield();
+                            }
+                            throw ESearchStopped();
+                        }
+                        FakeSearch(list, v);
+                        if (v == Variants - 1) {
+                            lastDone = true;
+                        }
+                    };
+                    std::thread stopper([&] {
+                        // Stop once everything that can finish has finished.
+                        while (onlyOneBlocks ? !lastDone.load() : finished.load() < k) {
+                            std::this_thread::yield();
+                        }
+                        stop = true;
+                    });
+                    TResultList results(capacity);
+                    EXPECT_THROW(
+                        SearchVariants(Variants, results, jobs, search, {&stop, &finished}),
+                        ESearchStopped)
+                        << what;
+                    stopper.join();
+                    results.Sort();
+                    EXPECT_EQ(results.Count(), expected.Count()) << what;
+                    EXPECT_EQ(Tags(results), Tags(expected)) << what;
+                    if (!onlyOneBlocks) {
+                        EXPECT_EQ(finished.load(), k) << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The step-by-step search looks at its flag while it works: a variant that would run for
+// hours ends with ESearchStopped, with masks of one word and of two, with containment in
+// tables and asked of the packs; and a flag set beforehand searches nothing.
+TEST(SearchStop, TheFlagEndsALongVariant) {
+    for (const int pairs : {30, 40}) {
+        const test::TRandomCase c = test::PairPacksCase(pairs);
+        const auto selection = test::Select(c.Lines, c.Wanted);
+        for (const int32_t tableLimit : {ContainmentTableLimit, 0}) {
+            SCOPED_TRACE(std::to_string(pairs) + " pairs, table limit " +
+                         std::to_string(tableLimit));
+            TStopFlag stop{false};
+            TResultList results(6);
+            std::thread stopper([&stop] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                stop = true;
+            });
+            EXPECT_THROW(SearchCombinations(*selection->Calc, results, *selection->Request, 0,
+                                            nullptr, tableLimit, &stop),
+                         ESearchStopped);
+            stopper.join();
+
+            TResultList none(6);
+            EXPECT_THROW(selection->Calc->Calculate(none, *selection->Request, 0, nullptr, &stop),
+                         ESearchStopped);
+            EXPECT_EQ(none.Count(), 0);
+        }
+    }
+}
+
+// The same through CalculateVariants, on one thread and on several, with 2^31 variants.
+TEST(SearchStop, TheFlagEndsACalculationOfManyVariants) {
+    const test::TRandomCase c = test::GrowingVariantsCase(40);
+    const auto selection = test::Select(c.Lines, c.Wanted);
+    for (const unsigned jobs : {1u, 4u}) {
+        TStopFlag stop{false};
+        std::atomic<uint32_t> finished{0};
+        std::thread stopper([&] {
+            while (finished.load() < 100) {
+                std::this_thread::yield();
+            }
+            stop = true;
+        });
+        TResultList results(6);
+        EXPECT_THROW(CalculateVariants(*selection->Calc, *selection->Request, 1u << 31, results,
+                                       jobs, {&stop, &finished}),
+                     ESearchStopped)
+            << "jobs " << jobs;
+        stopper.join();
+        EXPECT_GE(finished.load(), 100u);
     }
 }
 

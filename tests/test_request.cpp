@@ -1,14 +1,19 @@
 // The selection: wanted instances, wanted names, the numbering of variants and the Modified
 // flag.
 
+#include "CatalogueGenerator.h"
 #include "Channel.h"
 #include "ChannelName.h"
+#include "Report.h"
+#include "ReportModel.h"
 #include "SearchFixtures.h"
+#include "SelectionFile.h"
 #include "Service.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +156,124 @@ TEST(RequestVariantCountTest, CountsBeyondThirtyTwoBitsAndSaturates) {
     EXPECT_EQ(selection->Request->VariantCount(), int64_t{1} << 32);
     EXPECT_EQ(TwinSelection(31)->Request->VariantCount(), int64_t{1} << 31);
     EXPECT_EQ(TwinSelection(64)->Request->VariantCount(), std::numeric_limits<int64_t>::max());
+}
+
+// The channel of wanted name k in the variant, found the long way: walk the names, divide the
+// variant by each wanted name's instance count, pick the digit's wanted instance.
+TChannel* LiteralVariantChannel(const TRequest& request, uint32_t variant, int32_t nameIndex) {
+    if (nameIndex < 0)
+        return nullptr;
+    int32_t index = 0;
+    for (int32_t n = 0; n < request.Calc.ChannelNameCount(); ++n) {
+        const TChannelName* name = request.Calc.GetChannelName(n);
+        const auto count = static_cast<uint32_t>(request.WantedInstanceCount(name));
+        if (count == 0)
+            continue;
+        if (index == nameIndex) {
+            uint32_t skip = variant % count;
+            for (TChannel* channel : name->Channels) {
+                if (!request.ChannelWanted(channel) || !request.ServiceWanted(channel->Service))
+                    continue;
+                if (skip-- == 0)
+                    return channel;
+            }
+            return nullptr;
+        }
+        variant /= count;
+        ++index;
+    }
+    return nullptr;
+}
+
+// The table of wanted instances gives what the long way gives, for every name of every
+// variant (and variant numbers far beyond the count), also after the selection has changed
+// under it: ticks, services, a reselection.
+TEST(RequestVariantTableTest, AgreesWithTheLongWayOnRandomSelections) {
+    std::mt19937 random(12);
+    int compared = 0;
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        const TRandomCase c = RandomCase(seed);
+        const auto selection = Select(c.Lines, c.Wanted);
+        TRequest& request = *selection->Request;
+        for (int change = 0; change < 4; ++change) {
+            int32_t literalNames = 0;
+            while (LiteralVariantChannel(request, 0, literalNames) != nullptr)
+                ++literalNames;
+            ASSERT_EQ(request.WantedNameCount(), literalNames) << "seed " << seed;
+            const int64_t variants = request.VariantCount();
+            std::vector<uint32_t> numbers = {0xFFFFFFFFu, 0x80000005u, 1000003u};
+            for (int64_t v = 0; v < std::min<int64_t>(variants + 2, 300); ++v)
+                numbers.push_back(static_cast<uint32_t>(v));
+            for (const uint32_t v : numbers) {
+                for (int32_t k = -1; k <= literalNames; ++k) {
+                    ASSERT_EQ(request.VariantChannel(v, k), LiteralVariantChannel(request, v, k))
+                        << "seed " << seed << ", change " << change << ", variant " << v
+                        << ", name " << k;
+                    ++compared;
+                }
+            }
+            // Change the selection: a service more or less, a tick more or less.
+            TMoriloCalc& calc = *selection->Calc;
+            TService* service =
+                calc.GetService(static_cast<int32_t>(random() % calc.ServiceCount()));
+            if (change == 0) {
+                request.SetServiceWanted(service, !request.ServiceWanted(service));
+            } else if (change == 1 && service->ChannelCount() > 0) {
+                TChannel* channel =
+                    service->GetChannel(static_cast<int32_t>(random() % service->ChannelCount()));
+                request.SetChannelWanted(channel, !request.ChannelWanted(channel));
+            } else {
+                request.AllowAllServices();
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// 100 000 wanted numbers, every tenth name carried twice: the table answers each name of a
+// variant at once, so listing a variant's wanted channels (the search and the report do)
+// takes moments, not the minutes of walking every name for each of them.
+TEST(RequestVariantTableTest, AHundredThousandWantedNumbers) {
+    constexpr int32_t Names = 100000;
+    std::vector<std::string> lines = {"; large", "S,1,999999,0,Main,100,M",
+                                      "S,1000001,1999999,1000000,Extra,50,E"};
+    std::vector<int32_t> wanted;
+    for (int32_t i = 1; i <= Names; ++i) {
+        lines.push_back("C," + std::to_string(i) + ",N" + std::to_string(i) + ",10");
+        wanted.push_back(i);
+    }
+    for (int32_t i = 10; i <= Names; i += 10) {
+        lines.push_back("C," + std::to_string(1000000 + i) + ",N" + std::to_string(i) + ",10," +
+                        std::to_string(i));
+        wanted.push_back(1000000 + i);
+    }
+    const auto selection = Select(lines, wanted);
+    const TRequest& request = *selection->Request;
+    ASSERT_EQ(request.WantedNameCount(), Names);
+    EXPECT_EQ(request.VariantCount(), std::numeric_limits<int64_t>::max());
+    // Variant 5 = binary 101: the first and the third twin names take their Extra channel.
+    const std::vector<TChannel*> channels = WantedChannelList(request, 5);
+    ASSERT_EQ(channels.size(), static_cast<size_t>(Names));
+    for (int32_t k = 0; k < Names; ++k) {
+        const int32_t expected = k == 9 || k == 29 ? 1000000 + k + 1 : k + 1;
+        const TChannel* channel = request.VariantChannel(5, k);
+        ASSERT_EQ(channel->Number, expected) << "name " << k;
+    }
+    for (const int32_t k : {0, 9, 19, 29, 99999})
+        EXPECT_EQ(request.VariantChannel(5, k), LiteralVariantChannel(request, 5, k)) << k;
+
+    // And a search of it: every channel bought singly.
+    TResultList results(6);
+    selection->Calc->Calculate(results, request, 5);
+    results.Sort();
+    ASSERT_EQ(results.KeptCount(), 1u);
+    EXPECT_EQ(results.At(0).Total, int64_t{10} * Names + 100 + 50);
+    EXPECT_EQ(results.At(0).SingleCount(), Names);
+    TRecordingLogger report;
+    WriteResults(*selection->Calc, request, results, 6, report);
+    ASSERT_EQ(report.Lines.size(), static_cast<size_t>(Names) + 4); // heading, fees, empty line
+    EXPECT_EQ(report.Lines[3], "\201E1ch N1 10\211~");              // ・1ch N1 10円
+    EXPECT_EQ(report.Lines[Names + 1], "\201E10ch N10 10\211~");    // Extra's 1000010
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "ReferenceSearch.h"
 #include "SearchFixtures.h"
+#include "TextLines.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -84,6 +85,18 @@ TEST(SearchTest, WorkedExamplesOfTheExampleCatalogue) {
         const auto selection = Checked(ExampleCatalogueLines(), c.Wanted);
         EXPECT_EQ(SearchBoth(*selection), c.Expected);
     }
+}
+
+// Prices and fees near the 32-bit limit: every total is the exact 64-bit sum, in both
+// searches and with both ways of containment (32-bit sums would wrap most of them).
+TEST(SearchTest, TotalsPastThe32BitRangeAreExact) {
+    const auto selection =
+        Checked(ReadTextFileLines(FixturePath("wrapping-totals.txt")), {101, 102, 1101, 1102});
+    ASSERT_EQ(selection->Request->VariantCount(), 4);
+    EXPECT_EQ(SearchBoth(*selection),
+              (TResults{"v0  | 101 102 | 6294967294", "v0 Both | | 4294967294",
+                        "v1  | 1101 102 | 4147483847", "v2  | 101 1102 | 6294967394",
+                        "v2 Both | 1102 | 6294967394", "v3  | 1101 1102 | 2000000200"}));
 }
 
 TEST(SearchTest, ChooseTwoHandsBackTheCheapestSurplusDearestFirst) {
