@@ -9,6 +9,7 @@
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "PackInfo.h"
+#include "ParallelCalculation.h"
 #include "ProgressDialog.h"
 #include "Request.h"
 #include "SelectionFile.h"
@@ -110,6 +111,14 @@ TMoriloForm::TMoriloForm(IClock& clock, std::string folder, IMessageBoxes& boxes
 
 TMoriloForm::~TMoriloForm() {
     FormDestroy();
+}
+
+unsigned TMoriloForm::DefaultRunJobs() {
+    return std::max(2u, DefaultJobCount());
+}
+
+void TMoriloForm::SetRunJobs(unsigned jobs) {
+    RunJobCount = std::max(1u, jobs);
 }
 
 void TMoriloForm::SetProgressDialog(TProgressDialog* dialog) {
@@ -656,9 +665,11 @@ void TMoriloForm::CalcButtonClick() {
     // Disabling the window clears its focus, and the dialog takes the activation.
     const QPointer<QWidget> focused = focusWidget();
     const bool wasActive = isActiveWindow();
+    TRunOptions options;
+    options.Jobs = RunJobCount;
     Running = true;
     try {
-        RunCalculation(*Calc(), *Request(), Session->Results(), services);
+        RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
     } catch (...) {
         Running = false;
         FinishRun(focused, wasActive);

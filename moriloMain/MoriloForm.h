@@ -54,6 +54,12 @@ public:
 
     // The dialog of the calculation runs; made after the window, as the program entry does.
     void SetProgressDialog(TProgressDialog* dialog);
+    // The threads that search the variants of a run; one searches on this thread, between
+    // the messages. The default: one per core, and at least two, so that the search always
+    // runs off the event thread and the window stays drawn and the dialog answers at once.
+    void SetRunJobs(unsigned jobs);
+    unsigned RunJobs() const { return RunJobCount; }
+    static unsigned DefaultRunJobs();
 
     // Ready: the start-up ran to its end. Calc and Request: none until the start-up made
     // them. Once the window is being destroyed all three answer as before the start-up.
@@ -162,6 +168,7 @@ private:
     int32_t SortColumnIndex = 0;
     bool Destroying = false;
     bool Running = false; // a calculation run is under way
+    unsigned RunJobCount = DefaultRunJobs();
     QString LayoutPath;
 };
 

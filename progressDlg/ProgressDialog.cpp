@@ -46,12 +46,15 @@ void TProgressDialog::ShowNow() {
     // would show an empty frame, and the run may not process messages again for a while.
     QElapsedTimer waited;
     waited.start();
-    while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
+    // The messages processed while waiting may close the dialog again.
+    while (isVisible() && windowHandle() != nullptr && !windowHandle()->isExposed() &&
            waited.elapsed() < ExposeWaitMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(1);
     }
-    repaint();
+    if (isVisible()) {
+        repaint();
+    }
 }
 
 void TProgressDialog::Hide() {

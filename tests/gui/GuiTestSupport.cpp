@@ -77,6 +77,35 @@ bool TDataFolder::Exists(const std::string& name) const {
     return QFile::exists(QString::fromStdString(FilePath(name)));
 }
 
+std::string SlowSearchCatalogue(int channels) {
+    std::string text = "; slow search\r\nS,100,999,0,Alpha,300,A\r\nS,1100,1999,1000,Beta,300,B"
+                       "\r\nG,g\r\n";
+    for (int i = 0; i < channels; ++i) {
+        text += "C," + std::to_string(101 + i) + ",ch" + std::to_string(i) + "," +
+                std::to_string(500 + i) + "\r\n";
+    }
+    text += "C,1101,ch0,700,101\r\n";
+    for (int i = 0; i < channels; ++i) {
+        for (int width = 2; width <= 3 && i + width <= channels; ++width) {
+            text += "P,p" + std::to_string(i) + "_" + std::to_string(width) + "," +
+                    std::to_string(300 * width - 50 - i % 7);
+            for (int j = i; j < i + width; ++j) {
+                text += "," + std::to_string(101 + j);
+            }
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+std::string SlowSearchSelection(int channels) {
+    std::string text = "1101\r\n";
+    for (int i = 0; i < channels; ++i) {
+        text += std::to_string(101 + i) + "\r\n";
+    }
+    return text;
+}
+
 QStringList MemoLines(const QPlainTextEdit* memo) {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));

@@ -60,6 +60,13 @@ private:
     QTemporaryDir Dir;
 };
 
+// A catalogue whose search takes seconds in each of its two variants (about two on one core
+// with 26 channels): one service whose channels are each priced singly and sold in a pack for
+// every run of two or three consecutive channels, its first channel twinned in a second
+// service. SlowSearchSelection wants every channel, which makes the two variants.
+std::string SlowSearchCatalogue(int channels);
+std::string SlowSearchSelection(int channels);
+
 // The lines of a memo as the user sees them.
 QStringList MemoLines(const QPlainTextEdit* memo);
 

@@ -56,6 +56,26 @@ public:
     std::function<void()> OnShow;
 };
 
+// Every way of closing the progress dialog, each of which cancels the run.
+const struct {
+    const char* Name;
+    std::function<void(TProgressDialog&)> Close;
+} ClosingWays[] = {
+    {"button", [](TProgressDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+    {"Escape", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    {"Enter", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+    {"close box", [](TProgressDialog& d) { d.close(); }},
+};
+
+// Closes the dialog the way given as soon as the run processes messages after showing it.
+void CloseWhenShown(TShowWatcher& watcher, TProgressDialog& dialog,
+                    const std::function<void(TProgressDialog&)>& close) {
+    watcher.OnShow = [&dialog, close] {
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, close] { close(dialog); }, Qt::QueuedConnection);
+    };
+}
+
 class CalculationWindowTest : public ::testing::Test, public TFormFixture {
 protected:
     // The sample catalogue with a selection of 4 variants and 29 results.
@@ -178,7 +198,9 @@ TEST_F(CalculationWindowTest, ProgressBarStartsOverPastItsMaximum) {
     EXPECT_EQ(Dialog->ProgressBar1->value(), 0);
 }
 
-TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
+// On one thread the run steps the dialog before each variant and processes messages there.
+TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
+    Form->SetRunJobs(1);
     // The clock reads `later` once the first variant has been stepped.
     int row = 0;
     for (const uint32_t later : {1000u, 1001u}) {
@@ -205,28 +227,17 @@ TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
     }
 }
 
-TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
+TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) {
+    Form->SetRunJobs(1);
     int64_t firstVariantCount = 0;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
     ASSERT_LT(firstVariantCount, 29);
-    const struct {
-        const char* Name;
-        std::function<void(TProgressDialog&)> Close;
-    } ways[] = {
-        {"button", [](TProgressDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
-        {"Escape", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"Enter", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
-        {"close box", [](TProgressDialog& d) { d.close(); }},
-    };
     int row = 0;
-    for (const auto& way : ways) {
+    for (const auto& way : ClosingWays) {
         SCOPED_TRACE(way.Name);
         // Shown at the second variant; the user closes it while the first is searched.
         Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u; };
-        Watcher->OnShow = [&] {
-            QMetaObject::invokeMethod(
-                Dialog.get(), [&] { way.Close(*Dialog); }, Qt::QueuedConnection);
-        };
+        CloseWhenShown(*Watcher, *Dialog, way.Close);
         ClickRow(Form->ListView1, row++);
         PressCalc();
         const QStringList log = Log();
@@ -281,6 +292,7 @@ TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
 // Disabling the window for the run takes its focus, and the dialog its activation: both come
 // back, so that the keys go on acting on the list where the user pressed Enter.
 TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
+    Form->SetRunJobs(1); // the dialog shows at a step, whatever the machine's speed
     QApplication::setActiveWindow(Form.get());
     TCheckListView* list = Form->ListView1;
     for (const bool withDialog : {false, true}) {
@@ -309,6 +321,103 @@ TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
     EXPECT_EQ(Form->focusWidget(), focused);
+}
+
+// The window's own runs: the variants searched on worker threads while the window processes
+// its messages, on a catalogue whose every variant takes seconds.
+class ThreadedRunTest : public ::testing::Test, public TFormFixture {
+protected:
+    void Open(int channels) {
+        Folder.Write("morilo.txt", SlowSearchCatalogue(channels));
+        Folder.Write("sel.txt", SlowSearchSelection(channels));
+        Reopen();
+        Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
+        Form->SetProgressDialog(Dialog.get());
+        Watcher = std::make_unique<TShowWatcher>(Dialog.get());
+        ASSERT_TRUE(Form->Ready());
+        ASSERT_EQ(Form->Request()->VariantCount(), 2);
+        ASSERT_GE(Form->RunJobs(), 2u);
+    }
+    void TearDown() override {
+        Form.reset();
+        Watcher.reset();
+        Dialog.reset();
+    }
+    // The dialog is due at the run's first look after the search started: the clock reads 0
+    // for the dialog's start and the run's start time, 5000 ms from then on.
+    void ShowAtTheFirstLook() {
+        Reads = 0;
+        Clock.Source = [this] { return ++Reads > 2 ? 5000u : 0u; };
+    }
+    void PressCalc() { QTest::mouseClick(Form->CalcButton, Qt::LeftButton); }
+    QStringList Log() const { return MemoLines(Form->ResultView); }
+
+    std::unique_ptr<TProgressDialog> Dialog;
+    std::unique_ptr<TShowWatcher> Watcher;
+    int Reads = 0;
+};
+
+// Each variant takes seconds: a run that ends with no variant finished was stopped inside
+// the first ones, as soon as the dialog was closed.
+TEST_F(ThreadedRunTest, EveryWayOfClosingTheDialogStopsTheSearchInsideAVariant) {
+    Open(26);
+    QApplication::setActiveWindow(Form.get());
+    Form->ListView1->setFocus();
+    for (const auto& way : ClosingWays) {
+        SCOPED_TRACE(way.Name);
+        ShowAtTheFirstLook();
+        Watcher->Shows = 0;
+        CloseWhenShown(*Watcher, *Dialog, way.Close);
+        PressCalc();
+        EXPECT_EQ(Watcher->Shows, 1);
+        EXPECT_EQ(
+            Log().mid(0, 6),
+            (QStringList{QStringLiteral("Calculating..."), QStringLiteral("Abort."),
+                         QStringLiteral("Elapsed time: 5000ms."), QStringLiteral("Sorting..."),
+                         QStringLiteral("Total Results: 0."), QString()}));
+        EXPECT_FALSE(Form->HasResults());
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_TRUE(Form->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+        EXPECT_EQ(Form->focusWidget(), Form->CalcButton); // the button that was clicked
+    }
+}
+
+// While the workers search, the disabled window is repainted: its messages are processed.
+TEST_F(ThreadedRunTest, DisabledWindowIsPaintedWhileTheVariantsAreSearched) {
+    Open(26);
+    int paintsWhileDisabled = 0;
+    TPaintCounter counter({Form->ResultView->viewport()});
+    QWidget* viewport = Form->ResultView->viewport();
+    ShowAtTheFirstLook();
+    Watcher->OnShow = [&] {
+        viewport->update();
+        QMetaObject::invokeMethod(
+            Dialog.get(),
+            [&] {
+                paintsWhileDisabled = Form->isEnabled() ? 0 : counter.Paints[viewport];
+                Dialog->close();
+            },
+            Qt::QueuedConnection);
+    };
+    PressCalc();
+    EXPECT_GT(paintsWhileDisabled, 0);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// The log and the report of the threaded run are those of a run on one thread, byte for
+// byte (the clock stands still, so the elapsed time is the same too).
+TEST_F(ThreadedRunTest, LogAndReportAreThoseOfOneThread) {
+    Open(20);
+    Form->SpinEdit1->setValue(100);
+    PressCalc();
+    const QStringList threaded = Log();
+    ASSERT_EQ(threaded.value(0), QStringLiteral("Calculating..."));
+    ASSERT_GT(threaded.size(), 100);
+    ClickRow(Form->ListView1, 0); // drops the kept results
+    Form->SetRunJobs(1);
+    PressCalc();
+    EXPECT_EQ(Log(), threaded);
 }
 
 // An object whose event handler fails: with one of the program's errors, or with something
