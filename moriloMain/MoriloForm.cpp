@@ -705,6 +705,17 @@ bool TMoriloForm::FormCloseQuery() {
     return false;
 }
 
+void TMoriloForm::changeEvent(QEvent* event) {
+    // During a run the window takes no input: when the window manager activates it (the
+    // user moved it, or clicked it), the keyboard goes on to the dialog, whose Escape and
+    // Enter cancel.
+    if (event->type() == QEvent::ActivationChange && Running && isActiveWindow() &&
+        Dialog != nullptr && Dialog->isVisible()) {
+        Dialog->activateWindow();
+    }
+    QWidget::changeEvent(event);
+}
+
 void TMoriloForm::closeEvent(QCloseEvent* event) {
     if (Running) {
         // The run is on the call stack, inside the progress dialog's message processing.

@@ -125,6 +125,7 @@ public:
     TCheckListModel* ChannelModel;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

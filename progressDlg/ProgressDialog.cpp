@@ -42,6 +42,8 @@ void TProgressDialog::ShowNow() {
         move(frame.topLeft());
     }
     show();
+    // It takes the keyboard, so that Escape and Enter reach it at once.
+    activateWindow();
     // The window system maps the window a moment later; until this window is painted it
     // would show an empty frame, and the run may not process messages again for a while.
     QElapsedTimer waited;

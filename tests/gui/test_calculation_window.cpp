@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 #include <functional>
@@ -402,6 +403,57 @@ TEST_F(ThreadedRunTest, DisabledWindowIsPaintedWhileTheVariantsAreSearched) {
     };
     PressCalc();
     EXPECT_GT(paintsWhileDisabled, 0);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// Counts the times the watched window became the active one.
+class TActivationWatcher final : public QObject {
+public:
+    explicit TActivationWatcher(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            ++Count;
+        }
+        return false;
+    }
+    int Count = 0;
+};
+
+// The dialog takes the keyboard when it shows, and keeps it when the user activates the
+// disabled main window (to move it, say): Escape and Enter always reach the dialog.
+TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
+    Open(26);
+    QApplication::setActiveWindow(Form.get());
+    TActivationWatcher mainActivations(Form.get());
+    bool dialogActiveAtShow = false;
+    bool mainWasActivated = false;
+    bool dialogActiveAfterMainWasActivated = false;
+    int looks = 0;
+    // Looks every few milliseconds until the dialog is active again, at most 200 times; then
+    // Escape to the active window.
+    std::function<void()> look = [&] {
+        if (QApplication::activeWindow() == Dialog.get() || ++looks > 200) {
+            dialogActiveAfterMainWasActivated = QApplication::activeWindow() == Dialog.get();
+            QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+            return;
+        }
+        QTimer::singleShot(5, Dialog.get(), look);
+    };
+    ShowAtTheFirstLook();
+    Watcher->OnShow = [&] {
+        QTimer::singleShot(0, Dialog.get(), [&] {
+            dialogActiveAtShow =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == Dialog.get(); }, 1000);
+            mainActivations.Count = 0;
+            Form->activateWindow();
+            mainWasActivated = QTest::qWaitFor([&] { return mainActivations.Count > 0; }, 1000);
+            look();
+        });
+    };
+    PressCalc();
+    EXPECT_TRUE(dialogActiveAtShow);
+    EXPECT_TRUE(mainWasActivated);
+    EXPECT_TRUE(dialogActiveAfterMainWasActivated);
     EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
 }
 
