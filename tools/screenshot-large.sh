@@ -60,8 +60,12 @@ frame_crop() {
         sed 's/.*= //; s/,//g')
     echo "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
 }
+# The dialog shows only for a run longer than a second: on two cores, as on a small machine,
+# bench-large-sel-80 takes a few seconds.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0,1)
 start_program() {
-    "$work/morilo" >/dev/null 2>&1 &
+    "${pin[@]}" "$work/morilo" >/dev/null 2>&1 &
     pids+=($!)
     main=""
     while [ -z "$main" ]; do sleep 0.2; main=$(visible "モリロ計算機"); done
@@ -76,14 +80,18 @@ crop=$(frame_crop "$main")
 pressed=$(now)
 xdotool key Return
 dialog=""
-while [ -z "$dialog" ]; do dialog=$(visible "候補列挙中"); done
+deadline=$((SECONDS + 20))
+while [ -z "$dialog" ]; do
+    [ $SECONDS -lt $deadline ] || { echo "screenshot-large.sh: no progress dialog" >&2; exit 1; }
+    dialog=$(visible "候補列挙中")
+done
 shown=$(now)
 import -window root -crop "$crop" +repage "$output/screenshot-progress.png"
 captured=$(now)
 sleep 0.5
 cancelled=$(now)
-xdotool key --window "$dialog" Escape
-while [ -n "$(visible "候補列挙中")" ]; do :; done
+xdotool key Escape # the dialog has the keyboard
+while [ -n "$(visible "候補列挙中")" ] && [ $SECONDS -lt $((deadline + 60)) ]; do :; done
 hidden=$(now)
 python3 - "$pressed" "$shown" "$captured" "$cancelled" "$hidden" <<'PYTHON'
 import sys
