@@ -5,15 +5,23 @@
 #   ./dev.sh test   build and run every test
 #   ./dev.sh run    build and open the window on the sample catalogue
 #   ./dev.sh build  build only
-#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb)
+#   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb),
+#                     checked by lintian
+#   ./dev.sh web-build  build the page (the core as WebAssembly) into build-web/site/
+#   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/
+#   ./dev.sh web-test   build the page and morilo-cli, then run the browser tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${MORILO_BUILD_DIR:-build}
+# Parallel build and test jobs; a machine shared with others may ask for fewer.
+JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
-          libclang-rt-14-dev nlohmann-json3-dev
+          libclang-rt-14-dev nlohmann-json3-dev file
           qt6-translations-l10n)
+# ./dev.sh package also checks the package with these.
+PACKAGE_TOOLS=(lintian)
 
 install_missing() {
     local missing=() pkg
@@ -30,6 +38,31 @@ install_missing() {
         "${missing[@]}"
 }
 
+WEB_BUILD_DIR=${MORILO_WEB_BUILD_DIR:-build-web}
+WEB_PACKAGES=(emscripten cmake ninja-build python3)
+
+web_build() {
+    install_missing "${WEB_PACKAGES[@]}"
+    # Emscripten's optimiser needs Debian's acorn, which a node that is not Debian's own
+    # does not find by itself.
+    export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+    emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_CLI=OFF -DMORILO_BUILD_TESTS=OFF \
+        -DMORILO_BUILD_BENCH=OFF -DMORILO_BUILD_FUZZERS=OFF
+    cmake --build "$WEB_BUILD_DIR" --parallel "$JOBS"
+}
+
+# The browser tests: Debian's chromium driven by puppeteer-core from the lock file, with
+# the desktop build's morilo-cli as the reference.
+web_test() {
+    install_missing chromium
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd web && npm ci --no-audit --no-fund)
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target morilo-cli
+    MORILO_SITE_DIR="$PWD/$WEB_BUILD_DIR/site" MORILO_CLI="$PWD/$BUILD_DIR/bin/morilo-cli" \
+        node --test web/tests/*.test.mjs
+}
+
 configure() {
     install_missing "${PACKAGES[@]}"
     cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
@@ -37,7 +70,7 @@ configure() {
 
 build() {
     configure "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
 case "${1:-}" in
@@ -50,12 +83,26 @@ case "${1:-}" in
         build "$@"
         # --timeout: the limit of a test that does not set its own (they all do but the
         # fuzz corpus replays).
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 120
+        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 120
+        # The browser tests too, once the page has been built (./dev.sh web-build).
+        if [ -f "$WEB_BUILD_DIR/site/index.html" ]; then
+            web_build
+            web_test
+        fi
         ;;
     run)
         shift
         build
         if [ -x "$BUILD_DIR/bin/morilo" ]; then
+            if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+                cat >&2 <<EOF
+dev.sh: no display to open the window on. Either
+  - run it on a desktop (a graphical session sets DISPLAY or WAYLAND_DISPLAY),
+  - run it on a virtual display: xvfb-run ./dev.sh run (Debian package xvfb), or
+  - use the command-line tool, which needs no display: $BUILD_DIR/bin/morilo-cli --help
+EOF
+                exit 1
+            fi
             exec "$BUILD_DIR/bin/morilo" "$@"
         fi
         exec "$BUILD_DIR/bin/morilo-cli" "$@"
@@ -63,10 +110,27 @@ case "${1:-}" in
     package)
         shift
         build "$@"
+        install_missing "${PACKAGE_TOOLS[@]}"
         (cd "$BUILD_DIR" && cpack -G DEB)
+        # Others may ship it only when lintian finds no error and no warning.
+        lintian -I -E --pedantic --fail-on error,warning "$BUILD_DIR"/morilo_*.deb
+        ;;
+    web-build)
+        web_build
+        ;;
+    web)
+        web_build
+        port=${MORILO_WEB_PORT:-8000}
+        echo "dev.sh: serving the page on http://127.0.0.1:$port/"
+        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+        ;;
+    web-test)
+        web_build
+        configure
+        web_test
         ;;
     *)
-        echo "usage: ./dev.sh test | run | build | package" >&2
+        echo "usage: ./dev.sh test | run | build | package | web-build | web | web-test" >&2
         exit 2
         ;;
 esac

@@ -2,22 +2,48 @@
 // progress dialog, and the event loop until the main window closes.
 
 #include "Clock.h"
+#include "DataFiles.h"
 #include "DisplayText.h"
 #include "MoriloApplication.h"
 #include "MoriloForm.h"
 #include "ProgressDialog.h"
+#include "SelectionSave.h"
 #include "Translations.h"
+#include "WindowCommandLine.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that they work without a display.
+    if (morilo::AsksForHelpOrVersion(argc, argv)) {
+        const morilo::TWindowOptions options =
+            morilo::ParseWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        const std::string text =
+            options.Help ? morilo::WindowHelpText(morilo::LocateDataFiles(options.Catalogue))
+                         : morilo::WindowVersionText();
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    morilo::IgnoreFileSizeSignal();
+    morilo::ExplainMissingDisplay();
     morilo::TMoriloApplication application(argc, argv);
     morilo::InstallQtTranslations(application);
-    // The installed desktop entry, data/morilo.desktop: docks and task bars match the window
-    // to it.
-    morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("morilo"));
+    // What Qt left of the command line: the catalogue.
+    const morilo::TWindowOptions options =
+        morilo::ParseWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "morilo: %s\n%s\n", options.Error.c_str(),
+                     morilo::WindowUsageLine().c_str());
+        return 2;
+    }
+    // The installed desktop entry, data/io.github.morilo.Morilo.desktop: docks and task bars
+    // match the window to it.
+    morilo::TMoriloApplication::setDesktopFileName(QStringLiteral("io.github.morilo.Morilo"));
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());
     morilo::TSteadyClock clock;
-    // The catalogue and the selection file stand in the folder of the executable.
-    morilo::TMoriloForm form(clock);
+    morilo::TMoriloForm form(clock, morilo::LocateDataFiles(options.Catalogue));
     morilo::TProgressDialog dialog(clock, &form);
     form.SetProgressDialog(&dialog);
     form.show();

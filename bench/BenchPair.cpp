@@ -1,8 +1,8 @@
 #include "BenchPair.h"
 
+#include "CatalogueFile.h"
 #include "Logger.h"
 #include "SelectionFile.h"
-#include "TextLines.h"
 
 namespace morilo::bench {
 
@@ -18,6 +18,17 @@ public:
 
 const std::vector<TBenchPairName>& BenchPairNames() {
     static const std::vector<TBenchPairName> names = {
+        {"gen-small", "gen-small-sel-5"},    {"gen-small", "gen-small-sel-15"},
+        {"gen-small", "gen-small-sel-30"},   {"gen-medium", "gen-medium-sel-10"},
+        {"gen-medium", "gen-medium-sel-25"}, {"gen-medium", "gen-medium-sel-40"},
+        {"gen-large", "gen-large-sel-20"},   {"gen-large", "gen-large-sel-60"},
+        {"gen-large", "gen-large-sel-80"},   {"gen-large", "gen-large-sel-100"},
+    };
+    return names;
+}
+
+const std::vector<TBenchPairName>& SharedBenchPairNames() {
+    static const std::vector<TBenchPairName> names = {
         {"sample-morilo", "sample-morilo-sel-8"}, {"bench-small", "bench-small-sel-5"},
         {"bench-small", "bench-small-sel-15"},    {"bench-small", "bench-small-sel-30"},
         {"bench-medium", "bench-medium-sel-10"},  {"bench-medium", "bench-medium-sel-25"},
@@ -31,7 +42,7 @@ TBenchPair LoadBenchPair(const std::string& cataloguePath, const std::string& se
     TBenchPair pair;
     TCollectingLogger logger;
     pair.Calc =
-        std::make_unique<TMoriloCalc>(logger, ReadTextFileLines(cataloguePath), cataloguePath);
+        std::make_unique<TMoriloCalc>(logger, ReadCatalogueFile(cataloguePath), cataloguePath);
     pair.LoaderMessages = std::move(logger.Lines);
     pair.Request = pair.Calc->CreateRequest();
     pair.Request->ClearChannels();

@@ -1,6 +1,8 @@
 #pragma once
-// A catalogue and a selection of the shared benchmark data, loaded the way the program's
-// start-up loads "morilo.txt" and applies "sel.txt".
+// A catalogue and a selection of the benchmark data, loaded the way the program's start-up
+// loads "morilo.txt" and applies "sel.txt". The project's own pairs are in bench/data, made by
+// bench/make_bench_data.py; the shared benchmark data beside a checkout (../shared/bench),
+// whose README gives the exact work of each pair, is only there for extra checks.
 
 #include "MoriloCalc.h"
 #include "Request.h"
@@ -13,12 +15,15 @@
 namespace morilo::bench {
 
 struct TBenchPairName {
-    std::string Catalogue; // file name without ".txt", e.g. "bench-large"
-    std::string Selection; // e.g. "bench-large-sel-80"
+    std::string Catalogue; // file name without ".txt", e.g. "gen-large"
+    std::string Selection; // e.g. "gen-large-sel-80"
 };
 
-// Every pair of the data folder, lightest first within each catalogue.
+// Every pair of bench/data, lightest first within each catalogue; the last one is the heavy
+// pair (seconds of search, millions of results).
 const std::vector<TBenchPairName>& BenchPairNames();
+// The pairs of the shared benchmark data, lightest first within each catalogue.
+const std::vector<TBenchPairName>& SharedBenchPairNames();
 
 struct TBenchPair {
     std::unique_ptr<TMoriloCalc> Calc;

@@ -1,11 +1,14 @@
 #include "CatalogueCheck.h"
 
+#include "CatalogueFile.h"
+#include "Cp932.h"
 #include "Errors.h"
+#include "IntConv.h"
 #include "MoriloCalc.h"
 #include "MoriloCli.h"
 #include "Request.h"
 #include "SelectionFile.h"
-#include "TextLines.h"
+#include "Service.h"
 
 #include <exception>
 
@@ -27,26 +30,69 @@ private:
     ILogger& Target;
 };
 
+// Where a place of the input is: "FILE(LINE): " for a file's line, "--want: " for the list.
+class TPlace {
+public:
+    TPlace(std::string name, bool lines) : Name(std::move(name)), Lines(lines) {}
+    std::string At(int64_t line) const {
+        if (line <= 0) {
+            return "";
+        }
+        return Lines ? Name + "(" + IntToStr(line) + "): " : Name + ": ";
+    }
+
+private:
+    std::string Name;
+    bool Lines;
+};
+
+// "NAME: 2 services, 9 channels, 6 packs"
+std::string Summary(const std::string& name, const TMoriloCalc& calc) {
+    int64_t channels = 0;
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        channels += calc.GetService(i)->ChannelCount();
+    }
+    return name + ": " + IntToStr(calc.ServiceCount()) + " services, " + IntToStr(channels) +
+           " channels, " + IntToStr(calc.PackCount()) + " packs";
+}
+
 } // namespace
 
 int CheckCatalogue(const TNamedPath& catalogue, const TCliOptions& options, TConsoleLines& out,
                    TConsoleLines& err) {
     TCountingLogger messages(out);
+    TPlace place(catalogue.Name, true);
     try {
         // The same reading as the start-up: the lines, the catalogue, then the selection
         // by the start-up's rules (a missing selection file selects nothing).
-        TMoriloCalc calc(messages, ReadTextFileLines(catalogue), catalogue.Name);
+        TMoriloCalc calc(messages, ReadCatalogueFile(catalogue), catalogue.Name);
         if (options.Selection || options.Want) {
             const std::unique_ptr<TRequest> request = calc.CreateRequest();
+            std::vector<std::string> numbers;
             if (options.Want) {
-                ApplyWantedNumbers(calc, *request, SplitWantList(*options.Want));
+                place = TPlace("--want", false);
+                numbers = SplitWantList(Utf8ToCp932(*options.Want));
             } else {
-                ApplySelectionText(calc, *request,
-                                   LoadSelectionText(MessagePath(*options.Selection)));
+                const TNamedPath selection = MessagePath(*options.Selection);
+                place = TPlace(selection.Name, true);
+                numbers = SplitSelectionLines(LoadSelectionText(selection));
+            }
+            // The run skips a number that names no channel; a check says so.
+            std::vector<size_t> unmatched;
+            ApplyWantedNumbers(calc, *request, numbers, &unmatched);
+            for (const size_t i : unmatched) {
+                messages.AddLine(place.At(static_cast<int64_t>(i) + 1) + "no channel numbered " +
+                                 numbers[i]);
             }
         }
+        if (messages.Count == 0) {
+            // Standard error: standard output holds the messages and nothing else.
+            err.AddLine(Summary(catalogue.Name, calc));
+        }
     } catch (const std::exception& error) {
-        err.AddLine("morilo-cli: " + ErrorMessage(error));
+        const auto* own = dynamic_cast<const EMoriloError*>(&error);
+        err.AddLine("morilo-cli: " + place.At(own != nullptr ? own->Line() : 0) +
+                    FailureText(error));
         return ExitFailure;
     }
     return messages.Count == 0 ? ExitSuccess : ExitFailure;

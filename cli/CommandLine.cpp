@@ -49,8 +49,20 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     std::optional<std::string> format;
     std::optional<std::string> jobs;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help") {
+        // "--name=value" is "--name value".
+        std::string argument = arguments[i];
+        std::optional<std::string> attached;
+        if (const size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
+            attached = argument.substr(equals + 1);
+            argument.resize(equals);
+        }
+        const bool flag = argument == "--help" || argument == "-h" || argument == "--version" ||
+                          argument == "--check" || argument == "--where";
+        if (flag && attached) {
+            throw EUsageError("option " + argument + " takes no value");
+        }
+        if (argument == "--help" || argument == "-h") {
             options.Help = true;
             return options;
         }
@@ -60,6 +72,10 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (argument == "--check") {
             options.Check = true;
+            continue;
+        }
+        if (argument == "--where") {
+            options.Where = true;
             continue;
         }
         std::optional<std::string>* slot = nullptr;
@@ -84,10 +100,13 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             throw EUsageError("unexpected argument " + argument);
         }
-        if (i + 1 >= arguments.size()) {
-            throw EUsageError("option " + argument + " needs a value");
+        if (!attached) {
+            if (i + 1 >= arguments.size()) {
+                throw EUsageError("option " + argument + " needs a value");
+            }
+            attached = arguments[++i];
         }
-        SetOnce(*slot, argument, arguments[++i]);
+        SetOnce(*slot, argument, *attached);
     }
     if (options.Selection && options.Want) {
         throw EUsageError("--selection and --want exclude each other");
@@ -123,18 +142,26 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageLine() {
     return "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want N[,N...]] "
-           "[--limit N] [--pack-info N] [--encoding utf-8|shift_jis]";
+           "[--limit N] [--pack-info N] [--encoding utf-8|shift_jis] [--format text|json|csv] "
+           "[--jobs N] [--check] [--where] [--help] [--version]";
 }
 
 std::string HelpText() {
-    return UsageLine() + "\n" +
-           "       morilo-cli ... [--format text|json|csv] [--jobs N]\n"
+    return std::string(
+               "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want N[,N...]]\n") +
+           "                  [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n"
+           "                  [--format text|json|csv] [--jobs N]\n"
            "       morilo-cli --check [--catalogue FILE] [--selection FILE | --want N[,N...]]\n"
+           "       morilo-cli --where [--catalogue FILE] [--selection FILE]\n"
            "Loads a Morilo catalogue and its selection as the window does, then prints the\n"
            "cheapest combinations (or which packs carry a channel). The start-up log goes to\n"
            "standard error.\n"
-           "  --catalogue FILE   the catalogue (default: morilo.txt beside the program)\n"
-           "  --selection FILE   the selection (default: sel.txt beside the catalogue)\n"
+           "  --catalogue FILE   the catalogue (default: morilo.txt beside the program, else\n"
+           "                     morilo/morilo.txt in the user's and then the system's data\n"
+           "                     folders: $XDG_DATA_HOME, $XDG_DATA_DIRS)\n"
+           "  --selection FILE   the selection (default: sel.txt beside the given or portable\n"
+           "                     catalogue, else the window's morilo/sel.txt in the user's\n"
+           "                     data folder)\n"
            "  --want N[,N...]    catalogue numbers to want instead of a selection file\n"
            "  --limit N          how many results to report (default 6)\n"
            "  --pack-info N      print the packs that carry channel N instead of calculating\n"
@@ -147,7 +174,9 @@ std::string HelpText() {
            "  --check            only load the catalogue (and the selection, when one is\n"
            "                     given) and print the loader's messages; exit status 1 when\n"
            "                     there is one\n"
-           "  --help             this text\n"
+           "  --where            print the catalogue and the selection file that would be\n"
+           "                     used, one per line, and do nothing else\n"
+           "  -h, --help         this text\n"
            "  --version          the program's version\n";
 }
 
@@ -167,18 +196,6 @@ std::vector<std::string> SplitWantList(const std::string& value) {
         items.push_back(value.substr(start, comma - start));
         start = comma + 1;
     }
-}
-
-std::string DefaultSelectionPath(const std::string& cataloguePath) {
-#if defined(_WIN32)
-    const size_t separator = cataloguePath.find_last_of("/\\");
-#else
-    const size_t separator = cataloguePath.find_last_of('/');
-#endif
-    if (separator == std::string::npos) {
-        return "sel.txt";
-    }
-    return cataloguePath.substr(0, separator + 1) + "sel.txt";
 }
 
 TNamedPath MessagePath(const std::string& argument) {

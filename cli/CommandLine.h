@@ -30,6 +30,7 @@ struct TCliOptions {
     TOutputFormat Format = TOutputFormat::Text;
     std::optional<unsigned> Jobs; // 1 to MaxJobs; none: one per core
     bool Check = false;           // print the loader's messages only
+    bool Where = false;           // print the paths of the two files only
     bool Help = false;
     bool Version = false;
 };
@@ -41,7 +42,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// arguments excludes the program name. Stops at --help or --version.
+// arguments excludes the program name. Stops at --help (-h) or --version. A value follows
+// its option as the next argument or after "=" ("--limit=3").
 TCliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The one-line synopsis of a calculation, without a line break; usage errors end with it.
@@ -53,9 +55,6 @@ std::string VersionText();
 
 // The items of a --want value: split at every comma, empty items kept.
 std::vector<std::string> SplitWantList(const std::string& value);
-
-// The selection file beside the catalogue: "sel.txt" in the catalogue path's folder.
-std::string DefaultSelectionPath(const std::string& cataloguePath);
 
 // A path from the command line as a file to open, named in messages by its Shift-JIS form:
 // the messages are Shift-JIS, while the argument is in the terminal's encoding (UTF-8).

@@ -4,11 +4,26 @@
 
 namespace morilo::cli {
 
+std::string TerminalSafe(std::string_view text, bool keepLineEnds) {
+    std::string safe(text);
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool lineEnd = keepLineEnds && (byte == '\r' || byte == '\n');
+        if ((byte < 0x20 && byte != '\t' && !lineEnd) || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return safe;
+}
+
 void TConsoleLines::AddLine(const std::string& text) {
-    if (ShiftJis) {
-        Stream << text;
+    // No copy of a line that is written as it is: a catalogue line may be very long.
+    const std::string converted = ShiftJis ? std::string() : Cp932ToUtf8(text);
+    const std::string& shown = ShiftJis ? text : converted;
+    if (Terminal) {
+        Stream << TerminalSafe(shown, false);
     } else {
-        Stream << Cp932ToUtf8(text);
+        Stream << shown;
     }
     Stream << '\n';
 }

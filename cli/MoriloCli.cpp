@@ -5,8 +5,9 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "ConsoleLines.h"
+#include "Cp932.h"
+#include "DataFiles.h"
 #include "Errors.h"
-#include "ExecutableFolder.h"
 #include "HeadlessRun.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <tuple>
 
 namespace morilo::cli {
 
@@ -37,7 +40,7 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
 // on standard error and the document, made whole before the first byte is written, on
 // standard output.
 int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std::ostream& out,
-              TConsoleLines& outLines, TConsoleLines& errLines) {
+              bool outTerminal, TConsoleLines& outLines, TConsoleLines& errLines) {
     const TMoriloCalc& calc = *session.Calc();
     const TRequest& request = *session.Request();
     if (request.VariantCount() == 0) {
@@ -66,7 +69,14 @@ int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std:
     }
     if (!text) {
         const TReport report = MakeReport(calc, request, *results, limit);
-        out << (options.Format == TOutputFormat::Json ? ReportJson(report) : ReportCsv(report));
+        const std::string document =
+            options.Format == TOutputFormat::Json ? ReportJson(report) : ReportCsv(report);
+        // JSON escapes control characters itself; a CSV field holds them as they are.
+        if (outTerminal) {
+            out << TerminalSafe(document, true);
+        } else {
+            out << document;
+        }
     }
     return ExitSuccess;
 }
@@ -82,10 +92,18 @@ int PrintPackInfo(const TSession& session, int32_t number, TConsoleLines& outLin
     return ExitSuccess;
 }
 
-int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errLines) {
-    TConsoleLines outLines(out, options.ShiftJisOutput);
-    const TNamedPath catalogue = MessagePath(
-        options.Catalogue ? *options.Catalogue : JoinPath(ExecutableFolder(), "morilo.txt"));
+int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
+              TConsoleLines& errLines) {
+    TConsoleLines outLines(out, options.ShiftJisOutput, outTerminal);
+    const TDataFiles files = LocateDataFiles(options.Catalogue);
+    const TNamedPath catalogue = MessagePath(files.Catalogue);
+    const std::string selection = options.Selection ? *options.Selection : files.Selection;
+
+    if (options.Where) {
+        // The paths as the system has them, whatever the output encoding.
+        out << files.Catalogue << '\n' << selection << '\n';
+        return ExitSuccess;
+    }
 
     if (options.Check) {
         return CheckCatalogue(catalogue, options, outLines, errLines);
@@ -94,52 +112,66 @@ int RunParsed(const TCliOptions& options, std::ostream& out, TConsoleLines& errL
     TSession session;
     try {
         if (options.Want) {
-            session.StartWithWanted(errLines, catalogue, SplitWantList(*options.Want));
+            session.StartWithWanted(errLines, catalogue, SplitWantList(Utf8ToCp932(*options.Want)));
         } else {
-            session.Start(errLines, catalogue,
-                          MessagePath(options.Selection ? *options.Selection
-                                                        : DefaultSelectionPath(catalogue.Path)));
+            session.Start(errLines, catalogue, MessagePath(selection));
         }
     } catch (const std::exception& error) {
-        Fail(errLines, ErrorMessage(error));
+        Fail(errLines, FailureText(error));
         return ExitFailure;
     }
 
     int32_t limit = DefaultLimit;
     int32_t packInfoNumber = 0;
-    try {
-        if (options.Limit) {
-            limit = StrToInt(*options.Limit);
+    for (const auto& [option, value, number] :
+         {std::tuple{"--limit", &options.Limit, &limit},
+          std::tuple{"--pack-info", &options.PackInfo, &packInfoNumber}}) {
+        if (!*value) {
+            continue;
         }
-        if (options.PackInfo) {
-            packInfoNumber = StrToInt(*options.PackInfo);
+        try {
+            *number = StrToInt(Utf8ToCp932(**value));
+        } catch (const std::exception& error) {
+            Fail(errLines, std::string(option) + ": " + FailureText(error));
+            return ExitFailure;
         }
-    } catch (const std::exception& error) {
-        Fail(errLines, ErrorMessage(error));
-        return ExitFailure;
     }
 
     if (options.PackInfo) {
         return PrintPackInfo(session, packInfoNumber, outLines, errLines);
     }
     try {
-        return Calculate(session, options, limit, out, outLines, errLines);
+        return Calculate(session, options, limit, out, outTerminal, outLines, errLines);
     } catch (const std::exception& error) {
         out.flush();
-        Fail(errLines, ErrorMessage(error));
+        Fail(errLines, FailureText(error));
         return ExitFailure;
     }
 }
 
 } // namespace
 
-int RunMoriloCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+std::string FailureText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return "out of memory";
+    }
+    return ErrorMessage(error);
+}
+
+int RunMoriloCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 TTerminals terminals) {
     TCliOptions options;
     try {
         options = ParseCommandLine(arguments);
     } catch (const EUsageError& error) {
-        err << "morilo-cli: " << error.what() << '\n' << UsageLine() << '\n';
+        // The problem may quote an argument, which is as foreign as catalogue text.
+        const std::string problem = error.what();
+        err << "morilo-cli: " << (terminals.Err ? TerminalSafe(problem, false) : problem) << '\n'
+            << UsageLine() << '\n';
         return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        err << "morilo-cli: out of memory\n";
+        return ExitFailure;
     }
     if (options.Help || options.Version) {
         out << (options.Help ? HelpText() : VersionText());
@@ -147,8 +179,15 @@ int RunMoriloCli(const std::vector<std::string>& arguments, std::ostream& out, s
         return out ? ExitSuccess : ExitFailure;
     }
 
-    TConsoleLines errLines(err, options.ShiftJisOutput);
-    int status = RunParsed(options, out, errLines);
+    TConsoleLines errLines(err, options.ShiftJisOutput, terminals.Err);
+    int status = ExitFailure;
+    try {
+        status = RunParsed(options, out, terminals.Out, errLines);
+    } catch (const std::exception& error) {
+        // What escapes the steps' own handling: exhausted memory while printing, for one.
+        out.flush();
+        Fail(errLines, FailureText(error));
+    }
     out.flush();
     if (!out && status == ExitSuccess) {
         // A report that did not reach its reader is no success.

@@ -19,7 +19,7 @@ endfunction()
 
 find_program(MORILO_DESKTOP_FILE_VALIDATE desktop-file-validate)
 morilo_add_tool_test(desktop_entry_valid MORILO_DESKTOP_FILE_VALIDATE desktop-file-validate
-    ${PROJECT_SOURCE_DIR}/data/morilo.desktop)
+    ${PROJECT_SOURCE_DIR}/data/io.github.morilo.Morilo.desktop)
 
 find_program(MORILO_APPSTREAMCLI appstreamcli)
 morilo_add_tool_test(metainfo_valid MORILO_APPSTREAMCLI appstreamcli
@@ -30,7 +30,8 @@ if(TARGET morilo-cli)
     add_test(NAME install_tree COMMAND ${CMAKE_COMMAND}
         -DBUILD_DIR=${CMAKE_BINARY_DIR}
         -DPREFIX=${CMAKE_BINARY_DIR}/install-test/usr
-        -DAPPDIR=${MORILO_INSTALL_APPDIR}
+        -DCATALOGUEDIR=${MORILO_INSTALL_CATALOGUEDIR}
+        -DCHANGELOG=${PROJECT_SOURCE_DIR}/data/debian/changelog
         -DWITH_WINDOW=$<TARGET_EXISTS:morilo>
         -DAPPSTREAMCLI=${MORILO_APPSTREAMCLI}
         -DVERSION=${PROJECT_VERSION}
@@ -46,5 +47,22 @@ if(TARGET morilo-cli)
     morilo_add_tool_test(doc_examples MORILO_PYTHON python3
         ${PROJECT_SOURCE_DIR}/tools/check_doc_examples.py
         --cli $<TARGET_FILE:morilo-cli> --docs ${PROJECT_SOURCE_DIR}/docs
-        --work ${CMAKE_BINARY_DIR}/doc-examples)
+        --work ${CMAKE_BINARY_DIR}/doc-examples --sample ${PROJECT_SOURCE_DIR}/data/morilo.txt)
+endif()
+
+# The Debian package as others would ship it: built with CPack into a folder of its own and
+# checked by lintian, which must report no error and no warning.
+# A sanitizer build is no package (it is not hardened, and ships no window): not checked.
+if(NOT MORILO_SANITIZE)
+    find_program(MORILO_LINTIAN lintian)
+    find_program(MORILO_FILE file) # CPack's Debian generator needs it
+    if(MORILO_LINTIAN AND MORILO_FILE)
+        set(MORILO_PACKAGE_CHECK ${CMAKE_COMMAND})
+    endif()
+    morilo_add_tool_test(package_lintian MORILO_PACKAGE_CHECK "lintian or file"
+        -DCPACK=${CMAKE_CPACK_COMMAND} -DLINTIAN=${MORILO_LINTIAN}
+        -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DOUTPUT=${CMAKE_BINARY_DIR}/package-test
+        -P ${CMAKE_CURRENT_LIST_DIR}/CheckPackage.cmake)
+    # Strips and packs the whole build, then lintian reads every file.
+    set_tests_properties(package_lintian PROPERTIES TIMEOUT 600)
 endif()

@@ -1,20 +1,11 @@
-# Install layout. The programs take morilo.txt (and sel.txt) from the folder they stand in, so
-# both executables and the sample catalogue share one folder of their own; the PATH gets
-# relative symbolic links to them (the programs resolve their real path, so the links lead
-# them to that folder). Desktop integration files go where desktops and software centres
-# look for them.
+# Install layout: the programs in bin/, the sample catalogue in share/morilo/ (where the
+# programs look for it when no morilo.txt stands beside them), the documentation in
+# share/doc/morilo/, and the desktop integration files where desktops and software centres look
+# for them. Each user's sel.txt lives in his own data folder, never in the install tree.
 include(GNUInstallDirs)
-
-if(WIN32)
-    # One folder holds everything; a Windows installer would add its own shortcuts.
-    set(MORILO_DEFAULT_APPDIR ${CMAKE_INSTALL_BINDIR})
-else()
-    # Not CMAKE_INSTALL_LIBDIR: the folder holds programs and data, not libraries, and keeps
-    # the same path on every architecture.
-    set(MORILO_DEFAULT_APPDIR lib/morilo)
-endif()
-set(MORILO_INSTALL_APPDIR ${MORILO_DEFAULT_APPDIR} CACHE STRING
-    "Folder, relative to the prefix, that holds the programs and the sample catalogue")
+# Folders made by the install get 0755 whatever the umask (the package's folders too).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(MORILO_PROGRAMS)
 foreach(program IN ITEMS morilo morilo-cli)
@@ -23,23 +14,32 @@ foreach(program IN ITEMS morilo morilo-cli)
     endif()
 endforeach()
 
+if(WIN32)
+    # One folder holds everything: the programs find the catalogue beside themselves and keep
+    # sel.txt in the user's data folder when that folder is not writable.
+    set(MORILO_INSTALL_CATALOGUEDIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(MORILO_INSTALL_CATALOGUEDIR ${CMAKE_INSTALL_DATADIR}/morilo)
+endif()
 if(MORILO_PROGRAMS)
-    install(TARGETS ${MORILO_PROGRAMS} RUNTIME DESTINATION ${MORILO_INSTALL_APPDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/data/morilo.txt DESTINATION ${MORILO_INSTALL_APPDIR})
+    install(TARGETS ${MORILO_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/data/morilo.txt DESTINATION ${MORILO_INSTALL_CATALOGUEDIR})
+    # A stripped install (the package) also drops the compilers' notes, as Debian's own
+    # packages do.
+    if(CMAKE_OBJCOPY AND NOT WIN32)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                foreach(program ${MORILO_PROGRAMS})
+                    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+                endforeach()
+            endif()")
+    endif()
 endif()
 
 if(UNIX)
-    # Launchers: links made in the build tree and installed as links.
-    set(launcher_dir ${CMAKE_BINARY_DIR}/launchers)
-    file(MAKE_DIRECTORY ${launcher_dir})
-    file(RELATIVE_PATH launcher_target /${CMAKE_INSTALL_BINDIR} /${MORILO_INSTALL_APPDIR})
-    foreach(program IN LISTS MORILO_PROGRAMS)
-        file(CREATE_LINK ${launcher_target}/${program} ${launcher_dir}/${program} SYMBOLIC)
-        install(FILES ${launcher_dir}/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endforeach()
-
     if(TARGET morilo)
-        install(FILES ${PROJECT_SOURCE_DIR}/data/morilo.desktop
+        install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.morilo.Morilo.desktop
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
         install(FILES ${PROJECT_SOURCE_DIR}/data/icons/morilo.svg
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -80,6 +80,25 @@ if(UNIX)
         list(APPEND doc_files ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
     endif()
     install(FILES ${doc_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morilo)
+
+    # The licence in Debian's machine-readable form and the change log, compressed as Debian
+    # ships it (gzip -n: reproducible).
+    install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morilo)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morilo)
+    if(MORILO_GZIP)
+        set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+        add_custom_command(OUTPUT ${changelog}
+            COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/debian/changelog
+                    ${CMAKE_BINARY_DIR}/changelog
+            COMMAND ${MORILO_GZIP} -9nf ${CMAKE_BINARY_DIR}/changelog
+            DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+            COMMENT "Compressing the change log"
+            VERBATIM)
+        add_custom_target(morilo-changelog ALL DEPENDS ${changelog})
+        install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morilo)
+    endif()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

@@ -23,12 +23,6 @@
 namespace morilo::fuzz {
 namespace {
 
-// Bounds that keep one input well under a second: the search is exhaustive, so its work
-// grows with the packs and the variants.
-constexpr size_t MaxInputBytes = 16384;
-constexpr int64_t MaxChannels = 64;
-constexpr int32_t MaxPacks = 24;
-constexpr int64_t MaxVariants = 16;
 // A full search beside the bounded one is run up to this many results.
 constexpr int64_t MaxFullResults = 20000;
 

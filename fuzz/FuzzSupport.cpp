@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "CatalogueFile.h"
 #include "Channel.h"
 #include "ChannelName.h"
 #include "Errors.h"
@@ -39,7 +40,7 @@ void TMessageCheck::AddLine(const std::string& text) {
 }
 
 std::unique_ptr<TMoriloCalc> LoadCatalogueText(std::string_view text, ILogger& logger) {
-    const std::vector<std::string> lines = SplitTextLines(text);
+    const std::vector<std::string> lines = SplitTextLines(CatalogueText(std::string(text)));
     try {
         return std::make_unique<TMoriloCalc>(logger, lines, CatalogueName);
     } catch (const EMoriloError&) {

@@ -24,6 +24,13 @@ namespace morilo::fuzz {
 // The file name that loader messages start with.
 inline constexpr const char* CatalogueName = "fuzz.txt";
 
+// Bounds of what a target searches, which keep one input well under a second: the search is
+// exhaustive, so its work grows with the packs and the variants.
+inline constexpr size_t MaxInputBytes = 16384;
+inline constexpr int64_t MaxChannels = 64;
+inline constexpr int32_t MaxPacks = 24;
+inline constexpr int64_t MaxVariants = 16;
+
 // Aborts with what when ok is false.
 void Require(bool ok, const char* what);
 
@@ -36,7 +43,8 @@ public:
     size_t Count = 0;
 };
 
-// The catalogue that the text describes, split into lines as the file reader splits them;
+// The catalogue that the text describes, converted and split into lines as the catalogue
+// file reader does;
 // none when loading ends with one of the program's errors. Any other error escapes.
 std::unique_ptr<TMoriloCalc> LoadCatalogueText(std::string_view text, ILogger& logger);
 

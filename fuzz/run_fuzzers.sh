@@ -17,7 +17,7 @@ build=${2:-build-fuzz}
 timeout=${MORILO_FUZZ_TIMEOUT:-10}
 workers=${MORILO_FUZZ_WORKERS:-1}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(catalogue selection calculation)
+targets=(catalogue selection calculation cli)
 
 for target in "${targets[@]}"; do
     if [ ! -x "$build/fuzz/fuzz_$target" ]; then
@@ -33,9 +33,17 @@ for target in "${targets[@]}"; do
     mkdir -p "$run/corpus" "$run/findings"
     options=(-max_total_time="$duration" -timeout="$timeout" -rss_limit_mb=2048
              -print_final_stats=1 -artifact_prefix="$run/findings/")
-    if [ "$target" != selection ]; then
-        options+=(-dict="$here/catalogue.dict")
-    fi
+    case "$target" in
+    selection) ;;
+    cli)
+        # Command-line tokens and catalogue tokens: libFuzzer takes one dictionary.
+        cat "$here/catalogue.dict" "$here/cli.dict" >"$run/dict"
+        # Room for arguments, a catalogue and a selection: libFuzzer would otherwise keep
+        # inputs to the size of the largest seed.
+        options+=(-dict="$run/dict" -max_len=4096)
+        ;;
+    *) options+=(-dict="$here/catalogue.dict") ;;
+    esac
     if [ "$workers" -gt 1 ]; then
         options+=(-fork="$workers")
     fi

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace morilo {
@@ -17,9 +18,15 @@ QString SjisLinesToDisplay(std::string_view sjis) {
 }
 
 std::string PathToSjis(const std::string& path) {
-    // The local 8-bit encoding is UTF-8 on Unix and the ANSI code page on Windows.
-    return Utf8ToCp932(
-        QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())).toStdString());
+    // The local 8-bit encoding is UTF-8 on Unix and the ANSI code page on Windows. A path
+    // that does not decode (a folder unpacked from a Windows zip) is most likely Shift-JIS
+    // already and names itself.
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
+    if (decoder.hasError()) {
+        return path;
+    }
+    return Utf8ToCp932(text.toStdString());
 }
 
 QFont MoriloFont() {

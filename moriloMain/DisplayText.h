@@ -16,7 +16,8 @@ QString SjisToDisplay(std::string_view sjis);
 QString SjisLinesToDisplay(std::string_view sjis);
 
 // A file path in the system's own encoding as Shift-JIS, to name the file inside the core's
-// messages. Characters that Shift-JIS lacks become '?'; the file itself is opened by the path.
+// messages. Characters that Shift-JIS lacks become '?'; a path that is not in the system's
+// encoding is kept as it is. The file itself is opened by the path.
 std::string PathToSjis(const std::string& path);
 
 // The program's window font: "ＭＳ Ｐゴシック" where it exists, else the installed Japanese

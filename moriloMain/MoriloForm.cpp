@@ -95,8 +95,8 @@ template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
     EndFill();
 }
 
-TMoriloForm::TMoriloForm(IClock& clock, std::string folder, IMessageBoxes& boxes)
-    : QWidget(nullptr), Clock(clock), DataFolder(std::move(folder)), Boxes(boxes),
+TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
+    : QWidget(nullptr), Clock(clock), DataFiles(std::move(files)), Boxes(boxes),
       Session(std::make_unique<TSession>()), LayoutPath(WindowLayoutPath()) {
     BuildLayout();
     ConnectHandlers();
@@ -372,7 +372,7 @@ void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*c
 void TMoriloForm::FormCreate() {
     SortColumnIndex = 0;
     Clear();
-    Session->Start(*this, DataFile("morilo.txt"), DataFile("sel.txt"), [this] {
+    Session->Start(*this, DataFile(DataFiles.Catalogue), DataFile(DataFiles.Selection), [this] {
         Filling([this] {
             FillServiceList();
             FillChannelList();
@@ -380,10 +380,8 @@ void TMoriloForm::FormCreate() {
     });
 }
 
-TNamedPath TMoriloForm::DataFile(const std::string& name) const {
-    std::string path = JoinPath(DataFolder, name);
-    std::string displayName = PathToSjis(path);
-    return {std::move(path), std::move(displayName)};
+TNamedPath TMoriloForm::DataFile(const std::string& path) {
+    return {path, PathToSjis(path)};
 }
 
 void TMoriloForm::FormDestroy() {
@@ -694,7 +692,7 @@ bool TMoriloForm::FormCloseQuery() {
     }
     switch (Boxes.AskSaveSelection(this)) {
     case TSaveAnswer::Yes:
-        SaveSelectionText(DataFile("sel.txt"), BuildSelectionText(*Calc(), *Request()));
+        SaveSelectionText(DataFile(DataFiles.Selection), BuildSelectionText(*Calc(), *Request()));
         Request()->SetModified(false);
         return true;
     case TSaveAnswer::No:

@@ -6,7 +6,7 @@
 #include "CalculationRun.h"
 #include "CheckListView.h"
 #include "Clock.h"
-#include "ExecutableFolder.h"
+#include "DataFiles.h"
 #include "MessageBoxes.h"
 #include "Session.h"
 
@@ -46,9 +46,10 @@ public:
     static constexpr int MinimumFormWidth = 443;
     static constexpr int MinimumFormHeight = 300;
 
-    // folder holds "morilo.txt" and "sel.txt"; clock times the calculation run and the
-    // type-ahead of the channel list. The layout is restored from WindowLayoutPath().
-    explicit TMoriloForm(IClock& clock, std::string folder = ExecutableFolder(),
+    // files: the catalogue and the selection file (a folder holds both); clock times the
+    // calculation run and the type-ahead of the channel list. The layout is restored from
+    // WindowLayoutPath().
+    explicit TMoriloForm(IClock& clock, TDataFiles files = LocateDataFiles(),
                          IMessageBoxes& boxes = DefaultMessageBoxes());
     ~TMoriloForm() override;
 
@@ -68,7 +69,7 @@ public:
     TRequest* Request() const { return Session ? Session->Request() : nullptr; }
     bool HasResults() const { return Session && Session->Results() != nullptr; }
     int32_t SortColumn() const { return SortColumnIndex; }
-    const std::string& Folder() const { return DataFolder; }
+    const TDataFiles& Files() const { return DataFiles; }
 
     // ILogger / IResultView: the log memo.
     void AddLine(const std::string& text) override;
@@ -150,7 +151,7 @@ private:
     // After a run: the activation and the focus that the run took come back.
     void FinishRun(const QPointer<QWidget>& focused, bool wasActive);
     // A file of the data folder, named in messages by the Shift-JIS form of its path.
-    TNamedPath DataFile(const std::string& name) const;
+    static TNamedPath DataFile(const std::string& path);
     TChannel* ChannelOfRow(int row) const;
     TService* ServiceOfRow(int row) const;
     TProgressDialog& ProgressDialog();
@@ -160,7 +161,7 @@ private:
     template <typename TFill> void Filling(TFill&& fill);
 
     IClock& Clock;
-    std::string DataFolder;
+    TDataFiles DataFiles;
     IMessageBoxes& Boxes;
     std::unique_ptr<TSession> Session;
     TProgressDialog* Dialog = nullptr;

@@ -21,19 +21,28 @@ void TCatalogueLoader::Load(const std::vector<std::string>& lines) {
             Calc.Header = line;
         if (line.empty() || line.front() == ';')
             continue;
-        Fields = SplitCommaText(line);
-        const std::string& type = Field(0);
-        if (type == "S")
-            ReadServiceLine();
-        else if (type == "C")
-            ReadChannelLine();
-        else if (type == "P")
-            ReadPackLine();
-        else if (type == "G")
-            CurrentGenre = Field(1);
+        try {
+            ReadLine(line);
+        } catch (EMoriloError& error) {
+            error.SetLine(static_cast<int64_t>(LineIndex) + 1);
+            throw;
+        }
     }
     ResolveConditionPacks();
     Calc.NestIncludedPacks();
+}
+
+void TCatalogueLoader::ReadLine(const std::string& line) {
+    Fields = SplitCommaText(line);
+    const std::string& type = Field(0);
+    if (type == "S")
+        ReadServiceLine();
+    else if (type == "C")
+        ReadChannelLine();
+    else if (type == "P")
+        ReadPackLine();
+    else if (type == "G")
+        CurrentGenre = Field(1);
 }
 
 const std::string& TCatalogueLoader::Field(size_t index) const {
@@ -73,7 +82,7 @@ void TCatalogueLoader::ReadChannelLine() {
     name->AddChannel(channel.get());
     name->Genre = CurrentGenre;
     if (!channel->ConditionPackName.empty())
-        PendingItems.push_back(channel.get());
+        PendingItems.push_back({channel.get(), LineIndex});
 
     // Until the service takes the channel below, lookups over the catalogue cannot find it,
     // so it never links to itself.
@@ -137,16 +146,20 @@ void TCatalogueLoader::ReadPackLine() {
     TPack* added = pack.get();
     Calc.AddPack(std::move(pack));
     if (!added->ConditionPackName.empty())
-        PendingItems.push_back(added);
+        PendingItems.push_back({added, LineIndex});
 }
 
 void TCatalogueLoader::ResolveConditionPacks() {
-    for (TPackItem* item : PendingItems) {
+    for (const TPendingItem& pending : PendingItems) {
+        TPackItem* item = pending.Item;
         item->ConditionPack = Calc.FindPackByName(item->ConditionPackName);
-        if (item->ConditionPack == nullptr)
-            throw EAssertionFailed("the price of \"" + item->GetName() +
+        if (item->ConditionPack == nullptr) {
+            EAssertionFailed error("the price of \"" + item->GetName() +
                                    "\" names the condition pack \"" + item->ConditionPackName +
                                    "\", which is not in the catalogue");
+            error.SetLine(static_cast<int64_t>(pending.LineIndex) + 1);
+            throw error;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // Reads the lines of a catalogue file into a TMoriloCalc: services, channels with their link
 // checks, genre headings and packs, then resolves condition packs and nests the packs.
 // Problems of cross-reference go to the logger as one line each; malformed numbers and
-// missing fields raise an error that ends the load.
+// missing fields raise an error that ends the load and knows its line (EMoriloError::Line).
 
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@ public:
     void Load(const std::vector<std::string>& lines);
 
 private:
+    // One line that is neither empty nor a comment.
+    void ReadLine(const std::string& line);
     // Field k of the current line; raises EListError(k) when the line is shorter.
     const std::string& Field(size_t index) const;
     void ReportProblem(const std::string& subject, const std::string& message);
@@ -34,7 +36,12 @@ private:
     std::vector<std::string> Fields; // of the current line
     size_t LineIndex = 0;
     std::string CurrentGenre;
-    std::vector<TPackItem*> PendingItems; // items whose condition pack is still a name
+    // Items whose condition pack is still a name, with the line that names it.
+    struct TPendingItem {
+        TPackItem* Item;
+        size_t LineIndex;
+    };
+    std::vector<TPendingItem> PendingItems;
 };
 
 } // namespace morilo

@@ -27,29 +27,34 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
     };
     skipBlanks();
     while (pos < line.size()) {
+        // Each run of characters is appended whole: a field may be megabytes long.
         std::string field;
         if (line[pos] == '"') {
             ++pos;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    ++pos;
-                    if (pos < line.size() && line[pos] == '"') {
-                        field += '"';
-                        ++pos;
-                        continue;
-                    }
-                    break; // the closing quote
+            size_t run = pos; // the characters not yet appended start here
+            bool closed = false;
+            while (pos < line.size() && !closed) {
+                if (line[pos] != '"') {
+                    pos += CharLength(line, pos);
+                    continue;
                 }
-                const size_t length = CharLength(line, pos);
-                field.append(line.substr(pos, length));
-                pos += length;
+                field.append(line.substr(run, pos - run));
+                ++pos;
+                if (pos < line.size() && line[pos] == '"') {
+                    field += '"'; // a doubled quote
+                    ++pos;
+                    run = pos;
+                } else {
+                    closed = true;
+                }
             }
+            if (!closed)
+                field.append(line.substr(run, pos - run));
         } else {
-            while (pos < line.size() && line[pos] != ',' && !IsBlank(line[pos])) {
-                const size_t length = CharLength(line, pos);
-                field.append(line.substr(pos, length));
-                pos += length;
-            }
+            const size_t run = pos;
+            while (pos < line.size() && line[pos] != ',' && !IsBlank(line[pos]))
+                pos += CharLength(line, pos);
+            field.assign(line.substr(run, pos - run));
         }
         fields.push_back(std::move(field));
         skipBlanks();

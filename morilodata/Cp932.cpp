@@ -166,6 +166,17 @@ std::string Cp932ToUtf8(std::string_view sjis) {
     std::size_t i = 0;
     while (i < sjis.size()) {
         const auto byte = static_cast<unsigned char>(sjis[i]);
+        if (byte < 0x80 && byte != 0x5C) {
+            // A run of ASCII is the same in UTF-8, and is copied whole: a name may be long.
+            std::size_t end = i + 1;
+            while (end < sjis.size() && static_cast<unsigned char>(sjis[end]) < 0x80 &&
+                   sjis[end] != 0x5C) {
+                ++end;
+            }
+            out.append(sjis.substr(i, end - i));
+            i = end;
+            continue;
+        }
         if (!IsLeadByte(byte)) {
             AppendUtf8(out, SingleByteChar(byte));
             ++i;

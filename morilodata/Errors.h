@@ -16,8 +16,15 @@ public:
         : std::runtime_error(message), Text(message) {}
     const std::string& Message() const { return Text; }
 
+    // The line of the file being read where the error arose, counted from 1; 0 when the
+    // error belongs to no line. It is never part of the message, whose text stays as the
+    // window and the run show it; a catalogue check puts it in front.
+    int64_t Line() const { return LineNumber; }
+    void SetLine(int64_t line) { LineNumber = line; }
+
 private:
     std::string Text;
+    int64_t LineNumber = 0;
 };
 
 // The whole message of any error: Message() of the core's errors, what() of the others.

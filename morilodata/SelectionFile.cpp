@@ -1,6 +1,7 @@
 #include "SelectionFile.h"
 
 #include "Channel.h"
+#include "Errors.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "Request.h"
@@ -32,14 +33,22 @@ std::vector<std::string> SplitSelectionLines(std::string_view text) {
 }
 
 bool ApplyWantedNumbers(const TMoriloCalc& calc, TRequest& request,
-                        const std::vector<std::string>& numbers) {
+                        const std::vector<std::string>& numbers, std::vector<size_t>* unmatched) {
     bool found = false;
-    for (const std::string& text : numbers) {
-        const int32_t number = StrToInt(text);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        int32_t number = 0;
+        try {
+            number = StrToInt(numbers[i]);
+        } catch (EMoriloError& error) {
+            error.SetLine(static_cast<int64_t>(i) + 1);
+            throw;
+        }
         if (TChannel* channel = calc.FindChannelByNumber(number)) {
             request.SetChannelWanted(channel, true);
             request.SetServiceWanted(channel->Service, true);
             found = true;
+        } else if (unmatched != nullptr) {
+            unmatched->push_back(i);
         }
     }
     return found;

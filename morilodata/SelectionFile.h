@@ -21,11 +21,14 @@ std::string LoadSelectionText(const TNamedPath& file);
 std::vector<std::string> SplitSelectionLines(std::string_view text);
 
 // Makes every channel that a number names wanted and its service allowed, in order. Each
-// text is converted by the integer rules: one that does not convert raises EConvertError,
-// the earlier ones staying applied. Numbers that name no channel are skipped. Answers whether
-// any channel was found. Neither clears the selection before nor allows all services after.
+// text is converted by the integer rules: one that does not convert raises EConvertError
+// whose Line() is its position from 1, the earlier ones staying applied. Numbers that name
+// no channel are skipped (their positions from 0 are added to unmatched when it is given).
+// Answers whether any channel was found. Neither clears the selection before nor allows all
+// services after.
 bool ApplyWantedNumbers(const TMoriloCalc& calc, TRequest& request,
-                        const std::vector<std::string>& numbers);
+                        const std::vector<std::string>& numbers,
+                        std::vector<size_t>* unmatched = nullptr);
 
 // ApplyWantedNumbers over the lines of a selection text.
 bool ApplySelectionText(const TMoriloCalc& calc, TRequest& request, std::string_view text);

@@ -1,10 +1,10 @@
 #include "Session.h"
 
+#include "CatalogueFile.h"
 #include "MoriloCalc.h"
 #include "Request.h"
 #include "ResultList.h"
 #include "SelectionFile.h"
-#include "TextLines.h"
 
 namespace morilo {
 
@@ -47,7 +47,7 @@ void TSession::Run(ILogger& log, const TNamedPath& catalogue, const TApplySelect
     log.AddLine("read start.");
     {
         // The lines are freed as soon as the catalogue is built, also when building fails.
-        const std::vector<std::string> lines = ReadTextFileLines(catalogue);
+        const std::vector<std::string> lines = ReadCatalogueFile(catalogue);
         CalcPtr = std::make_unique<TMoriloCalc>(log, lines, catalogue.Name);
     }
     log.AddLine(CalcPtr->HeaderLine());

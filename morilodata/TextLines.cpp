@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -30,25 +31,59 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     return lines;
 }
 
-std::string ReadWholeFile(const TNamedPath& file) {
+namespace {
+
+// A device or a pipe is read in blocks of this size, each byte stored once until its end is
+// known: doubling one buffer would touch and copy the pages again and again.
+constexpr size_t BlockBytes = size_t{1} << 20;
+
+} // namespace
+
+std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
     struct TCloser {
         void operator()(std::FILE* handle) const { std::fclose(handle); }
     };
+    // A regular file says its size: one that is too large is refused before any byte is
+    // read, and the others are read in one block of their size and a byte more, which sees
+    // the end in one read.
+    std::error_code sizeError;
+    const bool regular = std::filesystem::is_regular_file(file.Path, sizeError);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(file.Path, sizeError) : 0;
+    if (regular && !sizeError && size > limit)
+        throw EFOpenError(file.Name, FileTooLargeReason);
     errno = 0;
     std::unique_ptr<std::FILE, TCloser> stream(std::fopen(file.Path.c_str(), "rb"));
     if (!stream)
         throw EFOpenError(file.Name, SystemErrorReason(errno));
-    std::string content;
-    char buffer[65536];
+    // The bytes are counted as they come (a file may also grow while it is read), and never
+    // more than one byte beyond the limit is read.
+    std::vector<std::string> blocks;
+    size_t total = 0;
+    size_t blockSize = regular && !sizeError ? static_cast<size_t>(size) + 1 : BlockBytes;
     for (;;) {
-        const size_t got = std::fread(buffer, 1, sizeof buffer, stream.get());
-        content.append(buffer, got);
-        if (got < sizeof buffer) {
+        std::string block(std::min(blockSize, limit - total + 1), '\0');
+        const size_t got = std::fread(block.data(), 1, block.size(), stream.get());
+        total += got;
+        if (total > limit)
+            throw EFOpenError(file.Name, FileTooLargeReason);
+        const bool end = got < block.size();
+        block.resize(got);
+        blocks.push_back(std::move(block));
+        if (end) {
             // A directory opens on some systems and fails on the first read.
             if (std::ferror(stream.get()))
                 throw EFOpenError(file.Name, SystemErrorReason(errno != 0 ? errno : EIO));
             break;
         }
+        blockSize = BlockBytes;
+    }
+    if (blocks.size() == 1)
+        return std::move(blocks.front());
+    std::string content;
+    content.reserve(total);
+    for (std::string& block : blocks) {
+        content += block;
+        std::string().swap(block); // so that the bytes are held twice one block at a time
     }
     return content;
 }

@@ -12,8 +12,20 @@
 
 namespace morilo::test {
 
+// Failure messages (an escaped exception's text, a compared byte string) that are not UTF-8
+// are the core's Shift-JIS: GoogleTest prints them converted to UTF-8. Call after
+// InitGoogleTest.
+void PrintFailuresInUtf8();
+
 std::string FixturePath(const std::string& name);
+// A file of the project's benchmark data (bench/data).
+std::string BenchDataPath(const std::string& name);
+// A file of the shared benchmark data beside the checkout; SharedBenchMissing() says why
+// checks against it skip (empty when it is there).
 std::string SharedBenchPath(const std::string& name);
+std::string SharedBenchMissing();
+// A file of the repository's data folder (the sample catalogue "morilo.txt").
+std::string DataPath(const std::string& name);
 std::string BinPath(const std::string& name);
 
 class TRecordingLogger : public ILogger {

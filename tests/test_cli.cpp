@@ -5,13 +5,18 @@
 #include "TestSupport.h"
 #include "TextLines.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace morilo {
@@ -221,6 +226,28 @@ TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
     std::filesystem::remove_all(folder);
 }
 
+// A catalogue saved as UTF-8 with the byte-order mark gives the same log, report and pack
+// texts as its Shift-JIS original.
+TEST(MoriloCli, Utf8CatalogueWithTheMarkReportsAsTheOriginal) {
+    test::TScratchDir shiftJis;
+    test::TScratchDir utf8;
+    const std::string sample = ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
+    shiftJis.Write("morilo.txt", sample);
+    utf8.Write("morilo.txt", "\xEF\xBB\xBF" + Cp932ToUtf8(sample));
+    for (const Args& arguments : {Args{"--want", "101,1101,1201,1205,1209", "--limit", "3"},
+                                  Args{"--want", "101,1101,1201", "--encoding", "shift_jis"},
+                                  Args{"--pack-info", "1201"}, Args{"--check"}}) {
+        Args withCatalogue = arguments;
+        withCatalogue.insert(withCatalogue.end(), {"--catalogue", "morilo.txt"});
+        const TRun original = Cli(withCatalogue, shiftJis.Path.string());
+        const TRun converted = Cli(withCatalogue, utf8.Path.string());
+        EXPECT_EQ(original.Status, 0) << original.Err;
+        EXPECT_EQ(MaskElapsed(converted.Out), MaskElapsed(original.Out)) << arguments[0];
+        EXPECT_EQ(converted.Err, original.Err) << arguments[0];
+        EXPECT_EQ(converted.Status, original.Status);
+    }
+}
+
 TEST(MoriloCli, PackInfo) {
     TRun run = Cli({"--catalogue", Fixture("example.txt"), "--pack-info", "101"});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -297,10 +324,10 @@ TEST(MoriloCli, Limit) {
 }
 
 TEST(MoriloCli, WithoutALimitSixResultsAreReported) {
-    const TRun run = Cli({"--catalogue", test::SharedBenchPath("sample-morilo.txt"), "--selection",
-                          test::SharedBenchPath("sample-morilo-sel-8.txt")});
+    const TRun run = Cli({"--catalogue", test::DataPath("morilo.txt"), "--selection",
+                          Fixture("sample-sel-4-variants.txt")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("Total Results: 29.\n\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Total Results: 20.\n\n"), std::string::npos) << run.Out;
     int headings = 0;
     for (size_t at = run.Out.find("\n#"); at != std::string::npos;
          at = run.Out.find("\n#", at + 1)) {
@@ -350,11 +377,21 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"bad --limit",
          {"--catalogue", example, "--want", "101", "--limit", "six"},
          "",
-         ExampleLog + "morilo-cli: 'six' は整数ではありません\n"},
+         ExampleLog + "morilo-cli: --limit: 'six' は整数ではありません\n"},
         {"bad --pack-info",
          {"--catalogue", example, "--pack-info", "0x"},
          "",
-         ExampleLog + "morilo-cli: '0x' は整数ではありません\n"},
+         ExampleLog + "morilo-cli: --pack-info: '0x' は整数ではありません\n"},
+        {"endless catalogue",
+         {"--catalogue", "/dev/zero"},
+         "",
+         "read start.\nmorilo-cli: ファイル \"/dev/zero\" は開けません。File too large (more "
+         "than 256 MiB)\n"},
+        {"endless selection",
+         {"--catalogue", example, "--selection", "/dev/zero"},
+         "",
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"/dev/zero\" は開けませ"
+         "ん。File too large (more than 256 MiB)\n"},
         {"nothing wanted",
          {"--catalogue", example, "--want", "5000"},
          "",
@@ -379,7 +416,8 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
 TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
     const std::string usage =
         "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
-        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n";
+        "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis] "
+        "[--format text|json|csv] [--jobs N] [--check] [--where] [--help] [--version]\n";
     struct TCase {
         Args Arguments;
         std::string Problem;
@@ -392,6 +430,11 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
              TCase{{"--encoding", "latin-1"}, "unknown encoding latin-1 (utf-8 or shift_jis)"},
              TCase{{"morilo.txt"}, "unexpected argument morilo.txt"},
              TCase{{"--limit", "1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--limit=1", "--limit", "2"}, "option --limit given twice"},
+             TCase{{"--check=yes"}, "option --check takes no value"},
+             TCase{{"--help=x"}, "option --help takes no value"},
+             TCase{{"--frob=1"}, "unknown option --frob"},
+             TCase{{"-x"}, "unknown option -x"},
          }) {
         const TRun run = Cli(c.Arguments);
         EXPECT_EQ(run.Status, 2) << c.Problem;
@@ -401,17 +444,203 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
 }
 
 TEST(MoriloCli, HelpPrintsTheUsage) {
-    const TRun run = Cli({"--help", "--frobnicate"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
-    EXPECT_NE(run.Out.find("--pack-info N"), std::string::npos);
-    EXPECT_EQ(run.Err, "");
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = Cli({help, "--frobnicate"});
+        EXPECT_EQ(run.Status, 0) << help;
+        EXPECT_EQ(run.Out.rfind("usage: morilo-cli [--catalogue FILE]", 0), 0u) << run.Out;
+        for (const char* option : {"--pack-info N", "--where", "-h, --help", "$XDG_DATA_HOME"}) {
+            EXPECT_NE(run.Out.find(option), std::string::npos) << help << " " << option;
+        }
+        EXPECT_EQ(run.Err, "") << help;
+    }
 
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("morilo-cli ", 0), 0u) << version.Out;
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
+}
+
+// A run whose standard output or standard error (the one named) is a pseudo-terminal in raw
+// mode; the other stream goes to a file. Out and Err are what each received.
+TRun RunOnTerminal(const Args& args, bool outIsTerminal) {
+    test::TScratchDir dir;
+    const std::string redirected = dir.File("redirected");
+    std::vector<std::string> argv = {test::BinPath("morilo-cli")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+
+    termios raw{};
+    cfmakeraw(&raw);
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, &raw, nullptr);
+    if (child == 0) {
+        const int file = ::open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, outIsTerminal ? STDERR_FILENO : STDOUT_FILENO);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    TRun run;
+    if (child < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
+    std::string terminal;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            terminal.append(buffer, static_cast<size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO: the child has closed its side of the terminal
+        }
+    }
+    ::close(master);
+    int raw_status = 0;
+    ::waitpid(child, &raw_status, 0);
+    run.Status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+    (outIsTerminal ? run.Out : run.Err) = terminal;
+    (outIsTerminal ? run.Err : run.Out) = ReadBytes(redirected);
+    return run;
+}
+
+// Whether a text holds a control byte that a terminal would act on.
+bool HoldsTerminalControl(const std::string& text, bool csv) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool allowed = byte == '\t' || byte == '\n' || (csv && byte == '\r');
+        if ((byte < 0x20 && !allowed) || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Catalogue text reaches a terminal with its control bytes shown as "?" (tab kept), in every
+// encoding and format; the same run into a file or a pipe keeps the bytes.
+TEST(MoriloCli, TerminalsGetNoControlBytesFromTheCatalogue) {
+    const std::string control = "\x1b]0;TITLE\x07\x1b[31mRED\x7f\tX";
+    const std::string shown = "?]0;TITLE??[31mRED?\tX";
+    test::TScratchDir dir;
+    const std::string catalogue =
+        dir.Write("ctrl.txt", "; " + control + "\r\nS,1,99,0,Svc,100,S\r\nC,1,\"" + control +
+                                  "\",100\r\nC,2,Two,200\r\nC,500,\"" + control + "!\",100\r\n" +
+                                  "P,\"" + control + " pack\",150,1,2\r\n");
+    struct TCase {
+        const char* What;
+        Args Arguments;
+        bool OnOut;        // standard output is the terminal, else standard error
+        std::string Shown; // on the terminal
+        std::string Kept;  // in the redirected stream
+        bool Csv = false;
+    };
+    const Args want = {"--catalogue", catalogue, "--want", "1,2"};
+    const auto with = [&](Args more) {
+        Args all = want;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::vector<TCase> cases = {
+        {"the report", want, true, "・" + shown + " pack 150円", "; " + control + "\n"},
+        {"the start-up log", want, false, "; " + shown + "\n", "・" + control + " pack 150円"},
+        {"Shift-JIS output", with({"--encoding", "shift_jis"}), true, shown + " pack 150",
+         "; " + control},
+        {"the loader's messages of a check",
+         {"--check", "--catalogue", catalogue},
+         true,
+         "Ch500\"" + shown + "!\": service not found!",
+         ""},
+        {"pack membership",
+         {"--catalogue", catalogue, "--pack-info", "1"},
+         true,
+         shown + " [Svc]\n",
+         "; " + control},
+        {"CSV keeps its record ends", with({"--format", "csv"}), true, "," + shown + " pack,150,",
+         "; " + control, true},
+        {"JSON", with({"--format", "json"}), true, "\\u001b[31mRED?\\tX pack", ""},
+        {"an argument in a usage error", {"--bad\x1b[2J"}, false, "unknown option --bad?[2J", ""},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunOnTerminal(c.Arguments, c.OnOut);
+        const std::string& terminal = c.OnOut ? run.Out : run.Err;
+        const std::string& redirected = c.OnOut ? run.Err : run.Out;
+        EXPECT_FALSE(HoldsTerminalControl(terminal, c.Csv)) << c.What << ":\n" << terminal;
+        EXPECT_NE(terminal.find(c.Shown), std::string::npos) << c.What << ":\n" << terminal;
+        EXPECT_NE(redirected.find(c.Kept), std::string::npos) << c.What << ":\n" << redirected;
+        if (c.Csv) {
+            EXPECT_NE(terminal.find(",false,false\r\n"), std::string::npos) << terminal;
+        }
+    }
+}
+
+// "--option=value" and "--option value" are one option.
+TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
+    const std::string catalogue = Fixture("example.txt");
+    for (const Args& attached : {
+             Args{"--catalogue=" + catalogue, "--want=101,201", "--limit=1", "--format=csv",
+                  "--jobs=2"},
+             Args{"--catalogue=" + catalogue, "--want", "101,201", "--limit=1", "--format", "csv",
+                  "--jobs=2"},
+         }) {
+        const TRun separate = Cli({"--catalogue", catalogue, "--want", "101,201", "--limit", "1",
+                                   "--format", "csv", "--jobs", "2"});
+        const TRun run = Cli(attached);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, separate.Out);
+        EXPECT_NE(run.Out.find("101"), std::string::npos) << run.Out;
+    }
+    // Only the first "=" separates: the rest belongs to the value.
+    const TRun equals = Cli({"--catalogue=" + catalogue + "=x", "--want=101"});
+    EXPECT_EQ(equals.Status, 1);
+    EXPECT_NE(equals.Err.find(catalogue + "=x"), std::string::npos) << equals.Err;
+}
+
+// --where prints the files that a run would use: beside the program (a build folder), a
+// given catalogue with its sel.txt, a given selection, and, for a program without a catalogue
+// beside it, the XDG data folders.
+TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
+    const std::string bin = std::filesystem::path(test::BinPath("morilo-cli")).parent_path();
+    EXPECT_EQ(Cli({"--where"}).Out, bin + "/morilo.txt\n" + bin + "/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue", "/x/y/c.txt"}).Out, "/x/y/c.txt\n/x/y/sel.txt\n");
+    EXPECT_EQ(Cli({"--where", "--catalogue=c.txt", "--selection=s.txt"}).Out, "c.txt\ns.txt\n");
+
+    test::TScratchDir dir;
+    const std::filesystem::path program = dir.Path / "bin" / "morilo-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    const std::string home = dir.File("home");
+    const std::string system = dir.File("system");
+    std::filesystem::create_directories(system + "/morilo");
+    std::filesystem::copy_file(test::BinPath("morilo.txt"), system + "/morilo/morilo.txt");
+    const std::string environment = "export HOME=" + Quote(home) +
+                                    " XDG_DATA_DIRS=" + Quote("relative:" + system) +
+                                    "; unset XDG_DATA_HOME; ";
+    const TRun installed = RunProgram(program.string(), {"--where"}, dir.File(""), environment);
+    EXPECT_EQ(installed.Status, 0) << installed.Err;
+    EXPECT_EQ(installed.Out,
+              system + "/morilo/morilo.txt\n" + home + "/.local/share/morilo/sel.txt\n");
+
+    // The installed tool calculates the selection that the window saved for the user.
+    std::filesystem::create_directories(home + "/.local/share/morilo");
+    dir.Write("home/.local/share/morilo/sel.txt", "101\r\n201\r\n");
+    const TRun run = RunProgram(program.string(), {"--limit", "1"}, dir.File(""), environment);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: "), std::string::npos) << run.Out;
+
+    // The user's own catalogue comes first.
+    const std::string own = dir.File("own");
+    std::filesystem::create_directories(own + "/morilo");
+    dir.Write("own/morilo/morilo.txt", "; own\r\n");
+    EXPECT_EQ(RunProgram(program.string(), {"--where"}, dir.File(""),
+                         environment + "export XDG_DATA_HOME=" + Quote(own) + "; ")
+                  .Out,
+              own + "/morilo/morilo.txt\n" + own + "/morilo/sel.txt\n");
 }
 
 TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
@@ -437,19 +666,16 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
 #endif
-    const std::string catalogue = test::SharedBenchPath("bench-large.txt");
-    const std::string selection = test::SharedBenchPath("bench-large-sel-80.txt");
-    if (!std::filesystem::exists(catalogue) || !std::filesystem::exists(selection)) {
-        GTEST_SKIP() << "no shared bench catalogues";
-    }
-    // Keeping every one of its 30 million results needs gigabytes; 300 MB runs out early.
+    const std::string catalogue = test::BenchDataPath("gen-large.txt");
+    const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
+    // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
     const TRun run =
         RunProgram(test::BinPath("morilo-cli"),
                    {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
                    MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
-    EXPECT_EQ(LastLine(run.Err), "morilo-cli: std::bad_alloc");
+    EXPECT_EQ(LastLine(run.Err), "morilo-cli: out of memory");
 }
 
 } // namespace

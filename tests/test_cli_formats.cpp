@@ -443,12 +443,9 @@ TEST(CliFormats, EveryThreadCountPrintsTheSameOutput) {
          "100"},
         {"--catalogue", Fixture("wrapping-totals.txt"), "--want", "101,102,1101,1102"},
     };
-    // 32 variants and some 2900 results, many of equal total.
-    const std::string medium = test::SharedBenchPath("bench-medium.txt");
-    const std::string mediumSelection = test::SharedBenchPath("bench-medium-sel-25.txt");
-    if (std::filesystem::exists(medium) && std::filesystem::exists(mediumSelection)) {
-        runs.push_back({"--catalogue", medium, "--selection", mediumSelection, "--limit", "40"});
-    }
+    // 32 variants and 16 000 results, many of equal total.
+    runs.push_back({"--catalogue", test::BenchDataPath("gen-medium.txt"), "--selection",
+                    test::BenchDataPath("gen-medium-sel-25.txt"), "--limit", "40"});
     for (const Args& arguments : runs) {
         for (const std::string format : {"text", "json"}) {
             const TRun one = Cli(With(arguments, {"--format", format, "--jobs", "1"}));
@@ -460,19 +457,6 @@ TEST(CliFormats, EveryThreadCountPrintsTheSameOutput) {
                     << arguments[1] << ", " << format << ", --jobs " << jobs;
             }
         }
-    }
-}
-
-TEST(CliCheck, CleanCatalogueGivesNothingAndStatusZero) {
-    for (const Args& arguments : {
-             Args{"--check", "--catalogue", Fixture("example.txt")},
-             Args{"--check", "--catalogue", SampleCatalogue()},
-             Args{"--check", "--catalogue", Fixture("example.txt"), "--want", "101,5000"},
-         }) {
-        const TRun run = Cli(arguments);
-        EXPECT_EQ(run.Status, 0) << arguments.back();
-        EXPECT_EQ(run.Out, "") << arguments.back();
-        EXPECT_EQ(run.Err, "") << arguments.back();
     }
 }
 
@@ -488,57 +472,96 @@ TEST(CliCheck, PrintsTheLoadersMessagesOnStandardOutput) {
     EXPECT_EQ(run.Err, "");
 }
 
-TEST(CliCheck, FileErrorsEndTheCheckWithStatusOne) {
+// What a check says, for a catalogue author: the loader's messages and the numbers of a
+// selection that name no channel on standard output, a load-stopping error with the file and
+// line it comes from, and a one-line summary on standard error when all is well.
+TEST(CliCheck, SaysWhereEachProblemIs) {
     test::TScratchDir dir;
     const std::string problems = Fixture("example-with-problems.txt");
-    const std::string broken =
-        dir.Write("broken.txt", ReadWholeFile(problems) + "C,12x,Broken,100\r\n");
+    const std::string example = Fixture("example.txt");
+    const std::string problemsText = ReadWholeFile(problems);
+    const size_t problemLines = SplitTextLines(problemsText).size();
+    const std::string broken = dir.Write("broken.txt", problemsText + "C,12x,Broken,100\r\n");
+    const std::string brokenLine = std::to_string(problemLines + 1);
+    test::TRecordingLogger brokenMessages;
+    test::LoadCatalogue(SplitTextLines(problemsText), brokenMessages, broken);
+    ASSERT_EQ(brokenMessages.Lines.size(), 7u);
+    const std::string shortLine =
+        dir.Write("short.txt", "; short\r\nS,1,99,0,Svc,100,S\r\n\r\nC,5,Five\r\n");
+    const std::string noCondition =
+        dir.Write("cond.txt", "; c\r\nS,1,99,0,Svc,100,S\r\nC,1,One,100\r\n"
+                              "P,Pack,300,1\r\nC,2,Two,100(Missing/50)\r\n");
     const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
-    const std::string goodSelection = dir.Write("sel.txt", "101\r\n9999\r\n");
+    const std::string selection = dir.Write("sel.txt", "101\r\n9999\r\n$66\r\n 7\r\n");
+    const std::string exampleSummary = example + ": 2 services, 7 channels, 6 packs\n";
     struct TCase {
         const char* What;
         Args Arguments;
-        size_t Messages; // lines on standard output
-        std::string Err;
+        Lines Out;       // the messages
+        std::string Err; // the whole standard error
         int Status;
     };
     const std::vector<TCase> cases = {
-        {"missing catalogue",
+        {"a clean catalogue", {"--catalogue", example}, {}, exampleSummary, 0},
+        {"the sample catalogue",
+         {"--catalogue", SampleCatalogue()},
+         {},
+         SampleCatalogue() + ": 3 services, 119 channels, 26 packs\n",
+         0},
+        {"a clean selection", {"--catalogue", example, "--want", "101,$66"}, {}, exampleSummary, 0},
+        {"a missing selection file selects nothing",
+         {"--catalogue", example, "--selection", dir.File("none.txt")},
+         {},
+         exampleSummary,
+         0},
+        {"numbers of a selection file that name no channel",
+         {"--catalogue", example, "--selection", selection},
+         {selection + "(2): no channel numbered 9999", selection + "(4): no channel numbered  7"},
+         "",
+         1},
+        {"--want numbers that name no channel",
+         {"--catalogue", example, "--want", "101,10100,+5000"},
+         {"--want: no channel numbered 10100", "--want: no channel numbered +5000"},
+         "",
+         1},
+        {"a missing catalogue",
          {"--catalogue", dir.File("missing.txt")},
-         0,
+         {},
          "morilo-cli: ファイル \"" + dir.File("missing.txt") +
              "\" は開けません。No such file or directory\n",
          1},
-        {"the messages before the error, then the error",
+        {"the messages before the error, then the error and its line",
          {"--catalogue", broken},
-         7,
-         "morilo-cli: '12x' は整数ではありません\n",
+         brokenMessages.Lines,
+         "morilo-cli: " + broken + "(" + brokenLine + "): '12x' は整数ではありません\n",
+         1},
+        {"a line without a field",
+         {"--catalogue", shortLine},
+         {},
+         "morilo-cli: " + shortLine + "(4): リストのインデックスが範囲を超えています (3)\n",
+         1},
+        {"a condition pack that is not in the catalogue, at the line that names it",
+         {"--catalogue", noCondition},
+         {},
+         "morilo-cli: " + noCondition +
+             "(5): the price of \"Two\" names the condition pack \"Missing\", which is not in "
+             "the catalogue\n",
          1},
         {"a selection line that does not convert",
-         {"--catalogue", Fixture("example.txt"), "--selection", badSelection},
-         0,
-         "morilo-cli: '1O1' は整数ではありません\n",
+         {"--catalogue", example, "--selection", badSelection},
+         {},
+         "morilo-cli: " + badSelection + "(2): '1O1' は整数ではありません\n",
          1},
         {"a --want item that does not convert",
-         {"--catalogue", Fixture("example.txt"), "--want", "101,"},
-         0,
-         "morilo-cli: '' は整数ではありません\n",
+         {"--catalogue", example, "--want", "101,"},
+         {},
+         "morilo-cli: --want: '' は整数ではありません\n",
          1},
-        {"a clean selection (numbers that name no channel are skipped)",
-         {"--catalogue", Fixture("example.txt"), "--selection", goodSelection},
-         0,
-         "",
-         0},
-        {"a missing selection file selects nothing",
-         {"--catalogue", Fixture("example.txt"), "--selection", dir.File("none.txt")},
-         0,
-         "",
-         0},
     };
     for (const TCase& c : cases) {
         const TRun run = Cli(With(c.Arguments, {"--check"}));
         EXPECT_EQ(run.Status, c.Status) << c.What;
-        EXPECT_EQ(SplitLines(run.Out).size(), c.Messages) << c.What << "\n" << run.Out;
+        EXPECT_EQ(SplitLines(run.Out), c.Out) << c.What;
         EXPECT_EQ(run.Err, c.Err) << c.What;
     }
 }

@@ -142,17 +142,17 @@ TEST(ResultListTest, ClearForgetsResultsAndCount) {
 // A real search with tens of thousands of results, many of equal total, over eight variants.
 TEST(ResultListTest, BoundedSearchEqualsTheHeadOfTheFullSortedSearch) {
     const bench::TBenchPair pair = bench::LoadBenchPair(
-        MORILO_SHARED_BENCH_DIR, bench::TBenchPairName{"bench-medium", "bench-medium-sel-50"});
+        MORILO_BENCH_DATA_DIR, bench::TBenchPairName{"gen-medium", "gen-medium-sel-40"});
     TResultList full;
     SearchAllVariants(*pair.Calc, *pair.Request, full);
-    ASSERT_EQ(full.Count(), 68592);
+    ASSERT_EQ(full.Count(), 77785);
     full.Sort();
     const std::vector<std::string> all = Describe(full);
     for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}, size_t{5000}}) {
         TResultList bounded(capacity);
         SearchAllVariants(*pair.Calc, *pair.Request, bounded);
         bounded.Sort();
-        EXPECT_EQ(bounded.Count(), 68592);
+        EXPECT_EQ(bounded.Count(), 77785);
         EXPECT_EQ(Describe(bounded), std::vector<std::string>(all.begin(), all.begin() + capacity))
             << "capacity " << capacity;
     }

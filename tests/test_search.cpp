@@ -247,28 +247,23 @@ TEST(SearchTest, NoResultListsASingleWithoutAPrice) {
               (TResults{"v0 Pick1 | 101 | 600", "v0 Both | | 1000"}));
 }
 
-// The counts of the shared data's table, every pair but the heaviest (the benchmark's).
-TEST(SearchBenchPairsTest, WorkCountsMatchTheDataTable) {
-    struct TRow {
-        const char* Selection;
-        int64_t Variants;
-        int64_t Steps;
-        int64_t Results;
-    };
-    const TRow rows[] = {
-        {"sample-morilo-sel-8", 4, 38, 29},          {"bench-small-sel-5", 2, 6, 6},
-        {"bench-small-sel-15", 2, 56, 30},           {"bench-small-sel-30", 4, 668, 378},
-        {"bench-medium-sel-10", 4, 36, 28},          {"bench-medium-sel-25", 32, 3558, 2906},
-        {"bench-medium-sel-50", 8, 85740, 68592},    {"bench-large-sel-20", 8, 720, 420},
-        {"bench-large-sel-60", 8, 4934448, 2504560},
-    };
-    for (const TRow& row : rows) {
+struct TWorkRow {
+    const char* Selection;
+    int64_t Variants;
+    int64_t Steps;
+    int64_t Results;
+};
+
+// Runs every variant of each row's pair and compares the search's work with the row.
+void ExpectWork(const std::string& folder, const std::vector<bench::TBenchPairName>& names,
+                const std::vector<TWorkRow>& rows) {
+    for (const TWorkRow& row : rows) {
         const bench::TBenchPairName* name = nullptr;
-        for (const bench::TBenchPairName& pair : bench::BenchPairNames())
+        for (const bench::TBenchPairName& pair : names)
             if (pair.Selection == row.Selection)
                 name = &pair;
         ASSERT_NE(name, nullptr) << row.Selection;
-        const bench::TBenchPair pair = bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, *name);
+        const bench::TBenchPair pair = bench::LoadBenchPair(folder, *name);
         EXPECT_TRUE(pair.LoaderMessages.empty()) << row.Selection;
         TResultList results(100);
         TSearchStats stats;
@@ -280,21 +275,59 @@ TEST(SearchBenchPairsTest, WorkCountsMatchTheDataTable) {
     }
 }
 
+// The work of the project's own pairs, every pair but the heaviest (the benchmark's). The
+// results agree with the literal search (below); a change of these counts is a change of
+// what the search visits or records.
+TEST(SearchBenchPairsTest, WorkCountsOfTheProjectsPairsStayTheSame) {
+    ExpectWork(MORILO_BENCH_DATA_DIR, bench::BenchPairNames(),
+               {
+                   {"gen-small-sel-5", 2, 17, 12},
+                   {"gen-small-sel-15", 2, 274, 150},
+                   {"gen-small-sel-30", 4, 18952, 12400},
+                   {"gen-medium-sel-10", 4, 172, 94},
+                   {"gen-medium-sel-25", 32, 34109, 16000},
+                   {"gen-medium-sel-40", 8, 311116, 77785},
+                   {"gen-large-sel-20", 8, 944, 512},
+                   {"gen-large-sel-60", 8, 316828, 53380},
+                   {"gen-large-sel-80", 8, 6039664, 512552},
+               });
+}
+
+// The exact counts that the shared data's README gives, every pair but the heaviest.
+TEST(SearchBenchPairsTest, WorkCountsMatchTheSharedDataTable) {
+    if (const std::string missing = SharedBenchMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ExpectWork(MORILO_SHARED_BENCH_DIR, bench::SharedBenchPairNames(),
+               {
+                   {"sample-morilo-sel-8", 4, 38, 29},
+                   {"bench-small-sel-5", 2, 6, 6},
+                   {"bench-small-sel-15", 2, 56, 30},
+                   {"bench-small-sel-30", 4, 668, 378},
+                   {"bench-medium-sel-10", 4, 36, 28},
+                   {"bench-medium-sel-25", 32, 3558, 2906},
+                   {"bench-medium-sel-50", 8, 85740, 68592},
+                   {"bench-large-sel-20", 8, 720, 420},
+                   {"bench-large-sel-60", 8, 4934448, 2504560},
+               });
+}
+
+// Result by result, on the pairs that the literal search finishes quickly.
 TEST(SearchBenchPairsTest, AgreesWithTheLiteralSearchResultByResult) {
-    for (const char* selectionName :
-         {"sample-morilo-sel-8", "bench-small-sel-5", "bench-small-sel-15", "bench-small-sel-30",
-          "bench-medium-sel-10", "bench-medium-sel-25", "bench-medium-sel-50",
-          "bench-large-sel-20"}) {
-        for (const bench::TBenchPairName& name : bench::BenchPairNames()) {
-            if (name.Selection != selectionName)
-                continue;
-            TSelection selection;
-            bench::TBenchPair pair = bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, name);
-            selection.Calc = std::move(pair.Calc);
-            selection.Request = std::move(pair.Request);
-            SCOPED_TRACE(selectionName);
-            EXPECT_FALSE(SearchBoth(selection).empty());
-        }
+    std::vector<std::pair<std::string, bench::TBenchPairName>> pairs;
+    for (const bench::TBenchPairName& name : bench::BenchPairNames())
+        if (name.Catalogue != "gen-large" || name.Selection == "gen-large-sel-20")
+            pairs.emplace_back(MORILO_BENCH_DATA_DIR, name);
+    if (SharedBenchMissing().empty())
+        for (const bench::TBenchPairName& name : bench::SharedBenchPairNames())
+            if (name.Catalogue != "bench-large" || name.Selection == "bench-large-sel-20")
+                pairs.emplace_back(MORILO_SHARED_BENCH_DIR, name);
+    for (const auto& [folder, name] : pairs) {
+        TSelection selection;
+        bench::TBenchPair pair = bench::LoadBenchPair(folder, name);
+        selection.Calc = std::move(pair.Calc);
+        selection.Request = std::move(pair.Request);
+        SCOPED_TRACE(name.Selection);
+        EXPECT_FALSE(SearchBoth(selection).empty());
     }
 }
 

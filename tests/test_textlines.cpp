@@ -2,13 +2,17 @@
 
 #include "Errors.h"
 #include "ExecutableFolder.h"
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace morilo {
 namespace {
@@ -69,6 +73,67 @@ TEST(TextLines, UnreadableFilesRaiseTheOpenErrorWithTheSystemReason) {
         ADD_FAILURE() << "no error for a folder";
     } catch (const EFOpenError& error) {
         EXPECT_EQ(std::string(error.what()).rfind(FileHead + folder + CannotOpen, 0), 0u);
+    }
+}
+
+// Files that no one means as a catalogue or selection: reading stops at the limit, whatever
+// the source, and ends with the open error whose reason says so.
+TEST(TextLines, HostileFilesEndAtTheSizeLimit) {
+    test::TScratchDir dir;
+    const std::string tooLarge = FileHead + "%" + CannotOpen + FileTooLargeReason;
+    // A sparse file says its size at once: refused before a byte is read.
+    const std::string huge = dir.File("huge.txt");
+    std::filesystem::resize_file(dir.Write("huge.txt", ""), MaxFileBytes + 1);
+    const std::string limitSized = dir.File("limit.txt");
+    std::filesystem::resize_file(dir.Write("limit.txt", ""), 1000);
+    // A pipe has no size: its bytes are counted as they come.
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN); // a writer outlived by its reader gets an error instead
+    struct TCase {
+        const char* What;
+        std::string Path;
+        size_t Limit;
+        std::string PipeBytes; // written into the pipe while it is read
+        std::string Expected;  // the content, or the error with % for the name
+        bool Fails;
+    };
+    const std::vector<TCase> cases = {
+        {"an endless device", "/dev/zero", MaxFileBytes, "", tooLarge, true},
+        {"an endless device, small limit", "/dev/zero", 100000, "", tooLarge, true},
+        {"a file larger than the limit", huge, MaxFileBytes, "", tooLarge, true},
+        {"a file one byte over", limitSized, 999, "", tooLarge, true},
+        {"a file of the limit", limitSized, 1000, "", std::string(1000, '\0'), false},
+        {"an empty device", "/dev/null", 10, "", "", false},
+        {"a pipe one byte over", fifo, 70000, std::string(70001, 'x'), tooLarge, true},
+        {"a pipe of the limit", fifo, 70000, std::string(70000, 'x'), std::string(70000, 'x'),
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::thread writer;
+        if (!c.PipeBytes.empty()) {
+            writer = std::thread([&] {
+                // The writer ends when the reader closes the pipe early.
+                std::FILE* pipe = std::fopen(c.Path.c_str(), "wb");
+                ASSERT_NE(pipe, nullptr);
+                std::fwrite(c.PipeBytes.data(), 1, c.PipeBytes.size(), pipe);
+                std::fclose(pipe);
+            });
+        }
+        try {
+            const std::string content = ReadWholeFile(c.Path, c.Limit);
+            EXPECT_FALSE(c.Fails);
+            EXPECT_EQ(content, c.Expected);
+        } catch (const EFOpenError& error) {
+            EXPECT_TRUE(c.Fails) << error.what();
+            std::string expected = c.Expected;
+            expected.replace(expected.find('%'), 1, c.Path);
+            EXPECT_EQ(error.Message(), expected);
+        }
+        if (writer.joinable()) {
+            writer.join();
+        }
     }
 }
 

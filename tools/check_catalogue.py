@@ -323,6 +323,10 @@ def main() -> int:
     parser.add_argument("file", help="the catalogue file to check")
     path = parser.parse_args().file
     data = pathlib.Path(path).read_bytes()
+    if data.startswith(b"\xef\xbb\xbf"):
+        # UTF-8 with the byte-order mark, converted as the program converts it.
+        data = (data[3:].decode("utf-8", errors="replace").replace("\u00a5", "\\")
+                .encode("cp932", errors="replace"))
     catalogue = Catalogue(path)
     try:
         catalogue.load(data)

@@ -4,6 +4,7 @@
 #include "DisplayText.h"
 #include "GuiTestSupport.h"
 #include "MoriloApplication.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QLocale>
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     morilo::TMoriloApplication application(argc, argv, morilo::test::ApplicationBoxes());
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());
     ::testing::InitGoogleTest(&argc, argv);
+    morilo::test::PrintFailuresInUtf8();
     return RUN_ALL_TESTS();
 }

@@ -79,10 +79,10 @@ void CloseWhenShown(TShowWatcher& watcher, TProgressDialog& dialog,
 
 class CalculationWindowTest : public ::testing::Test, public TFormFixture {
 protected:
-    // The sample catalogue with a selection of 4 variants and 29 results.
+    // The sample catalogue with a selection of 4 variants and 20 results.
     void SetUp() override {
-        Folder.CopyIn(SharedBenchPath("sample-morilo.txt"), "morilo.txt");
-        Folder.CopyIn(SharedBenchPath("sample-morilo-sel-8.txt"), "sel.txt");
+        Folder.CopyIn(DataPath("morilo.txt"), "morilo.txt");
+        Folder.CopyIn(FixturePath("sample-sel-4-variants.txt"), "sel.txt");
         Reopen();
         Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
         Form->SetProgressDialog(Dialog.get());
@@ -125,7 +125,7 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
 
     PressCalc();
     QStringList expected{QStringLiteral("Calculating..."), QStringLiteral("Elapsed time: 0ms."),
-                         QStringLiteral("Sorting..."), QStringLiteral("Total Results: 29."),
+                         QStringLiteral("Sorting..."), QStringLiteral("Total Results: 20."),
                          QString()};
     EXPECT_EQ(Log(), expected + report);
     EXPECT_TRUE(Form->HasResults());
@@ -137,7 +137,7 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
     // spin field's value at that moment.
     Form->SpinEdit1->setValue(2);
     PressCalc();
-    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 29."), QString()} +
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 20."), QString()} +
                       ExpectedReport(4, 2)));
 
     // Selecting a row drops the kept results: the next press searches again.
@@ -217,7 +217,7 @@ TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
         ClickRow(Form->ListView1, row++); // drops the kept results
         PressCalc();
         EXPECT_EQ(Watcher->Shows, later > 1000 ? 1 : 0);
-        EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+        EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_TRUE(Form->isEnabled());
         if (later > 1000) {
@@ -232,7 +232,7 @@ TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) 
     Form->SetRunJobs(1);
     int64_t firstVariantCount = 0;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
-    ASSERT_LT(firstVariantCount, 29);
+    ASSERT_LT(firstVariantCount, 20);
     int row = 0;
     for (const auto& way : ClosingWays) {
         SCOPED_TRACE(way.Name);
@@ -258,7 +258,7 @@ TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) 
     Clock.Source = [] { return 0u; };
     PressCalc();
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
-    EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 29."));
+    EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
 }
 
 // Counts the paint events of the widgets it watches.

@@ -477,22 +477,22 @@ TEST_F(MoriloFormTest, PackMemoAndTooltipTellWhichPricedPacksCarryTheChannel) {
 }
 
 TEST_F(MoriloFormTest, LargeCatalogueFillsSortsAndTicks) {
-    Folder.CopyIn(SharedBenchPath("bench-large.txt"), "morilo.txt");
-    Folder.CopyIn(SharedBenchPath("bench-large-sel-80.txt"), "sel.txt");
+    Folder.CopyIn(BenchDataPath("gen-large.txt"), "morilo.txt");
+    Folder.CopyIn(BenchDataPath("gen-large-sel-80.txt"), "sel.txt");
     Reopen();
     TMoriloForm& form = *Form;
     ASSERT_TRUE(form.Ready());
     const int rows = form.ChannelModel->RowCount();
-    EXPECT_EQ(rows, 1526);
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("80/1526"));
+    EXPECT_EQ(rows, 548); // the services that the selection touches
+    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("80/548"));
     for (int column : {4, 3, 2, 1, 0}) {
         ClickHeader(form.ListView1, column);
         EXPECT_EQ(form.ChannelModel->RowCount(), rows);
     }
     SetChecked(form.ListView1, rows - 1, !form.ChannelModel->Row(rows - 1).Checked);
-    EXPECT_NE(form.SelCountLabel->text(), QStringLiteral("80/1526"));
+    EXPECT_NE(form.SelCountLabel->text(), QStringLiteral("80/548"));
     QTest::mouseClick(form.ResetButton, Qt::LeftButton);
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/1526"));
+    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/548"));
 }
 
 } // namespace

@@ -1,0 +1,233 @@
+// The window's files on a user's machine: an installed window keeps the ticks in the user's
+// data folder; a folder name that is not UTF-8 saves where it reads; a save under a file-size
+// limit is a failed save, not a killed program; a save keeps the old file's permissions, owner
+// and link; the program answers --help and --version, and explains a missing display.
+
+#include "DataFiles.h"
+#include "Errors.h"
+#include "GuiTestSupport.h"
+#include "Request.h"
+#include "SelectionSave.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace morilo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ListsCatalogue = GuiFixturePath("lists.txt");
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    UserFilesTest() : Root(fs::path(Scratch.path().toStdString())) {}
+
+    // A window over files, ticks channel 101 and closes with the answer Yes.
+    bool TickAndClose(const TDataFiles& files) {
+        Form = std::make_unique<TMoriloForm>(Clock, files, Boxes);
+        if (!Form->Ready())
+            return false;
+        SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
+        Boxes.Answers = {TSaveAnswer::Yes};
+        return Form->close();
+    }
+
+    QTemporaryDir Scratch;
+    fs::path Root;
+    TScriptedBoxes Boxes;
+    TFakeClock Clock;
+    std::unique_ptr<TMoriloForm> Form;
+};
+
+// Installed: no catalogue beside the program, the sample in the system's data folder, the
+// user's data folder not made yet.
+TEST_F(UserFilesTest, InstalledWindowKeepsTheTicksInTheUsersDataFolder) {
+    const fs::path home = Root / "home/.local/share";
+    const fs::path system = Root / "usr/share";
+    fs::create_directories(Root / "usr/bin");
+    WriteFile(system / "morilo/morilo.txt", ReadBytes(ListsCatalogue));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.string()));
+    qputenv("XDG_DATA_DIRS",
+            QByteArray::fromStdString((Root / "usr/local/share").string() + ":" + system.string()));
+    TDataEnvironment environment = ProgramEnvironment();
+    environment.ExecutableFolder = (Root / "usr/bin").string();
+    const TDataFiles files = LocateDataFiles(environment);
+    ASSERT_EQ(files.Catalogue, (system / "morilo/morilo.txt").string());
+
+    ASSERT_TRUE(TickAndClose(files)) << (Boxes.Errors.empty() ? "" : Boxes.Errors[0].toStdString());
+    EXPECT_EQ(ReadBytes((home / "morilo/sel.txt").string()), "101\r\n");
+    EXPECT_EQ(fs::status(home / "morilo").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(system / "morilo/sel.txt"));
+
+    // The next start shows the tick again.
+    Form = std::make_unique<TMoriloForm>(Clock, LocateDataFiles(environment), Boxes);
+    EXPECT_TRUE(ChannelChecked(*Form, 101));
+    EXPECT_FALSE(ChannelChecked(*Form, 103));
+    EXPECT_TRUE(Boxes.Errors.empty());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+}
+
+// A folder unpacked from a Windows zip: "モリロ" in Shift-JIS bytes. Beside it, the folder
+// that a decoding to U+FFFD would name: nothing may be written there.
+TEST_F(UserFilesTest, FolderNameInShiftJisSavesWhereItReads) {
+    const std::string sjis = "sjis-\x83\x82\x83\x8a\x83\x8d";
+    const fs::path folder = Root / sjis;
+    const fs::path decoded = Root / "sjis-\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    fs::create_directories(decoded);
+    WriteFile(folder / "morilo.txt", ReadBytes(ListsCatalogue));
+
+    ASSERT_TRUE(TickAndClose(TDataFiles(folder.string())));
+    EXPECT_EQ(ReadBytes((folder / "sel.txt").string()), "101\r\n");
+    EXPECT_TRUE(fs::is_empty(decoded));
+    Form = std::make_unique<TMoriloForm>(Clock, TDataFiles(folder.string()), Boxes);
+    EXPECT_TRUE(ChannelChecked(*Form, 101));
+
+    // A failed save there names the folder as the user knows it.
+    fs::remove(folder / "sel.txt");
+    fs::create_directory(folder / "sel.txt");
+    SetChecked(Form->ListView1, ChannelRow(*Form, 103), true);
+    Boxes.Answers = {TSaveAnswer::Yes};
+    EXPECT_FALSE(Form->close());
+    ASSERT_EQ(Boxes.Errors.size(), 1u);
+    EXPECT_TRUE(
+        Boxes.Errors[0].contains(QStringLiteral("sjis-モリロ/sel.txt\" を作成できません。")))
+        << Boxes.Errors[0].toStdString();
+}
+
+// The program's own signal setting, in a child process that starts with the default action
+// (the end of the process): the save past the limit throws, the old file stays.
+TEST_F(UserFilesTest, SaveUnderAFileSizeLimitFailsInsteadOfEndingTheProgram) {
+    const std::string path = (Root / "sel.txt").string();
+    const std::string old = "101\r\n";
+    WriteFile(path, old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        IgnoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            SaveSelectionText(path, std::string(4096, '1'));
+        } catch (const EFCreateError&) {
+            _exit(0);
+        }
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path), old);
+    for (const fs::directory_entry& entry : fs::directory_iterator(Root))
+        EXPECT_EQ(entry.path().filename(), "sel.txt"); // no temporary file left
+}
+
+TEST_F(UserFilesTest, SaveKeepsPermissionsOwnerAndLink) {
+    const fs::path real = Root / "real/sel.txt";
+    WriteFile(real, "101\r\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    // Only a process that may give files away (root) can show that the owner is kept; for
+    // others the old file is their own.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(real.c_str(), &before), 0);
+    const fs::path link = Root / "sel.txt";
+    fs::create_symlink("real/sel.txt", link);
+
+    SaveSelectionText(link.string(), "103\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real/sel.txt");
+    EXPECT_EQ(ReadBytes(real.string()), "103\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_NE(after.st_ino, before.st_ino); // replaced, not rewritten in place
+
+    // A new file gets what creating it gives: 0666 less the umask.
+    const mode_t mask = umask(022);
+    SaveSelectionText((Root / "new/sel.txt").string(), "");
+    umask(mask);
+    EXPECT_EQ(fs::status(Root / "new/sel.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+}
+
+struct TProgramRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// The window program with environment assignments before it ("env -u DISPLAY ...").
+TProgramRun RunWindowProgram(const std::string& environment, const std::string& arguments) {
+    QTemporaryDir capture;
+    const std::string out = capture.filePath(QStringLiteral("out")).toStdString();
+    const std::string err = capture.filePath(QStringLiteral("err")).toStdString();
+    const std::string command = "env " + environment + " '" + BinPath("morilo") + "' " + arguments +
+                                " >'" + out + "' 2>'" + err + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+}
+
+TEST(WindowProgram, AnswersHelpAndVersionWithoutADisplay) {
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+    const TProgramRun version = RunWindowProgram(noDisplay, "--version");
+    EXPECT_EQ(version.Status, 0) << version.Err;
+    EXPECT_EQ(version.Out, "morilo " MORILO_TEST_VERSION "\n");
+
+    for (const char* help : {"--help", "-h"}) {
+        const TProgramRun run = RunWindowProgram(noDisplay, help);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out.rfind("usage: morilo [FILE]", 0), 0u) << run.Out;
+        const std::string bin = fs::path(BinPath("morilo")).parent_path().string();
+        EXPECT_NE(run.Out.find("  catalogue: " + bin + "/morilo.txt\n"), std::string::npos)
+            << run.Out;
+        EXPECT_NE(run.Out.find("/morilo/morilo.txt\n"), std::string::npos) << run.Out;
+    }
+    // FILE names the catalogue, sel.txt beside it.
+    const TProgramRun file = RunWindowProgram(noDisplay, "--help /x/offer.txt");
+    EXPECT_NE(file.Out.find("  selection: /x/sel.txt\n"), std::string::npos) << file.Out;
+}
+
+TEST(WindowProgram, ExplainsAMissingDisplay) {
+    const TProgramRun run =
+        RunWindowProgram("-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", "");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("xvfb-run morilo"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("morilo-cli"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos) << run.Err;
+
+    const TProgramRun usage = RunWindowProgram("QT_QPA_PLATFORM=offscreen", "--frobnicate");
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_NE(usage.Err.find("morilo: unknown option --frobnicate\nusage: morilo [FILE]"),
+              std::string::npos)
+        << usage.Err;
+}
+
+} // namespace
+} // namespace morilo::test

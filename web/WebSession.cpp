@@ -1,0 +1,410 @@
+#include "WebSession.h"
+
+#include "CalculationRun.h"
+#include "ChannelOrder.h"
+#include "Clock.h"
+#include "Cp932.h"
+#include "Errors.h"
+#include "HeadlessRun.h"
+#include "IntConv.h"
+#include "MoriloCalc.h"
+#include "PackInfo.h"
+#include "Request.h"
+#include "ResultList.h"
+#include "SelectionFile.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace morilo::web {
+
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string Display(std::string_view sjis) {
+    return Cp932ToUtf8(sjis);
+}
+
+// The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
+std::string YenText(int32_t value) {
+    return Display("\\" + IntToStr(value));
+}
+
+// Collects the lines written into it, converted for display.
+class TLineCollector final : public IResultView {
+public:
+    explicit TLineCollector(std::vector<std::string>& lines) : Lines(lines) {}
+    void AddLine(const std::string& text) override { Lines.push_back(Display(text)); }
+    void Clear() override { Lines.clear(); }
+    void RepaintNow() override {}
+
+private:
+    std::vector<std::string>& Lines;
+};
+
+// The progress dialog of a page: the bar's range and steps are passed on; showing it after
+// a second is the page's own timer, which also runs while one long variant is searched.
+class TStepsView final : public IProgressView {
+public:
+    explicit TStepsView(IRunSteps* steps) : Steps(steps) {}
+    void ShowNow() override {}
+    void Hide() override {}
+    bool IsVisible() const override { return true; }
+    void SetRange(int32_t, int32_t maximum) override {
+        if (Steps)
+            Steps->Started(maximum);
+    }
+    void SetStep(int32_t) override {}
+    void SetPosition(int32_t position) override { Position = position; }
+    void StepIt() override {
+        ++Position;
+        if (Steps)
+            Steps->Stepped(Position);
+    }
+
+private:
+    IRunSteps* Steps;
+    int32_t Position = 0;
+};
+
+// The window's message processing: the page's events run, and a cancel among them closes the
+// progress dialog, which the run sees before its next variant.
+class TPausingPump final : public IMessagePump {
+public:
+    explicit TPausingPump(IRunSteps* steps) : Steps(steps) {}
+    void ProcessPendingMessages() override {
+        if (Steps && Steps->Pause() && Progress) {
+            Progress->NoteClosed();
+        }
+    }
+
+    TRunProgress* Progress = nullptr;
+
+private:
+    IRunSteps* Steps;
+};
+
+// The catalogue's bytes as the loader reads them: a UTF-8 file with the byte-order mark
+// becomes code page 932.
+std::string CatalogueBytes(const std::string& bytes) {
+    if (std::string_view(bytes).starts_with(Utf8ByteOrderMark)) {
+        return Utf8ToCp932(std::string_view(bytes).substr(Utf8ByteOrderMark.size()));
+    }
+    return bytes;
+}
+
+// A file that holds the bytes while the loader reads them, removed afterwards.
+class TScratchFile {
+public:
+    TScratchFile(const std::string& bytes, int32_t serial)
+        : Path(std::filesystem::temp_directory_path() /
+               ("morilo-web-" + std::to_string(serial) + ".txt")) {
+        std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            throw EFCreateError(Path.string(), "write failed");
+        }
+    }
+    ~TScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove(Path, ignored);
+    }
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+
+    std::filesystem::path Path;
+};
+
+// Converts every number first, so that a text that does not convert changes nothing.
+void CheckNumbers(const std::vector<std::string>& numbers) {
+    for (const std::string& number : numbers) {
+        StrToInt(number);
+    }
+}
+
+} // namespace
+
+std::string ErrorText(const std::exception& error) {
+    return Display(ErrorMessage(error));
+}
+
+TWebSession::TWebSession() = default;
+TWebSession::~TWebSession() = default;
+
+TOpenResult
+TWebSession::Start(const std::string& bytes, const std::string& fileName,
+                   const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start) {
+    TOpenResult result;
+    TLineCollector log(result.Log);
+    auto session = std::make_unique<TSession>();
+    try {
+        const TScratchFile file(CatalogueBytes(bytes), ++OpenCount);
+        start(*session, log, TNamedPath(file.Path.string(), Utf8ToCp932(fileName)));
+    } catch (const std::exception& error) {
+        result.Error = ErrorText(error);
+        return result;
+    }
+    Current = std::move(session);
+    IndexChannels();
+    result.Ok = true;
+    return result;
+}
+
+TOpenResult TWebSession::Open(const std::string& bytes, const std::string& fileName,
+                              const std::string& selection) {
+    return Start(bytes, fileName,
+                 [&](TSession& session, ILogger& log, const TNamedPath& catalogue) {
+                     session.StartWithWanted(log, catalogue, SplitSelectionLines(selection));
+                 });
+}
+
+void TWebSession::IndexChannels() {
+    Channels.clear();
+    const TMoriloCalc& calc = *Current->Calc();
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        const TService* service = calc.GetService(i);
+        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            Channels.push_back(service->GetChannel(j));
+        }
+    }
+}
+
+bool TWebSession::HasCatalogue() const {
+    return Current != nullptr;
+}
+
+std::string TWebSession::HeaderLine() const {
+    return Current ? Display(Current->Calc()->HeaderLine()) : std::string();
+}
+
+TChannel* TWebSession::ChannelOfKey(int32_t key) const {
+    if (key < 0 || static_cast<size_t>(key) >= Channels.size()) {
+        return nullptr;
+    }
+    return Channels[static_cast<size_t>(key)];
+}
+
+TService* TWebSession::ServiceOfKey(int32_t key) const {
+    if (!Current || key < 0 || key >= Current->Calc()->ServiceCount()) {
+        return nullptr;
+    }
+    return Current->Calc()->GetService(key);
+}
+
+std::vector<TServiceRow> TWebSession::ServiceRows() const {
+    std::vector<TServiceRow> rows;
+    if (!Current) {
+        return rows;
+    }
+    const TMoriloCalc& calc = *Current->Calc();
+    const TRequest& request = *Current->Request();
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        const TService* service = calc.GetService(i);
+        int64_t wanted = 0;
+        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            wanted += request.ChannelWanted(service->GetChannel(j)) ? 1 : 0;
+        }
+        rows.push_back({i, Display(service->Name), YenText(service->BasicFee),
+                        IntToStr(wanted) + "/" + IntToStr(service->ChannelCount()),
+                        request.ServiceWanted(service)});
+    }
+    return rows;
+}
+
+std::vector<TChannelRow> TWebSession::ChannelRows(int32_t sortColumn) const {
+    std::vector<TChannelRow> rows;
+    if (!Current) {
+        return rows;
+    }
+    const TRequest& request = *Current->Request();
+    std::vector<int32_t> keys;
+    for (size_t key = 0; key < Channels.size(); ++key) {
+        if (request.ServiceWanted(Channels[key]->Service)) {
+            keys.push_back(static_cast<int32_t>(key));
+        }
+    }
+    const int32_t column = std::clamp(sortColumn, 0, ChannelColumnCount - 1);
+    std::stable_sort(keys.begin(), keys.end(), [&](int32_t a, int32_t b) {
+        return CompareChannels(*ChannelOfKey(a), *ChannelOfKey(b), column) < 0;
+    });
+    rows.reserve(keys.size());
+    for (const int32_t key : keys) {
+        const TChannel& channel = *ChannelOfKey(key);
+        rows.push_back({key, channel.Number, IntToStr(channel.DisplayNumber()),
+                        Display(channel.Service->ShortName), Display(channel.Genre()),
+                        Display(channel.GetName()),
+                        channel.Price > 0 ? YenText(channel.Price) : std::string("パック"),
+                        request.ChannelWanted(&channel)});
+    }
+    return rows;
+}
+
+std::string TWebSession::CountsText() const {
+    if (!Current) {
+        return "0/0";
+    }
+    const TMoriloCalc& calc = *Current->Calc();
+    const TRequest& request = *Current->Request();
+    int64_t wanted = 0;
+    int64_t offered = 0;
+    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
+        const TService* service = calc.GetService(i);
+        if (!request.ServiceWanted(service)) {
+            continue;
+        }
+        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            wanted += request.ChannelWanted(service->GetChannel(j)) ? 1 : 0;
+        }
+        offered += service->ChannelCount();
+    }
+    return IntToStr(wanted) + "/" + IntToStr(offered);
+}
+
+bool TWebSession::CanCalculate() const {
+    return Current && Current->Request()->VariantCount() > 0;
+}
+
+void TWebSession::SetChannelWanted(int32_t key, bool wanted) {
+    if (TChannel* channel = ChannelOfKey(key)) {
+        Current->Request()->SetChannelWanted(channel, wanted);
+        Current->DropResults();
+    }
+}
+
+void TWebSession::SetServiceWanted(int32_t key, bool allowed) {
+    if (TService* service = ServiceOfKey(key)) {
+        Current->Request()->SetServiceWanted(service, allowed);
+        Current->DropResults();
+    }
+}
+
+void TWebSession::Reset() {
+    if (!Current) {
+        return;
+    }
+    TRequest& request = *Current->Request();
+    for (TChannel* channel : Channels) {
+        if (request.ServiceWanted(channel->Service)) {
+            request.SetChannelWanted(channel, false);
+        }
+    }
+    Current->DropResults();
+}
+
+void TWebSession::ApplySelectionText(const std::string& text) {
+    ApplyWantedNumbers(SplitSelectionLines(text));
+}
+
+void TWebSession::ApplyWantedNumbers(const std::vector<std::string>& numbers) {
+    if (!Current) {
+        return;
+    }
+    CheckNumbers(numbers);
+    TRequest& request = *Current->Request();
+    request.ClearChannels();
+    request.DisallowAllServices();
+    if (!morilo::ApplyWantedNumbers(*Current->Calc(), request, numbers)) {
+        request.AllowAllServices();
+    }
+    Current->DropResults();
+}
+
+std::vector<int32_t> TWebSession::WantedChannelKeys() const {
+    std::vector<int32_t> keys;
+    for (size_t key = 0; Current && key < Channels.size(); ++key) {
+        if (Current->Request()->ChannelWanted(Channels[key])) {
+            keys.push_back(static_cast<int32_t>(key));
+        }
+    }
+    return keys;
+}
+
+std::vector<int32_t> TWebSession::AllowedServiceKeys() const {
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; Current && i < Current->Calc()->ServiceCount(); ++i) {
+        if (Current->Request()->ServiceWanted(Current->Calc()->GetService(i))) {
+            keys.push_back(i);
+        }
+    }
+    return keys;
+}
+
+void TWebSession::SetSelection(const std::vector<int32_t>& wantedChannels,
+                               const std::vector<int32_t>& allowedServices) {
+    if (!Current) {
+        return;
+    }
+    TRequest& request = *Current->Request();
+    request.ClearChannels();
+    request.DisallowAllServices();
+    for (const int32_t key : wantedChannels) {
+        if (TChannel* channel = ChannelOfKey(key)) {
+            request.SetChannelWanted(channel, true);
+        }
+    }
+    for (const int32_t key : allowedServices) {
+        if (TService* service = ServiceOfKey(key)) {
+            request.SetServiceWanted(service, true);
+        }
+    }
+    Current->DropResults();
+}
+
+std::string TWebSession::SelectionText() const {
+    return Current ? BuildSelectionText(*Current->Calc(), *Current->Request()) : std::string();
+}
+
+std::string TWebSession::PackInfo(int32_t key) const {
+    const TChannel* channel = ChannelOfKey(key);
+    if (channel == nullptr) {
+        return {};
+    }
+    std::string text = Display(PackInfoText(*Current->Calc(), channel));
+    std::erase(text, '\r');
+    return text;
+}
+
+std::vector<int32_t> TWebSession::WantedNumbers() const {
+    std::vector<int32_t> numbers;
+    for (const TChannel* channel : Channels) {
+        const TRequest& request = *Current->Request();
+        if (request.ChannelWanted(channel) && request.ServiceWanted(channel->Service)) {
+            numbers.push_back(channel->Number);
+        }
+    }
+    return numbers;
+}
+
+TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps) {
+    TRunResult result;
+    if (!CanCalculate()) {
+        return result;
+    }
+    TLineCollector view(result.Lines);
+    TStepsView progressView(steps);
+    TPausingPump messages(steps);
+    TNoWindow window;
+    TFixedLimitText limit(limitText);
+    TSteadyClock clock;
+    TRunProgress progress(progressView, clock, messages);
+    messages.Progress = &progress;
+    const TRunServices services{view, window, limit, progress, clock};
+    try {
+        result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),
+                                          services) == TRunOutcome::Completed;
+    } catch (const std::exception& error) {
+        result.Error = ErrorText(error);
+    }
+    return result;
+}
+
+bool TWebSession::HasResults() const {
+    return Current && Current->Results() != nullptr;
+}
+
+} // namespace morilo::web

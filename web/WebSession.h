@@ -1,0 +1,140 @@
+#pragma once
+// What the page asks of the core, in the page's terms: a catalogue opened from bytes, the rows
+// of the two lists as the window shows them (UTF-8, the byte 0x5C as "¥"), ticks by row key,
+// the counts, the selection text and one press of "計算". Free of emscripten, so that the
+// bindings stay a table of names.
+
+#include "Session.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morilo {
+
+class TChannel;
+class TService;
+
+namespace web {
+
+// One row of the service list. Key is the service's position in the catalogue.
+struct TServiceRow {
+    int32_t Key;
+    std::string Name;
+    std::string Fee;   // "¥" and the basic fee
+    std::string Count; // w/t
+    bool Checked;
+};
+
+// One row of the channel list. Key is the channel's position in catalogue order (services
+// in order, each one's channels in order).
+struct TChannelRow {
+    int32_t Key;
+    int32_t CatalogueNumber;
+    std::string Number; // the display number
+    std::string Service;
+    std::string Genre;
+    std::string Name;
+    std::string Price; // "¥" and the price, or "パック"
+    bool Checked;
+};
+
+// What an attempt to open a catalogue or apply a selection left: the log lines of the
+// start-up and, when it failed, the error's message. All UTF-8.
+struct TOpenResult {
+    bool Ok = false;
+    std::vector<std::string> Log;
+    std::string Error;
+};
+
+// What a press of "計算" wrote into the result view, UTF-8, one entry per line.
+struct TRunResult {
+    std::vector<std::string> Lines;
+    bool Completed = false; // false: nothing to calculate, too many variants, or an error
+    std::string Error;      // the message of an error that ended the run
+};
+
+// Told of each step of a run, with the bar's maximum; between two variants the page's own
+// events may run (the window's message processing), and the user may have cancelled.
+class IRunSteps {
+public:
+    virtual ~IRunSteps() = default;
+    virtual void Started(int32_t maximum) = 0;
+    virtual void Stepped(int32_t position) = 0;
+    // Lets pending events run; answers whether the user asked the run to stop.
+    virtual bool Pause() { return false; }
+};
+
+// The message of an error, UTF-8.
+std::string ErrorText(const std::exception& error);
+
+class TWebSession {
+public:
+    TWebSession();
+    ~TWebSession();
+
+    // Opens a catalogue from the file's bytes; fileName (UTF-8) names it in the loader's
+    // messages. A file that begins with the UTF-8 byte-order mark is converted to code page
+    // 932 first. selection is a selection file's text applied as at start-up. A failed
+    // attempt keeps the catalogue that was open before.
+    TOpenResult Open(const std::string& bytes, const std::string& fileName,
+                     const std::string& selection);
+    bool HasCatalogue() const;
+    std::string HeaderLine() const;
+
+    std::vector<TServiceRow> ServiceRows() const;
+    // The channels of the allowed services, in the window's order for sortColumn (0 to 4).
+    std::vector<TChannelRow> ChannelRows(int32_t sortColumn) const;
+    // "W/T": wanted channels of allowed services over all their channels.
+    std::string CountsText() const;
+    // Whether "計算" can be pressed: a wanted channel in an allowed service.
+    bool CanCalculate() const;
+
+    // Every change drops the kept results, as the window's count refresh does.
+    void SetChannelWanted(int32_t key, bool wanted);
+    void SetServiceWanted(int32_t key, bool allowed);
+    // Unticks the channels of the allowed services.
+    void Reset();
+    // Replaces the selection with a selection file's text (every line a number) or with the
+    // numbers given, with the start-up's rules: the services of the named channels allowed,
+    // every service when none matched. A number that does not convert raises EConvertError
+    // before anything changes.
+    void ApplySelectionText(const std::string& text);
+    void ApplyWantedNumbers(const std::vector<std::string>& numbers);
+    // The keys of the wanted channels (all, also of disallowed services) and of the allowed
+    // services: what a second session needs to hold the same selection.
+    std::vector<int32_t> WantedChannelKeys() const;
+    std::vector<int32_t> AllowedServiceKeys() const;
+    void SetSelection(const std::vector<int32_t>& wantedChannels,
+                      const std::vector<int32_t>& allowedServices);
+
+    // The selection file's content for the current selection (ASCII digits, CR LF).
+    std::string SelectionText() const;
+    // PackInfoText of the channel, UTF-8, lines joined by LF; empty for an unknown key.
+    std::string PackInfo(int32_t key) const;
+    // The catalogue numbers of the wanted channels of the allowed services, in catalogue
+    // order: what a link carries.
+    std::vector<int32_t> WantedNumbers() const;
+
+    // One press of "計算" with the limit's text; reuses the kept results when nothing changed
+    // since the last completed run. steps may be none.
+    TRunResult Calculate(const std::string& limitText, IRunSteps* steps);
+    bool HasResults() const;
+
+private:
+    TOpenResult Start(const std::string& bytes, const std::string& fileName,
+                      const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start);
+    TChannel* ChannelOfKey(int32_t key) const;
+    TService* ServiceOfKey(int32_t key) const;
+    void IndexChannels();
+
+    std::unique_ptr<TSession> Current;
+    std::vector<TChannel*> Channels; // catalogue order: the keys of the channel rows
+    int32_t OpenCount = 0;
+};
+
+} // namespace web
+} // namespace morilo

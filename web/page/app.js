@@ -1,0 +1,751 @@
+// The page: the window's jobs over the core compiled to WebAssembly. The lists, ticks, counts
+// and pack texts come from an instance of the core in the page; each calculation runs in a
+// worker with its own instance, so that the page keeps painting and can cancel it. Every text
+// from the catalogue is put into the page as plain text (textContent, value, title), never as
+// markup.
+'use strict';
+
+(() => {
+    const $ = (id) => document.getElementById(id);
+    const ui = {
+        calc: $('calc-button'),
+        limit: $('limit'),
+        reset: $('reset-button'),
+        counts: $('counts'),
+        openCatalogue: $('open-catalogue'),
+        openSample: $('open-sample'),
+        openSelection: $('open-selection'),
+        saveSelection: $('save-selection'),
+        makeLink: $('make-link'),
+        catalogueFile: $('catalogue-file'),
+        selectionFile: $('selection-file'),
+        linkOut: $('link-out'),
+        linkAnchor: $('link-anchor'),
+        errorBox: $('error-box'),
+        errorText: $('error-text'),
+        errorClose: $('error-close'),
+        topPanel: $('top-panel'),
+        body: $('body'),
+        services: $('service-list').tBodies[0],
+        channels: $('channel-list').tBodies[0],
+        channelHeads: $('channel-list').tHead,
+        filter: $('filter'),
+        checkedOnly: $('checked-only'),
+        resultView: $('result-view'),
+        packMemo: $('pack-memo'),
+        progress: $('progress-dialog'),
+        progressBar: $('progress-bar'),
+        cancel: $('cancel-button'),
+        dropZone: $('drop-zone'),
+    };
+
+    // The progress indicator waits this long, so that a quick calculation does not flash it.
+    const PROGRESS_DELAY_MS = 1000;
+    const LIMIT_MIN = 1;
+    const LIMIT_MAX = 100;
+    const SELECTION_KEY_PREFIX = 'morilo.selection:';
+
+    const state = {
+        session: null,
+        catalogue: null, // { bytes, name, builtIn } of the open catalogue
+        storageKey: '',
+        sortColumn: 0,
+        channelRows: [], // { key, tr, box, text } in list order
+        currentChannel: null, // the row that has the list's focus
+        currentService: null,
+        // Whether the worker's kept results belong to the current selection: any change of a
+        // tick, a service or the focused row drops them, as in the window.
+        keptResults: false,
+        worker: null,
+        run: null, // the calculation under way
+    };
+
+    // The service list's order: the user's locale, upper and lower case apart, as the window.
+    const collator = new Intl.Collator(undefined, { sensitivity: 'variant' });
+
+    // ---- small helpers ----
+
+    function cell(tr, text, className) {
+        const td = document.createElement('td');
+        td.textContent = text;
+        if (className) td.className = className;
+        tr.appendChild(td);
+        return td;
+    }
+
+    function checkCell(tr, text, checked) {
+        const td = document.createElement('td');
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.tabIndex = -1;
+        box.checked = checked;
+        td.appendChild(box);
+        td.appendChild(document.createTextNode(text));
+        tr.appendChild(td);
+        return box;
+    }
+
+    // Half- and full-width letters and digits match each other, as do upper and lower case.
+    function folded(text) {
+        return text.normalize('NFKC').toLowerCase();
+    }
+
+    function showError(message) {
+        ui.errorText.textContent = message;
+        ui.errorBox.hidden = false;
+    }
+
+    function hideError() {
+        ui.errorBox.hidden = true;
+        ui.errorText.textContent = '';
+    }
+
+    // The log and report, scrolled to its end as the window's memo is: the cheapest result
+    // stands last.
+    function setLog(lines) {
+        ui.resultView.value = lines.join('\n');
+        ui.resultView.scrollTop = ui.resultView.scrollHeight;
+    }
+
+    function hexBytes(hex) {
+        const bytes = new Uint8Array(hex.length / 2);
+        for (let i = 0; i < bytes.length; ++i) {
+            bytes[i] = parseInt(hex.substr(i * 2, 2), 16);
+        }
+        return bytes;
+    }
+
+    function readFileBytes(file) {
+        return file.arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+
+    // The number of results as the spin field holds it: within 1 to 100.
+    function limitValue() {
+        let value = Number.parseInt(ui.limit.value, 10);
+        if (Number.isNaN(value)) value = LIMIT_MIN;
+        value = Math.min(LIMIT_MAX, Math.max(LIMIT_MIN, value));
+        ui.limit.value = String(value);
+        return value;
+    }
+
+    // ---- the catalogue kept across visits (IndexedDB: bytes do not fit local storage well) ----
+
+    const store = {
+        open() {
+            return new Promise((resolve, reject) => {
+                const request = indexedDB.open('morilo', 1);
+                request.onupgradeneeded = () => request.result.createObjectStore('catalogue');
+                request.onsuccess = () => resolve(request.result);
+                request.onerror = () => reject(request.error);
+            });
+        },
+        async run(mode, action) {
+            const db = await store.open();
+            try {
+                return await new Promise((resolve, reject) => {
+                    const request = action(db.transaction('catalogue', mode).objectStore('catalogue'));
+                    request.onsuccess = () => resolve(request.result);
+                    request.onerror = () => reject(request.error);
+                });
+            } finally {
+                db.close();
+            }
+        },
+        load() {
+            return store.run('readonly', (s) => s.get('last')).catch(() => undefined);
+        },
+        save(catalogue) {
+            const record = { name: catalogue.name, bytes: catalogue.bytes };
+            return store.run('readwrite', (s) => s.put(record, 'last')).catch(() => undefined);
+        },
+        forget() {
+            return store.run('readwrite', (s) => s.delete('last')).catch(() => undefined);
+        },
+    };
+
+    // The selection is kept per catalogue, keyed by its header line and its size.
+    function selectionKey(catalogue) {
+        return `${SELECTION_KEY_PREFIX}${catalogue.bytes.length}:${state.session.headerLine()}`;
+    }
+
+    function keepSelection() {
+        if (!state.storageKey) return;
+        try {
+            localStorage.setItem(state.storageKey, state.session.selectionText());
+        } catch (error) {
+            // Storage may be full or switched off; the page works without it.
+        }
+    }
+
+    function keptSelection(key) {
+        try {
+            return localStorage.getItem(key);
+        } catch (error) {
+            return null;
+        }
+    }
+
+    // ---- the lists ----
+
+    function renderServices() {
+        const rows = state.session.serviceRows();
+        rows.sort((a, b) => collator.compare(a.name, b.name));
+        const body = document.createDocumentFragment();
+        for (const row of rows) {
+            const tr = document.createElement('tr');
+            tr.dataset.key = String(row.key);
+            tr.tabIndex = -1;
+            tr.setAttribute('aria-selected', 'false');
+            checkCell(tr, row.name, row.checked);
+            cell(tr, row.fee, 'num');
+            cell(tr, row.count, 'num count');
+            body.appendChild(tr);
+        }
+        ui.services.replaceChildren(body);
+        state.currentService = null;
+        rovingStop(ui.services, ui.services.rows[0] || null);
+    }
+
+    function renderChannels() {
+        const rows = state.session.channelRows(state.sortColumn);
+        const body = document.createDocumentFragment();
+        const focusedKey = state.currentChannel ? state.currentChannel.dataset.key : null;
+        state.channelRows = [];
+        let focused = null;
+        for (const row of rows) {
+            const tr = document.createElement('tr');
+            tr.dataset.key = String(row.key);
+            tr.dataset.number = String(row.catalogueNumber);
+            tr.tabIndex = -1;
+            tr.setAttribute('aria-selected', 'false');
+            const box = checkCell(tr, row.number, row.checked);
+            cell(tr, row.service);
+            cell(tr, row.genre);
+            cell(tr, row.name, 'name');
+            cell(tr, row.price, 'num');
+            body.appendChild(tr);
+            state.channelRows.push({
+                key: row.key,
+                tr,
+                box,
+                text: [row.number, row.service, row.genre, row.name].map(folded),
+            });
+            if (String(row.key) === focusedKey) focused = tr;
+        }
+        ui.channels.replaceChildren(body);
+        for (const th of ui.channelHeads.rows[0].cells) {
+            const column = Number(th.firstElementChild.dataset.column);
+            th.setAttribute('aria-sort', column === state.sortColumn ? 'ascending' : 'none');
+        }
+        applyFilter();
+        state.currentChannel = focused;
+        if (focused) focused.setAttribute('aria-selected', 'true');
+        rovingStop(ui.channels, focused || firstVisible(ui.channels));
+    }
+
+    // Hides the rows that do not contain the filter's text in their number, service, genre or
+    // name, and with "チェックのみ" the unticked ones. Ticks, counts and the search stay as they are.
+    function applyFilter() {
+        const query = folded(ui.filter.value.trim());
+        const checkedOnly = ui.checkedOnly.checked;
+        for (const row of state.channelRows) {
+            const shown = (!checkedOnly || row.box.checked) &&
+                (query === '' || row.text.some((text) => text.includes(query)));
+            row.tr.hidden = !shown;
+        }
+        if (state.currentChannel && state.currentChannel.hidden) {
+            rovingStop(ui.channels, firstVisible(ui.channels));
+        }
+    }
+
+    function firstVisible(body) {
+        for (const tr of body.rows) {
+            if (!tr.hidden) return tr;
+        }
+        return null;
+    }
+
+    // One tab stop per list: the row that has the list's focus, else its first visible row.
+    function rovingStop(body, tr) {
+        for (const row of body.querySelectorAll('tr[tabindex="0"]')) row.tabIndex = -1;
+        if (tr) tr.tabIndex = 0;
+    }
+
+    function refreshCounts() {
+        const session = state.session;
+        ui.counts.textContent = session.countsText();
+        ui.calc.disabled = !session.canCalculate();
+        const counts = new Map(session.serviceRows().map((row) => [String(row.key), row.count]));
+        for (const tr of ui.services.rows) {
+            tr.querySelector('.count').textContent = counts.get(tr.dataset.key) || '';
+        }
+        state.keptResults = false;
+    }
+
+    function renderAll() {
+        renderServices();
+        renderChannels();
+        refreshCounts();
+        ui.packMemo.value = '';
+    }
+
+    // Marks the row that has its list's focus (one per list) and gives it the list's tab stop.
+    function markCurrent(body, field, tr, focus) {
+        if (state[field]) state[field].setAttribute('aria-selected', 'false');
+        state[field] = tr;
+        tr.setAttribute('aria-selected', 'true');
+        rovingStop(body, tr);
+        if (focus) tr.focus();
+        // Moving to another row drops the kept results, as the window's count refresh does.
+        state.keptResults = false;
+    }
+
+    function selectChannel(tr, focus) {
+        markCurrent(ui.channels, 'currentChannel', tr, focus);
+        ui.packMemo.value = state.session.packInfo(Number(tr.dataset.key));
+    }
+
+    function selectService(tr, focus) {
+        markCurrent(ui.services, 'currentService', tr, focus);
+    }
+
+    function channelTicked(tr, checked) {
+        state.session.setChannelWanted(Number(tr.dataset.key), checked);
+        refreshCounts();
+        keepSelection();
+        if (ui.checkedOnly.checked) applyFilter();
+    }
+
+    function serviceTicked(tr, checked) {
+        state.session.setServiceWanted(Number(tr.dataset.key), checked);
+        renderChannels();
+        refreshCounts();
+    }
+
+    function resetTicks() {
+        state.session.reset();
+        for (const row of state.channelRows) row.box.checked = false;
+        refreshCounts();
+        keepSelection();
+        if (ui.checkedOnly.checked) applyFilter();
+    }
+
+    function setSortColumn(column) {
+        if (column === state.sortColumn) return; // never reversed
+        state.sortColumn = column;
+        renderChannels();
+    }
+
+    // Digits typed in the channel list jump to the first row whose ch number starts with them;
+    // a pause starts a new number.
+    const typeAhead = { text: '', at: 0 };
+    const TYPE_AHEAD_PAUSE_MS = 1000;
+
+    function typedDigit(rows, digit) {
+        const now = performance.now();
+        typeAhead.text = now - typeAhead.at > TYPE_AHEAD_PAUSE_MS ? digit : typeAhead.text + digit;
+        typeAhead.at = now;
+        return rows.findIndex((tr) => tr.cells[0].textContent.startsWith(typeAhead.text));
+    }
+
+    // Up, Down, Home, End, PageUp and PageDown move between the visible rows; Space ticks.
+    function listKey(event, body, select) {
+        const rows = Array.from(body.rows).filter((tr) => !tr.hidden);
+        if (rows.length === 0) return;
+        const current = rows.indexOf(document.activeElement);
+        let next = -1;
+        if (body === ui.channels && /^[0-9]$/.test(event.key) && !event.ctrlKey && !event.altKey) {
+            next = typedDigit(rows, event.key);
+            if (next >= 0) {
+                select(rows[next], true);
+                rows[next].scrollIntoView({ block: 'nearest' });
+            }
+            return;
+        }
+        switch (event.key) {
+        case 'ArrowDown': next = Math.min(rows.length - 1, current + 1); break;
+        case 'ArrowUp': next = Math.max(0, current - 1); break;
+        case 'Home': next = 0; break;
+        case 'End': next = rows.length - 1; break;
+        case 'PageDown': next = Math.min(rows.length - 1, current + 10); break;
+        case 'PageUp': next = Math.max(0, current - 10); break;
+        case ' ':
+            if (current >= 0) {
+                event.preventDefault();
+                rows[current].querySelector('input').click();
+            }
+            return;
+        default:
+            return;
+        }
+        event.preventDefault();
+        select(rows[next], true);
+        rows[next].scrollIntoView({ block: 'nearest' });
+    }
+
+    // ---- opening catalogues and selections ----
+
+    // Opens a catalogue from its bytes and applies the selection kept for it. A catalogue that
+    // fails to load leaves the open one as it was.
+    function openCatalogue(catalogue) {
+        const session = state.session;
+        const result = session.open(catalogue.bytes, catalogue.name, '');
+        setLog(result.log);
+        if (!result.ok) {
+            showError(`${catalogue.name}: ${result.error}`);
+            return false;
+        }
+        hideError();
+        state.catalogue = catalogue;
+        state.storageKey = selectionKey(catalogue);
+        const kept = keptSelection(state.storageKey);
+        if (kept) session.applySelectionText(kept);
+        renderAll();
+        tellWorker();
+        if (catalogue.builtIn) store.forget();
+        else store.save(catalogue);
+        return true;
+    }
+
+    // Larger files are refused unread, as the programs refuse them.
+    const FILE_SIZE_LIMIT = 256 * 1024 * 1024;
+
+    function tooLarge(file) {
+        if (file.size <= FILE_SIZE_LIMIT) return false;
+        showError(`ファイル "${file.name}" は開けません。ファイルが大きすぎます (256 MiB まで)`);
+        return true;
+    }
+
+    async function openCatalogueFile(file) {
+        if (tooLarge(file)) return;
+        const bytes = await readFileBytes(file);
+        openCatalogue({ bytes, name: file.name, builtIn: false });
+    }
+
+    function sampleCatalogue() {
+        return { bytes: hexBytes(MORILO_SAMPLE.hex), name: MORILO_SAMPLE.name, builtIn: true };
+    }
+
+    async function openSelectionFile(file) {
+        if (tooLarge(file)) return;
+        const bytes = await readFileBytes(file);
+        const error = state.session.applySelectionText(bytes);
+        if (error) {
+            showError(`${file.name}: ${error}`);
+            return;
+        }
+        hideError();
+        renderAll();
+        keepSelection();
+    }
+
+    // sel.txt exactly as the window writes it: one catalogue number per line, CR LF.
+    function saveSelectionFile() {
+        const blob = new Blob([state.session.selectionText()], { type: 'text/plain' });
+        const anchor = document.createElement('a');
+        anchor.href = URL.createObjectURL(blob);
+        anchor.download = 'sel.txt';
+        document.body.appendChild(anchor);
+        anchor.click();
+        anchor.remove();
+        setTimeout(() => URL.revokeObjectURL(anchor.href), 10000);
+    }
+
+    // ---- links: #want=101,204,1205&limit=2 ----
+
+    function linkRequest() {
+        const params = new URLSearchParams(location.hash.replace(/^#/, ''));
+        const want = params.get('want');
+        if (want === null) return null;
+        return { wanted: want.split(','), limit: params.get('limit') };
+    }
+
+    function applyLimit(text) {
+        if (text !== null && text !== undefined && text !== '') {
+            ui.limit.value = text;
+            limitValue();
+        }
+    }
+
+    function makeLink() {
+        const numbers = state.session.wantedNumbers();
+        const hash = `#want=${numbers.join(',')}&limit=${limitValue()}`;
+        history.replaceState(null, '', hash);
+        ui.linkAnchor.href = location.href;
+        ui.linkAnchor.textContent = location.href;
+        ui.linkOut.hidden = false;
+        if (navigator.clipboard && window.isSecureContext) {
+            navigator.clipboard.writeText(location.href).catch(() => {});
+        }
+    }
+
+    function followLink() {
+        const link = linkRequest();
+        if (!link) return;
+        const error = state.session.applyWantedNumbers(link.wanted);
+        if (error) {
+            showError(error);
+            return;
+        }
+        hideError();
+        applyLimit(link.limit);
+        renderAll();
+        keepSelection();
+        calculate();
+    }
+
+    // ---- the calculation ----
+
+    function tellWorker() {
+        if (state.worker && state.catalogue) {
+            state.worker.postMessage({
+                type: 'open',
+                bytes: state.catalogue.bytes,
+                name: state.catalogue.name,
+            });
+        }
+    }
+
+    function startWorker() {
+        try {
+            state.worker = new Worker('worker.js');
+        } catch (error) {
+            // A page opened from a file may not start workers: it calculates in the page.
+            state.worker = null;
+            return;
+        }
+        state.worker.onmessage = (event) => workerMessage(event.data);
+        state.worker.onerror = (event) => {
+            event.preventDefault();
+            const run = state.run;
+            state.worker = null;
+            if (run) finishRun({ lines: [], completed: false, error: event.message || 'worker error' });
+        };
+        tellWorker();
+    }
+
+    function workerMessage(message) {
+        const run = state.run;
+        switch (message.type) {
+        case 'start':
+            ui.progressBar.max = Math.max(1, message.value);
+            ui.progressBar.value = 0;
+            break;
+        case 'step':
+            ui.progressBar.value = message.value;
+            break;
+        case 'done':
+            if (run) finishRun(message);
+            break;
+        default:
+            break;
+        }
+    }
+
+    function setRunning(running) {
+        ui.topPanel.inert = running;
+        ui.body.inert = running;
+        document.body.dataset.state = running ? 'running' : 'ready';
+    }
+
+    function showProgress() {
+        ui.progress.hidden = false;
+        ui.cancel.focus();
+    }
+
+    function calculate() {
+        if (state.run || ui.calc.disabled) return;
+        const limit = String(limitValue());
+        const reuse = state.keptResults;
+        state.run = {
+            started: performance.now(),
+            focus: document.activeElement,
+            timer: setTimeout(showProgress, PROGRESS_DELAY_MS),
+        };
+        ui.progressBar.value = 0;
+        ui.linkOut.hidden = true;
+        setLog(reuse ? [] : ['Calculating...']);
+        setRunning(true);
+        if (state.worker) {
+            state.worker.postMessage({
+                type: 'run',
+                wanted: state.session.wantedChannelKeys(),
+                allowed: state.session.allowedServiceKeys(),
+                reuse,
+                limit,
+            });
+        } else {
+            // Without a worker the page's own core searches; let "Calculating..." paint first.
+            setTimeout(() => finishRun(state.session.calculate(limit, () => {})), 20);
+        }
+    }
+
+    function endRun() {
+        const run = state.run;
+        clearTimeout(run.timer);
+        clearTimeout(run.cancelTimer);
+        ui.progress.hidden = true;
+        state.run = null;
+        setRunning(false);
+        const focus = run.focus && document.contains(run.focus) ? run.focus : ui.calc;
+        focus.focus();
+        document.body.dataset.runMs = String(Math.round(performance.now() - run.started));
+    }
+
+    function finishRun(result) {
+        endRun();
+        setLog(result.lines);
+        state.keptResults = result.completed && !!state.worker;
+        if (result.error) showError(result.error);
+    }
+
+    // Cancel is seen by the run before its next variant: it writes "Abort." and reports what
+    // it found, as the window does. A variant that goes on longer than CANCEL_GRACE_MS is
+    // stopped with the worker, whose results are then lost; a fresh worker takes over.
+    const CANCEL_GRACE_MS = 100;
+
+    function cancelRun() {
+        const run = state.run;
+        if (!run || !state.worker || run.cancelTimer) return;
+        clearTimeout(run.timer);
+        ui.progress.hidden = true;
+        state.worker.postMessage({ type: 'cancel' });
+        run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
+    }
+
+    function stopWorker() {
+        const run = state.run;
+        if (!run) return;
+        state.worker.terminate();
+        const elapsed = Math.round(performance.now() - run.started);
+        endRun();
+        setLog(['Calculating...', 'Abort.', `Elapsed time: ${elapsed}ms.`]);
+        state.keptResults = false;
+        startWorker();
+    }
+
+    // ---- events ----
+
+    function connect() {
+        ui.calc.addEventListener('click', calculate);
+        ui.reset.addEventListener('click', resetTicks);
+        ui.cancel.addEventListener('click', cancelRun);
+        ui.errorClose.addEventListener('click', hideError);
+        ui.limit.addEventListener('change', limitValue);
+
+        ui.channels.addEventListener('change', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr) channelTicked(tr, event.target.checked);
+        });
+        ui.services.addEventListener('change', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr) serviceTicked(tr, event.target.checked);
+        });
+        ui.channels.addEventListener('click', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr) selectChannel(tr, event.target.tagName !== 'INPUT');
+        });
+        ui.services.addEventListener('click', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr) selectService(tr, event.target.tagName !== 'INPUT');
+        });
+        ui.channels.addEventListener('focusin', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr && tr !== state.currentChannel) selectChannel(tr, false);
+        });
+        ui.channels.addEventListener('keydown', (event) => listKey(event, ui.channels, selectChannel));
+        ui.services.addEventListener('keydown', (event) => listKey(event, ui.services, selectService));
+        // The pack text as the row's tooltip, made when the pointer first rests on it.
+        ui.channels.addEventListener('mouseover', (event) => {
+            const tr = event.target.closest('tr');
+            if (tr && !tr.title) tr.title = state.session.packInfo(Number(tr.dataset.key));
+        });
+        ui.channelHeads.addEventListener('click', (event) => {
+            const button = event.target.closest('button');
+            if (button) setSortColumn(Number(button.dataset.column));
+        });
+
+        ui.filter.addEventListener('input', applyFilter);
+        ui.checkedOnly.addEventListener('change', applyFilter);
+
+        ui.openCatalogue.addEventListener('click', () => ui.catalogueFile.click());
+        ui.catalogueFile.addEventListener('change', () => {
+            const file = ui.catalogueFile.files[0];
+            ui.catalogueFile.value = '';
+            if (file) openCatalogueFile(file);
+        });
+        ui.openSample.addEventListener('click', () => openCatalogue(sampleCatalogue()));
+        ui.openSelection.addEventListener('click', () => ui.selectionFile.click());
+        ui.selectionFile.addEventListener('change', () => {
+            const file = ui.selectionFile.files[0];
+            ui.selectionFile.value = '';
+            if (file) openSelectionFile(file);
+        });
+        ui.saveSelection.addEventListener('click', saveSelectionFile);
+        ui.makeLink.addEventListener('click', makeLink);
+        window.addEventListener('hashchange', followLink);
+
+        // Enter calculates wherever no control takes it, as the window's default button does.
+        document.addEventListener('keydown', (event) => {
+            if (state.run) {
+                if (event.key === 'Escape') {
+                    event.preventDefault();
+                    cancelRun();
+                }
+                return;
+            }
+            if (event.key === 'Escape' && !ui.errorBox.hidden) {
+                hideError();
+                return;
+            }
+            if (event.key !== 'Enter' || event.altKey || event.ctrlKey || event.metaKey) return;
+            const target = event.target;
+            if (target.closest('button, a, textarea, summary') || target.type === 'file') return;
+            event.preventDefault();
+            if (target === ui.limit) limitValue();
+            calculate();
+        });
+
+        // A catalogue file dropped anywhere on the page opens.
+        let dragDepth = 0;
+        document.addEventListener('dragenter', (event) => {
+            if (!event.dataTransfer.types.includes('Files')) return;
+            event.preventDefault();
+            ++dragDepth;
+            ui.dropZone.hidden = false;
+        });
+        document.addEventListener('dragover', (event) => event.preventDefault());
+        document.addEventListener('dragleave', () => {
+            if (--dragDepth <= 0) {
+                dragDepth = 0;
+                ui.dropZone.hidden = true;
+            }
+        });
+        document.addEventListener('drop', (event) => {
+            event.preventDefault();
+            dragDepth = 0;
+            ui.dropZone.hidden = true;
+            const file = event.dataTransfer.files[0];
+            if (file && !state.run) openCatalogueFile(file);
+        });
+    }
+
+    async function start() {
+        const module = await createMorilo();
+        state.session = new module.Session();
+        connect();
+        startWorker();
+        const kept = await store.load();
+        let opened = false;
+        if (kept) opened = openCatalogue({ bytes: kept.bytes, name: kept.name, builtIn: false });
+        if (!opened) opened = openCatalogue(sampleCatalogue());
+        setRunning(false);
+        // A link's selection replaces the kept one and is calculated at once.
+        if (opened) followLink();
+    }
+
+    start().catch((error) => {
+        document.body.dataset.state = 'failed';
+        showError(String(error));
+    });
+})();

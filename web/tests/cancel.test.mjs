@@ -1,0 +1,88 @@
+// Runs that take seconds: the page keeps answering, the progress indicator appears after a
+// second and advances per variant, and Cancel stops the run: between two variants with
+// "Abort." and what was found so far, as the window does; within one long variant at once,
+// by stopping the worker.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, it } from 'node:test';
+import {
+    logText, openPage, scratchDir, slowCatalogue, waitReady, withBrowser,
+} from './support.mjs';
+
+const env = withBrowser();
+
+// Opens the catalogue, starts its run through a link and cancels it once the bar has moved
+// to step; answers the log and the milliseconds from the click to the dialog's hiding.
+async function cancelledRun(page, slow, step) {
+    const file = path.join(scratchDir(), 'slow.txt');
+    fs.writeFileSync(file, slow.text);
+    await (await page.$('#catalogue-file')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('counts').textContent.endsWith('/120')
+        || document.getElementById('counts').textContent.endsWith('/200'));
+
+    const started = Date.now();
+    await page.evaluate((want) => { location.hash = `#want=${want}&limit=1`; }, slow.wanted.join(','));
+    await page.waitForFunction(() => document.body.dataset.state === 'running');
+    // The page answers while the worker searches.
+    const pinged = Date.now();
+    assert.equal(await page.$eval('#result-view', (e) => e.value), 'Calculating...');
+    assert.ok(Date.now() - pinged < 500, 'the page answers during the run');
+
+    await page.waitForSelector('#progress-dialog:not([hidden])', { timeout: 5000 });
+    assert.ok(Date.now() - started >= 1000, 'not shown within the first second');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'cancel-button');
+    await page.waitForFunction((n) => document.getElementById('progress-bar').value >= n,
+        { timeout: 20000 }, step);
+
+    const cancelled = Date.now();
+    await page.click('#cancel-button');
+    await page.waitForSelector('#progress-dialog[hidden]');
+    const hiddenMs = Date.now() - cancelled;
+    await waitReady(page);
+    return { log: await logText(page), hiddenMs, stoppedMs: Date.now() - cancelled };
+}
+
+// The page goes on: a small selection calculates afterwards.
+async function stillCalculates(page) {
+    await page.evaluate(() => { location.hash = '#want=101,102&limit=1'; });
+    await page.waitForFunction(() => /#1: /.test(document.getElementById('result-view').value));
+    assert.match(await logText(page), /#1: 合計 2300円/);
+    assert.deepEqual(page.pageErrors, []);
+}
+
+describe('a long run', () => {
+    it('cancelled between variants writes "Abort." and reports what it found', async () => {
+        const page = await openPage(env.browser, env.server.url);
+        const slow = slowCatalogue();
+        assert.equal(await page.$eval('#progress-bar', (e) => e.max), 1);
+        const run = await cancelledRun(page, slow, 2);
+        assert.equal(await page.$eval('#progress-bar', (e) => e.max), 255);
+        assert.ok(run.hiddenMs < 300, `dialog hidden ${run.hiddenMs} ms after Cancel`);
+        assert.ok(run.stoppedMs < 500, `run stopped ${run.stoppedMs} ms after Cancel`);
+        const lines = run.log.split('\n');
+        assert.deepEqual(lines.slice(0, 2), ['Calculating...', 'Abort.']);
+        assert.match(lines[2], /^Elapsed time: \d+ms\.$/);
+        assert.deepEqual(lines.slice(3, 4), ['Sorting...']);
+        const found = Number(/^Total Results: (\d+)\.$/.exec(lines[4])[1]);
+        assert.ok(found > 0);
+        assert.match(lines.slice(5).join('\n'), /^\n#1: 合計 \d+円\n・Svc 基本料金 300円\n/);
+        // The partial results are not kept: the next press searches again.
+        await page.click('#calc-button');
+        await page.waitForFunction(() => document.body.dataset.state === 'running');
+        assert.equal(await page.$eval('#result-view', (e) => e.value), 'Calculating...');
+        await page.keyboard.press('Escape');
+        await waitReady(page);
+        await stillCalculates(page);
+        await page.browserContext().close();
+    });
+
+    it('cancelled within one long variant stops at once', async () => {
+        const page = await openPage(env.browser, env.server.url);
+        const run = await cancelledRun(page, slowCatalogue({ channels: 100, packs: 800, twins: 0 }), 0);
+        assert.ok(run.stoppedMs < 500, `run stopped ${run.stoppedMs} ms after Cancel`);
+        assert.match(run.log, /^Calculating\.\.\.\nAbort\.\nElapsed time: \d+ms\.$/);
+        await stillCalculates(page);
+        await page.browserContext().close();
+    });
+});
