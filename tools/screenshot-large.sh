@@ -60,10 +60,10 @@ frame_crop() {
         sed 's/.*= //; s/,//g')
     echo "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
 }
-# The dialog shows only for a run longer than a second: on two cores, as on a small machine,
-# bench-large-sel-80 takes a few seconds.
+# The dialog shows only for a run longer than a second: on one core, as on a small machine,
+# bench-large-sel-80 takes a few seconds (on many it may end within the second).
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0,1)
+command -v taskset >/dev/null && pin=(taskset -c 0)
 start_program() {
     "${pin[@]}" "$work/morilo" >/dev/null 2>&1 &
     pids+=($!)
