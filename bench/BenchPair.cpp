@@ -34,6 +34,7 @@ const std::vector<TBenchPairName>& SharedBenchPairNames() {
         {"bench-medium", "bench-medium-sel-10"},  {"bench-medium", "bench-medium-sel-25"},
         {"bench-medium", "bench-medium-sel-50"},  {"bench-large", "bench-large-sel-20"},
         {"bench-large", "bench-large-sel-60"},    {"bench-large", "bench-large-sel-80"},
+        {"bench-large", "bench-large-sel-100"},
     };
     return names;
 }

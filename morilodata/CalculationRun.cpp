@@ -30,7 +30,8 @@ namespace {
 // there stops the search. Answers whether the search was stopped before its end; results
 // then holds the variants that had finished before the first one that had not.
 bool SearchOnWorkers(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
-                     TResultList& results, TRunProgress& progress, unsigned jobs) {
+                     TResultList& results, TRunProgress& progress, unsigned jobs,
+                     const TSearchOptions& search) {
     TStopFlag stop{false};
     std::atomic<uint32_t> finished{0};
     const TSearchControl control{&stop, &finished};
@@ -42,7 +43,7 @@ bool SearchOnWorkers(const TMoriloCalc& calc, const TRequest& request, uint32_t 
     try {
         searcher = std::thread([&] {
             try {
-                CalculateVariants(calc, request, variantCount, results, jobs, control);
+                CalculateVariants(calc, request, variantCount, results, jobs, control, search);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -52,7 +53,7 @@ bool SearchOnWorkers(const TMoriloCalc& calc, const TRequest& request, uint32_t 
         });
     } catch (const std::system_error&) {
         // No thread to be had: search here, without messages, as a run without a window.
-        CalculateVariants(calc, request, variantCount, results, jobs);
+        CalculateVariants(calc, request, variantCount, results, jobs, {}, search);
         return false;
     }
 
@@ -85,13 +86,14 @@ bool SearchOnWorkers(const TMoriloCalc& calc, const TRequest& request, uint32_t 
 // The searching part of a run: every variant behind the progress dialog, the timing and
 // sorting lines. Answers whether the user cancelled. The window is disabled throughout.
 bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t variantCount,
-                   TResultList& results, const TRunServices& services, unsigned jobs) {
+                   TResultList& results, const TRunServices& services, unsigned jobs,
+                   const TSearchOptions& search) {
     bool aborted = false;
     services.Progress.Start(variantCount);
     const uint32_t startTime = services.Clock.Milliseconds();
     if (jobs > 1) {
         aborted = SearchOnWorkers(calc, request, static_cast<uint32_t>(variantCount), results,
-                                  services.Progress, jobs);
+                                  services.Progress, jobs, search);
         if (aborted)
             services.View.AddLine("Abort.");
     } else {
@@ -102,7 +104,7 @@ bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t var
                 aborted = true;
                 break;
             }
-            calc.Calculate(results, request, static_cast<uint32_t>(variant));
+            calc.Calculate(results, request, static_cast<uint32_t>(variant), nullptr, search);
         }
     }
     const uint32_t elapsed = services.Clock.Milliseconds() - startTime;
@@ -133,7 +135,7 @@ TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
         try {
             results = std::make_unique<TResultList>(options.Capacity);
             aborted = SearchAndSort(calc, request, static_cast<int32_t>(variantCount), *results,
-                                    services, options.Jobs);
+                                    services, options.Jobs, options.Search);
         } catch (...) {
             // Whatever the search raised, the window must take input again; the partial
             // results would be a wrong answer.

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Logger.h"
 #include "RunProgress.h"
+#include "SearchOptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,9 @@ struct TRunOptions {
     // Whether the run ends with the empty line and the text report. Without, it ends with the
     // result-count line and the caller renders the kept results itself.
     bool WriteReport = true;
+    // The search kernel and its memo's cap: the step-by-step kernel is for tests and the
+    // benchmark only. Its Stop is ignored: a run stops through its dialog.
+    TSearchOptions Search;
 };
 
 // How often the calling thread of a run on worker threads looks after the window.

@@ -13,6 +13,8 @@ class TChannel;
 class TMoriloCalc;
 class TRequest;
 class TResultList;
+class TVariantTables;
+struct TSearchTask;
 struct TSearchStats;
 
 // Orders two channels by single price, ascending; a price of 0 (not sold singly) counts as
@@ -34,5 +36,12 @@ void SearchCombinations(const TMoriloCalc& calc, TResultList& results, const TRe
                         uint32_t variant, TSearchStats* stats,
                         int32_t containmentTableLimit = ContainmentTableLimit,
                         const TStopFlag* stop = nullptr);
+// One task of a search cut by SplitSearch (BoundedSearch.h), step by step; Tabled tables only.
+void RunSearchTaskStepByStep(const TVariantTables& tables, const TSearchTask& task,
+                             TResultList& results, uint32_t variant, const TStopFlag* stop,
+                             TSearchStats* stats);
+// The same over tables already built for the variant.
+void SearchCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                        TSearchStats* stats, const TStopFlag* stop = nullptr);
 
 } // namespace morilo

@@ -1,7 +1,10 @@
 #include "MoriloCalc.h"
 
+#include "BoundedSearch.h"
 #include "CatalogueLoader.h"
+#include "CombinationSearch.h"
 #include "PackNester.h"
+#include "SearchOptions.h"
 
 #include <algorithm>
 
@@ -117,6 +120,22 @@ TPack* TMoriloCalc::FindPackByName(const std::string& nameText) const {
 
 void TMoriloCalc::NestIncludedPacks() {
     TPackNester(Packs).Run();
+}
+
+void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
+                            TSearchStats* stats, const TStopFlag* stop) const {
+    TSearchOptions options;
+    options.Stop = stop;
+    Calculate(results, request, variant, stats, options);
+}
+
+void TMoriloCalc::Calculate(TResultList& results, const TRequest& request, uint32_t variant,
+                            TSearchStats* stats, const TSearchOptions& options) const {
+    if (options.Method == TSearchMethod::StepByStep)
+        SearchCombinations(*this, results, request, variant, stats, ContainmentTableLimit,
+                           options.Stop);
+    else
+        SearchBestCombinations(*this, results, request, variant, stats, options);
 }
 
 } // namespace morilo

@@ -20,6 +20,7 @@ namespace morilo {
 
 class TRequest;
 class TResultList;
+struct TSearchOptions;
 struct TSearchStats;
 
 class TMoriloCalc {
@@ -67,6 +68,9 @@ public:
     // variant's results).
     void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
                    TSearchStats* stats = nullptr, const TStopFlag* stop = nullptr) const;
+    // The same with the search chosen by options (its Stop is the stop flag).
+    void Calculate(TResultList& results, const TRequest& request, uint32_t variant,
+                   TSearchStats* stats, const TSearchOptions& options) const;
 
 private:
     friend class TCatalogueLoader;

@@ -2,6 +2,7 @@
 
 #include "MoriloCalc.h"
 #include "ResultList.h"
+#include "TaskedSearch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,11 +155,21 @@ unsigned DefaultJobCount() {
 }
 
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
-                       TResultList& results, unsigned jobs, const TSearchControl& control) {
+                       TResultList& results, unsigned jobs, const TSearchControl& control,
+                       const TSearchOptions& search) {
+    if (jobs > 1) {
+        TSearchOptions options = search;
+        options.Stop = control.Stop;
+        SearchVariantsInTasks(calc, request, variantCount, results, jobs, options,
+                              control.FinishedVariants);
+        return;
+    }
     SearchVariants(
         variantCount, results, jobs,
         [&](TResultList& list, uint32_t variant, const TStopFlag* stop) {
-            calc.Calculate(list, request, variant, nullptr, stop);
+            TSearchOptions options = search;
+            options.Stop = stop;
+            calc.Calculate(list, request, variant, nullptr, options);
         },
         control);
 }

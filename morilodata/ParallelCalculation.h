@@ -3,6 +3,7 @@
 // the ones that searching the variants one after another gives, in the same order, and a
 // caller on another thread may follow the search and stop it.
 
+#include "SearchOptions.h"
 #include "SearchStop.h"
 
 #include <atomic>
@@ -43,9 +44,12 @@ struct TSearchControl {
 
 // Appends to results what Calculate appends for variants 0 .. variantCount - 1 in order: the
 // same count and, after Sort, the same kept results in the same order. Calculate is const
-// and keeps no state between calls, so the variants can be searched at the same time.
+// and keeps no state between calls, so the variants can be searched at the same time. With
+// more than one job the variants are also cut into tasks (TaskedSearch.h), so that every core
+// works inside one variant too. search chooses the search (its Stop is control's).
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
-                       TResultList& results, unsigned jobs, const TSearchControl& control = {});
+                       TResultList& results, unsigned jobs, const TSearchControl& control = {},
+                       const TSearchOptions& search = {});
 
 // Appends the results of one variant to the list given. stop is the control's stop flag (or
 // none): a search that sees it set should raise ESearchStopped soon.

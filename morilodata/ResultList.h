@@ -31,10 +31,19 @@ public:
         // result appended now comes after it, so an equal total ranks behind it.
         return total < (Sorted ? Kept.back() : Kept.front()).Result->Total;
     }
+    // The total from which on a result appended now would not be kept: the worst kept total
+    // once the list is full, a total above every total while it has room.
+    int64_t KeepCeiling() const {
+        if (Kept.size() < Limit)
+            return std::numeric_limits<int64_t>::max();
+        if (Kept.empty())
+            return std::numeric_limits<int64_t>::min(); // capacity 0
+        return (Sorted ? Kept.back() : Kept.front()).Result->Total;
+    }
     // Counts the result and keeps it when it ranks among the best Capacity.
     void Append(std::unique_ptr<TResult> result);
-    // Counts a result that WouldKeep rejected, without building it.
-    void CountDropped() { ++Found; }
+    // Counts results that WouldKeep rejected, without building them.
+    void CountDropped(int64_t count = 1) { Found += count; }
 
     // Brings the kept results into ranking order (stable by total).
     void Sort();

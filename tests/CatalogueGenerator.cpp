@@ -1,5 +1,6 @@
 #include "CatalogueGenerator.h"
 
+#include <algorithm>
 #include <random>
 
 namespace morilo::test {
@@ -7,28 +8,35 @@ namespace morilo::test {
 using TLines = std::vector<std::string>;
 
 TRandomCase RandomCase(uint32_t seed) {
+    return RandomCase(seed, TRandomShape{});
+}
+
+TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
     std::mt19937 random(seed);
+    // Huge prices stay within a 32-bit field; two of them add up past it.
+    const int64_t scale = shape.HugePrices ? 2000000 : 1;
+    const auto scaled = [scale](int64_t value) { return std::to_string(value * scale); };
     const auto below = [&random](int n) { return static_cast<int>(random() % n); };
     const auto chance = [&below](int percent) { return below(100) < percent; };
     TRandomCase c;
     c.Lines.push_back("; random " + std::to_string(seed));
     const int services = 1 + below(3);
-    const int packCount = 3 + below(8);
+    const int packCount = 3 + below(shape.ExtraPacks);
     const auto price = [&]() -> std::string {
         if (chance(18))
             return "0";
         const int value = chance(3) ? -100 * (1 + below(3)) : 100 * (1 + below(10));
         if (chance(20))
-            return std::to_string(value) + "(P" + std::to_string(below(packCount)) + "/" +
-                   std::to_string(value - 100 * below(4)) + ")";
-        return std::to_string(value);
+            return scaled(value) + "(P" + std::to_string(below(packCount)) + "/" +
+                   scaled(value - 100 * below(4)) + ")";
+        return scaled(value);
     };
     for (int s = 0; s < services; ++s)
         c.Lines.push_back("S," + std::to_string(100 + 1000 * s) + "," +
                           std::to_string(999 + 1000 * s) + "," + std::to_string(1000 * s) + ",Svc" +
-                          std::to_string(s) + "," + std::to_string(100 * below(5)) + ",V" +
+                          std::to_string(s) + "," + scaled(100 * below(5)) + ",V" +
                           std::to_string(s));
-    const int names = 4 + below(8);
+    const int names = 4 + below(shape.ExtraNames);
     // carried[n][s]: the number of name n's channel in service s, or 0.
     std::vector<std::vector<int32_t>> carried(names, std::vector<int32_t>(services, 0));
     std::vector<int32_t> allNumbers;
@@ -61,8 +69,9 @@ TRandomCase RandomCase(uint32_t seed) {
             line += ",*" + std::to_string(1 + below(channels + 1));
         for (int i = 0; i < channels; ++i)
             line += "," + std::to_string(allNumbers[below(static_cast<int>(allNumbers.size()))]);
-        if (p > 0 && chance(35))
-            line += ",P" + std::to_string(below(p));
+        for (int n = 0; n < shape.NestedPacks; ++n)
+            if (p > 0 && chance(35))
+                line += ",P" + std::to_string(below(p));
         c.Lines.push_back(line);
     }
     for (int n = 0; n < names; ++n) {
@@ -78,6 +87,64 @@ TRandomCase RandomCase(uint32_t seed) {
             twin = false;
         }
     }
+    return c;
+}
+
+TRandomCase LargeSelectionCase(int32_t numbers) {
+    constexpr int32_t Twins = 3;
+    constexpr int32_t PackCount = 12;
+    constexpr int32_t TwinOffset = 1000000;
+    const int32_t channels = std::max(numbers, 16) - Twins;
+    const int32_t chunk = channels / PackCount;
+    // The channels without a single price lie in the first pack, so that the others are free.
+    const auto price = [chunk](int32_t number) {
+        return number % 50 == 0 && number <= chunk ? 0 : 100 + number * 37 % 900;
+    };
+    TRandomCase c;
+    c.Lines = {"; large selection " + std::to_string(numbers), "S,1,999999,0,Big,390,B",
+               "S,1000001,1999999,1000000,Twin,420,T"};
+    for (int32_t number = 1; number <= channels; ++number) {
+        std::string line = "C," + std::to_string(number) + ",N" + std::to_string(number) + ",";
+        if (number % 97 == 0)
+            line +=
+                std::to_string(price(number)) + "(Pack3/" + std::to_string(price(number) / 2) + ")";
+        else
+            line += std::to_string(price(number));
+        c.Lines.push_back(line);
+        c.Wanted.push_back(number);
+    }
+    for (int32_t number = 1; number <= Twins; ++number) {
+        c.Lines.push_back("C," + std::to_string(TwinOffset + number) + ",N" +
+                          std::to_string(number) + "," + std::to_string(price(number) + 30) + "," +
+                          std::to_string(number));
+        c.Wanted.push_back(TwinOffset + number);
+    }
+    std::vector<int64_t> packPrices;
+    for (int32_t p = 0; p < PackCount; ++p) {
+        const int32_t first = p * chunk + 1;
+        const int32_t last = p + 1 == PackCount ? channels : first + chunk - 1;
+        std::string items;
+        int64_t sum = 0;
+        for (int32_t number = first; number <= last; ++number) {
+            items += "," + std::to_string(number);
+            sum += price(number);
+        }
+        if (p == 0)
+            for (int32_t number = 1; number <= Twins; ++number)
+                items += "," + std::to_string(TwinOffset + number);
+        packPrices.push_back(sum * 6 / 10);
+        c.Lines.push_back("P,Pack" + std::to_string(p) + "," + std::to_string(packPrices.back()) +
+                          items);
+    }
+    for (int32_t s = 0; s < 3; ++s)
+        c.Lines.push_back("P,Set" + std::to_string(s) + "," +
+                          std::to_string((packPrices[2 * s] + packPrices[2 * s + 1]) * 9 / 10) +
+                          ",Pack" + std::to_string(2 * s) + ",Pack" + std::to_string(2 * s + 1));
+    std::string pick = "P,Pick5,1500,*5";
+    for (int32_t i = 1; i <= 21; ++i)
+        if (const int32_t number = i * (channels / 21); price(number) != 0)
+            pick += "," + std::to_string(number);
+    c.Lines.push_back(pick);
     return c;
 }
 

@@ -16,7 +16,23 @@ struct TRandomCase {
     std::vector<int32_t> Wanted; // catalogue numbers
 };
 
+// The size of the drawn catalogues, and whether prices are big enough that the sums of two
+// of them leave the 32-bit range.
+struct TRandomShape {
+    int ExtraPacks = 8;  // 3 to 2 + ExtraPacks packs
+    int ExtraNames = 8;  // 4 to 3 + ExtraNames channel names
+    int NestedPacks = 1; // a pack nests up to this many earlier packs
+    bool HugePrices = false;
+};
+
 TRandomCase RandomCase(uint32_t seed);
+TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape);
+
+// A selection of numbers wanted channels (at least 16): every channel of one big service,
+// three of them twinned in a second service (eight variants), a channel in fifty of the first
+// pack without a single price, a few conditional prices; twelve packs over consecutive channels, sets
+// nesting pairs of them and a choose-5 pack.
+TRandomCase LargeSelectionCase(int32_t numbers);
 
 // One variant with 2^pairs results: names X<i> and Y<i> at 100 yen each and a pack of each
 // pair at 150 yen, so that every set of the packs is worth adding. From about 30 pairs on

@@ -293,7 +293,8 @@ TEST(SearchBenchPairsTest, WorkCountsOfTheProjectsPairsStayTheSame) {
                });
 }
 
-// The exact counts that the shared data's README gives, every pair but the heaviest.
+// The exact counts that the shared data's README gives, every pair: the default search makes
+// the heaviest ones quick.
 TEST(SearchBenchPairsTest, WorkCountsMatchTheSharedDataTable) {
     if (const std::string missing = SharedBenchMissing(); !missing.empty())
         GTEST_SKIP() << missing;
@@ -308,6 +309,8 @@ TEST(SearchBenchPairsTest, WorkCountsMatchTheSharedDataTable) {
                    {"bench-medium-sel-50", 8, 85740, 68592},
                    {"bench-large-sel-20", 8, 720, 420},
                    {"bench-large-sel-60", 8, 4934448, 2504560},
+                   {"bench-large-sel-80", 8, 45793280, 30270976},
+                   {"bench-large-sel-100", 8, 185708544, 133536768},
                });
 }
 

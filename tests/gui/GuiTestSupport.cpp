@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <utility>
 
 namespace morilo::test {
 
@@ -77,23 +79,34 @@ bool TDataFolder::Exists(const std::string& name) const {
     return QFile::exists(QString::fromStdString(FilePath(name)));
 }
 
-std::string SlowSearchCatalogue(int channels) {
+std::string SlowSearchCatalogue(int channels, int packs) {
+    // A fixed linear congruential sequence: the same catalogue with every standard library.
+    uint32_t state = 12345;
+    const auto draw = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
     std::string text = "; slow search\r\nS,100,999,0,Alpha,300,A\r\nS,1100,1999,1000,Beta,300,B"
                        "\r\nG,g\r\n";
     for (int i = 0; i < channels; ++i) {
         text += "C," + std::to_string(101 + i) + ",ch" + std::to_string(i) + "," +
-                std::to_string(500 + i) + "\r\n";
+                std::to_string(500 + draw(300)) + "\r\n";
     }
     text += "C,1101,ch0,700,101\r\n";
-    for (int i = 0; i < channels; ++i) {
-        for (int width = 2; width <= 3 && i + width <= channels; ++width) {
-            text += "P,p" + std::to_string(i) + "_" + std::to_string(width) + "," +
-                    std::to_string(300 * width - 50 - i % 7);
-            for (int j = i; j < i + width; ++j) {
-                text += "," + std::to_string(101 + j);
-            }
-            text += "\r\n";
+    std::vector<int> order(static_cast<size_t>(channels));
+    for (int p = 0; p < packs; ++p) {
+        // 2 to 5 different channels, drawn by a partial shuffle.
+        std::iota(order.begin(), order.end(), 0);
+        const int size = 2 + static_cast<int>(draw(4));
+        for (int k = 0; k < size; ++k) {
+            std::swap(order[static_cast<size_t>(k)],
+                      order[static_cast<size_t>(k) + draw(static_cast<uint32_t>(channels - k))]);
         }
+        text += "P,p" + std::to_string(p) + "," + std::to_string((200 + draw(200)) * size);
+        for (int k = 0; k < size; ++k) {
+            text += "," + std::to_string(101 + order[static_cast<size_t>(k)]);
+        }
+        text += "\r\n";
     }
     return text;
 }

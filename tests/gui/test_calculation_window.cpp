@@ -328,8 +328,8 @@ TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
 // its messages, on a catalogue whose every variant takes seconds.
 class ThreadedRunTest : public ::testing::Test, public TFormFixture {
 protected:
-    void Open(int channels) {
-        Folder.Write("morilo.txt", SlowSearchCatalogue(channels));
+    void Open(int channels, int packs) {
+        Folder.Write("morilo.txt", SlowSearchCatalogue(channels, packs));
         Folder.Write("sel.txt", SlowSearchSelection(channels));
         Reopen();
         Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
@@ -361,7 +361,7 @@ protected:
 // Each variant takes seconds: a run that ends with no variant finished was stopped inside
 // the first ones, as soon as the dialog was closed.
 TEST_F(ThreadedRunTest, EveryWayOfClosingTheDialogStopsTheSearchInsideAVariant) {
-    Open(26);
+    Open(30, 50);
     QApplication::setActiveWindow(Form.get());
     Form->ListView1->setFocus();
     for (const auto& way : ClosingWays) {
@@ -386,7 +386,7 @@ TEST_F(ThreadedRunTest, EveryWayOfClosingTheDialogStopsTheSearchInsideAVariant) 
 
 // While the workers search, the disabled window is repainted: its messages are processed.
 TEST_F(ThreadedRunTest, DisabledWindowIsPaintedWhileTheVariantsAreSearched) {
-    Open(26);
+    Open(30, 50);
     int paintsWhileDisabled = 0;
     TPaintCounter counter({Form->ResultView->viewport()});
     QWidget* viewport = Form->ResultView->viewport();
@@ -422,7 +422,7 @@ public:
 // The dialog takes the keyboard when it shows, and keeps it when the user activates the
 // disabled main window (to move it, say): Escape and Enter always reach the dialog.
 TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
-    Open(26);
+    Open(30, 50);
     QApplication::setActiveWindow(Form.get());
     TActivationWatcher mainActivations(Form.get());
     bool dialogActiveAtShow = false;
@@ -460,7 +460,7 @@ TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
 // The log and the report of the threaded run are those of a run on one thread, byte for
 // byte (the clock stands still, so the elapsed time is the same too).
 TEST_F(ThreadedRunTest, LogAndReportAreThoseOfOneThread) {
-    Open(20);
+    Open(20, 40);
     Form->SpinEdit1->setValue(100);
     PressCalc();
     const QStringList threaded = Log();

@@ -1,0 +1,304 @@
+// The default search against the step-by-step one: counts, kept results in order and reports
+// identical on generated catalogues and on the shared benchmark pairs, also when the memo's
+// cap leaves it no room, when it is cut into tasks and on several threads; stopping. (The
+// work counts of every shared pair are test_search's.)
+
+#include "BenchPair.h"
+#include "BoundedSearch.h"
+#include "CatalogueGenerator.h"
+#include "CombinationSearch.h"
+#include "Report.h"
+#include "SearchFixtures.h"
+#include "SearchMemo.h"
+#include "SearchOptions.h"
+#include "SearchTables.h"
+#include "TaskedSearch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace morilo::test {
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// What a calculation shows and counts: the counters, the kept results in ranking order and
+// the report of the first limit of them.
+struct TOutcome {
+    int64_t Steps = 0;
+    int64_t Results = 0;
+    int64_t Counted = 0; // by the result list
+    std::vector<std::string> Kept;
+    TLines Report;
+    int64_t Visits = 0;
+};
+
+TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capacity,
+                   const TSearchOptions& options) {
+    TResultList results(capacity);
+    TSearchStats stats;
+    for (int64_t v = 0; v < request.VariantCount(); ++v)
+        calc.Calculate(results, request, static_cast<uint32_t>(v), &stats, options);
+    results.Sort();
+    TOutcome outcome;
+    outcome.Steps = stats.Steps;
+    outcome.Results = stats.Results;
+    outcome.Counted = results.Count();
+    outcome.Kept = Describe(results);
+    TRecordingLogger report;
+    WriteResults(calc, request, results, static_cast<int32_t>(capacity), report);
+    outcome.Report = std::move(report.Lines);
+    outcome.Visits = stats.Visits;
+    return outcome;
+}
+
+TSearchOptions StepByStep() {
+    TSearchOptions options;
+    options.Method = TSearchMethod::StepByStep;
+    return options;
+}
+
+TSearchOptions MemoCap(size_t bytes) {
+    TSearchOptions options;
+    options.MemoBytes = bytes;
+    return options;
+}
+
+// The default search (with the options given) gives what the step-by-step search gives.
+// Answers the default search's outcome.
+TOutcome ExpectSameAsStepByStep(const TMoriloCalc& calc, const TRequest& request, size_t capacity,
+                                const TSearchOptions& options = {}) {
+    const TOutcome reference = Calculate(calc, request, capacity, StepByStep());
+    const TOutcome outcome = Calculate(calc, request, capacity, options);
+    EXPECT_EQ(outcome.Steps, reference.Steps);
+    EXPECT_EQ(outcome.Results, reference.Results);
+    EXPECT_EQ(outcome.Counted, reference.Counted);
+    EXPECT_EQ(outcome.Counted, outcome.Results);
+    EXPECT_EQ(outcome.Kept, reference.Kept);
+    EXPECT_EQ(outcome.Report, reference.Report);
+    return outcome;
+}
+
+// Generated catalogues of several sizes: wanted channels without a single price, choose-N
+// packs (some nested in sets), conditional prices on packs and singles, negative prices,
+// twins (several variants) and prices in steps of 100, so that totals tie, also at the
+// limit's place, or in steps of 200 000 000, so that 32-bit sums would wrap. Kept lists of
+// 1, 6 and 100 results.
+TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
+    struct TGroup {
+        const char* What;
+        TRandomShape Shape;
+        uint32_t Seeds;
+    };
+    const TGroup groups[] = {
+        {"small", TRandomShape{}, 600},
+        {"larger, nested", TRandomShape{14, 14, 2, false}, 300},
+        {"large", TRandomShape{40, 40, 3, false}, 100},
+        {"prices whose 32-bit sums wrap", TRandomShape{40, 40, 3, true}, 100},
+    };
+    int64_t pruned = 0;
+    for (const TGroup& group : groups) {
+        for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
+            const TRandomCase c = RandomCase(seed, group.Shape);
+            const auto selection = Select(c.Lines, c.Wanted);
+            for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}}) {
+                SCOPED_TRACE(std::string(group.What) + " seed " + std::to_string(seed) + " limit " +
+                             std::to_string(capacity));
+                const TOutcome outcome =
+                    ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
+                pruned += outcome.Steps - outcome.Visits;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(pruned, 100000); // the bound and the memo did take part
+}
+
+// Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
+TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
+    const TRandomCase c = LargeSelectionCase(1000);
+    const auto selection = Select(c.Lines, c.Wanted);
+    ASSERT_TRUE(selection->Logger.Lines.empty()) << selection->Logger.Lines.front();
+    ASSERT_EQ(selection->Request->WantedNameCount(), 997);
+    ASSERT_EQ(selection->Request->VariantCount(), 8);
+    for (const size_t capacity : {size_t{1}, size_t{100}}) {
+        SCOPED_TRACE("limit " + std::to_string(capacity));
+        const TOutcome outcome =
+            ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
+        EXPECT_GT(outcome.Results, 1000);
+    }
+}
+
+// The search cut into tasks at several depths, each task searched into a list of its own
+// under the ceiling of the lists merged before it, merged in order: the whole search's
+// outcome, by the default kernel and by the step-by-step one.
+TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        const TOutcome whole = Calculate(*selection->Calc, *selection->Request, 6, {});
+        for (const int depth : {0, 1, 2, 3}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth));
+            TResultList merged(6);
+            TResultList stepByStep(6);
+            TSearchStats stats;
+            TSearchStats planStats; // the steps above the cut
+            TSearchMemo memo(DefaultMemoBytes);
+            int64_t stepByStepSteps = 0;
+            for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
+                const auto variant = static_cast<uint32_t>(v);
+                const TVariantTables tables(*selection->Calc, *selection->Request, variant,
+                                            ContainmentTableLimit);
+                bool fresh = true;
+                for (const TSearchTask& task : SplitSearch(tables, depth, &planStats)) {
+                    TResultList own(6);
+                    const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
+                    RunSearchTask(tables, task, own, variant, memo, fresh, &ceiling, nullptr,
+                                  &stats);
+                    fresh = false;
+                    merged.AppendList(std::move(own));
+                    // The step-by-step kernel runs the same task to the same counts.
+                    TResultList reference(6);
+                    TSearchStats referenceStats;
+                    RunSearchTaskStepByStep(tables, task, reference, variant, nullptr,
+                                            &referenceStats);
+                    stepByStep.AppendList(std::move(reference));
+                    stepByStepSteps += referenceStats.Steps;
+                }
+            }
+            merged.Sort();
+            stepByStep.Sort();
+            EXPECT_EQ(Describe(stepByStep), whole.Kept);
+            EXPECT_EQ(stepByStep.Count(), whole.Counted);
+            EXPECT_EQ(planStats.Steps + stats.Steps, whole.Steps);
+            EXPECT_EQ(stats.Results, whole.Results);
+            EXPECT_EQ(merged.Count(), whole.Counted);
+            EXPECT_EQ(Describe(merged), whole.Kept);
+            EXPECT_EQ(planStats.Steps + stepByStepSteps, whole.Steps);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Every core inside one variant: the same outcome on any number of threads, with the
+// finished variants counted.
+TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        const TOutcome one = Calculate(*selection->Calc, *selection->Request, 6, {});
+        const auto variants = static_cast<uint32_t>(selection->Request->VariantCount());
+        for (const unsigned jobs : {1u, 2u, 5u}) {
+            for (const TSearchMethod method : {TSearchMethod::Bounded, TSearchMethod::StepByStep}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " jobs " + std::to_string(jobs) +
+                             (method == TSearchMethod::Bounded ? "" : " step by step"));
+                TResultList results(6);
+                TSearchStats stats;
+                std::atomic<uint32_t> finished{0};
+                TSearchOptions options;
+                options.Method = method;
+                SearchVariantsInTasks(*selection->Calc, *selection->Request, variants, results,
+                                      jobs, options, &finished, &stats);
+                results.Sort();
+                EXPECT_EQ(stats.Steps, one.Steps);
+                EXPECT_EQ(stats.Results, one.Results);
+                EXPECT_EQ(results.Count(), one.Counted);
+                EXPECT_EQ(Describe(results), one.Kept);
+                EXPECT_EQ(finished.load(), variants);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    // Stopped before it begins: nothing searched, nothing finished, ESearchStopped.
+    const TRandomCase c = RandomCase(7, shape);
+    const auto selection = Select(c.Lines, c.Wanted);
+    TStopFlag stop{true};
+    TSearchOptions options;
+    options.Stop = &stop;
+    TResultList results(6);
+    std::atomic<uint32_t> finished{0};
+    EXPECT_THROW(SearchVariantsInTasks(*selection->Calc, *selection->Request,
+                                       static_cast<uint32_t>(selection->Request->VariantCount()),
+                                       results, 4, options, &finished),
+                 ESearchStopped);
+    EXPECT_EQ(results.Count(), 0);
+    EXPECT_EQ(finished.load(), 0u);
+}
+
+// Below a tiny cap the memo holds nothing or stops taking entries midway; the search then
+// visits the steps it cannot look up, with the same outcome.
+TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
+    const TRandomShape shape{40, 40, 3, false};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        for (const size_t cap : {size_t{0}, size_t{1} << 10, size_t{64} << 10}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " cap " + std::to_string(cap));
+            ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, MemoCap(cap));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
+    // 18 names, each in two overlapping packs: far more than a few thousand steps.
+    TLines lines = {"; many steps", "S,100,999,0,One,100,O"};
+    std::vector<int32_t> wanted;
+    for (int i = 0; i < 18; ++i) {
+        lines.push_back("C," + std::to_string(101 + i) + ",N" + std::to_string(i) + ",500");
+        wanted.push_back(101 + i);
+    }
+    for (int i = 0; i < 18; ++i)
+        lines.push_back("P,P" + std::to_string(i) + ",600," + std::to_string(101 + i) + "," +
+                        std::to_string(101 + (i + 1) % 18));
+    const auto selection = Select(lines, wanted);
+    TStopFlag stop{true};
+    TSearchOptions options;
+    options.Stop = &stop;
+    TResultList results; // unbounded: every step is walked
+    EXPECT_THROW(selection->Calc->Calculate(results, *selection->Request, 0, nullptr, options),
+                 ESearchStopped);
+    stop = false;
+    TSearchStats stats;
+    results.Clear();
+    selection->Calc->Calculate(results, *selection->Request, 0, &stats, options);
+    EXPECT_GT(stats.Visits, 4096);
+}
+
+const bench::TBenchPairName& PairNamed(const std::string& selection) {
+    for (const bench::TBenchPairName& name : bench::SharedBenchPairNames())
+        if (name.Selection == selection)
+            return name;
+    throw std::invalid_argument("no bench pair " + selection);
+}
+
+// Result by result against the step-by-step search, on every pair that it searches in well
+// under a second (the heavier pairs are compared by the benchmark).
+TEST(BoundedSearchBenchPairsTest, AgreesWithTheStepByStepSearch) {
+    if (const std::string missing = SharedBenchMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    for (const char* selection :
+         {"sample-morilo-sel-8", "bench-small-sel-5", "bench-small-sel-15", "bench-small-sel-30",
+          "bench-medium-sel-10", "bench-medium-sel-25", "bench-medium-sel-50", "bench-large-sel-20",
+          "bench-large-sel-60"}) {
+        const bench::TBenchPair pair =
+            bench::LoadBenchPair(MORILO_SHARED_BENCH_DIR, PairNamed(selection));
+        for (const size_t capacity : {size_t{1}, size_t{100}}) {
+            SCOPED_TRACE(std::string(selection) + " limit " + std::to_string(capacity));
+            ExpectSameAsStepByStep(*pair.Calc, *pair.Request, capacity);
+        }
+    }
+}
+
+} // namespace
+} // namespace morilo::test
