@@ -74,32 +74,35 @@ start_program() {
     sleep 0.3
 }
 
-# 1. The progress dialog the moment it shows, then Escape.
+# 1. The progress dialog the moment it shows, then Escape. A run that ends within the
+# second shows no dialog: then there is nothing to capture.
 start_program
 crop=$(frame_crop "$main")
 pressed=$(now)
 xdotool key Return
 dialog=""
-deadline=$((SECONDS + 20))
-while [ -z "$dialog" ]; do
-    [ $SECONDS -lt $deadline ] || { echo "screenshot-large.sh: no progress dialog" >&2; exit 1; }
-    dialog=$(visible "候補列挙中")
-done
-shown=$(now)
-import -window root -crop "$crop" +repage "$output/screenshot-progress.png"
-captured=$(now)
-sleep 0.5
-cancelled=$(now)
-xdotool key Escape # the dialog has the keyboard
-while [ -n "$(visible "候補列挙中")" ] && [ $SECONDS -lt $((deadline + 60)) ]; do :; done
-hidden=$(now)
-python3 - "$pressed" "$shown" "$captured" "$cancelled" "$hidden" <<'PYTHON'
+deadline=$((SECONDS + 5))
+while [ -z "$dialog" ] && [ $SECONDS -lt $deadline ]; do dialog=$(visible "候補列挙中"); done
+if [ -n "$dialog" ]; then
+    shown=$(now)
+    import -window root -crop "$crop" +repage "$output/screenshot-progress.png"
+    captured=$(now)
+    sleep 0.5
+    cancelled=$(now)
+    xdotool key Escape # the dialog has the keyboard
+    while [ -n "$(visible "候補列挙中")" ] && [ $SECONDS -lt $((deadline + 60)) ]; do :; done
+    hidden=$(now)
+    python3 - "$pressed" "$shown" "$captured" "$cancelled" "$hidden" <<'PYTHON'
 import sys
 pressed, shown, captured, cancelled, hidden = (float(t) for t in sys.argv[1:])
 print(f"screenshot-large.sh: dialog shown {1000 * (shown - pressed):.0f} ms after Enter, "
       f"captured {1000 * (captured - shown):.0f} ms after showing; "
       f"hidden {1000 * (hidden - cancelled):.1f} ms after Escape")
 PYTHON
+else
+    echo "screenshot-large.sh: the run ended within a second, without the progress dialog;" \
+        "$output/screenshot-progress.png is left as it was"
+fi
 kill "${pids[-1]}"
 sleep 1
 
@@ -110,4 +113,4 @@ xdotool type --delay 150 "ドラマ"
 xdotool key Tab space
 sleep 0.5
 import -window "$main" "$output/screenshot-filter.png"
-echo "screenshot-large.sh: wrote $output/screenshot-progress.png and $output/screenshot-filter.png"
+echo "screenshot-large.sh: wrote $output/screenshot-filter.png"
