@@ -105,6 +105,10 @@ std::string BinPath(const std::string& name) {
     return std::string(MORILO_BIN_DIR) + "/" + name;
 }
 
+std::string ShownPath(const std::string& path) {
+    return Cp932ToUtf8(Utf8ToCp932(path));
+}
+
 std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,
                                            TRecordingLogger& logger, const std::string& fileName) {
     return std::make_unique<TMoriloCalc>(logger, lines, fileName);

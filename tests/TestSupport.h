@@ -28,6 +28,10 @@ std::string SharedBenchMissing();
 std::string DataPath(const std::string& name);
 std::string BinPath(const std::string& name);
 
+// A path as a converted message shows it: its Shift-JIS form in UTF-8, where the byte 0x5C,
+// Windows' separator, shows as "¥".
+std::string ShownPath(const std::string& path);
+
 class TRecordingLogger : public ILogger {
 public:
     void AddLine(const std::string& text) override { Lines.push_back(text); }
