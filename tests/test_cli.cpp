@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -38,13 +36,6 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Runs the program in folder cwd. stdoutTarget replaces the capture of standard output.
 TRun RunProgram(const std::string& program, const Args& args, const std::string& cwd,
                 const std::string& shellPrefix = "", const std::string& stdoutTarget = "") {
@@ -62,8 +53,8 @@ TRun RunProgram(const std::string& program, const Args& args, const std::string&
     const int raw = std::system(("(" + command + ")").c_str());
     TRun run;
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.Out = ReadBytes(outPath);
-    run.Err = ReadBytes(errPath);
+    run.Out = test::ReadBytes(outPath);
+    run.Err = test::ReadBytes(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
@@ -231,7 +222,7 @@ TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
 TEST(MoriloCli, Utf8CatalogueWithTheMarkReportsAsTheOriginal) {
     test::TScratchDir shiftJis;
     test::TScratchDir utf8;
-    const std::string sample = ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
+    const std::string sample = test::ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
     shiftJis.Write("morilo.txt", sample);
     utf8.Write("morilo.txt", "\xEF\xBB\xBF" + Cp932ToUtf8(sample));
     for (const Args& arguments : {Args{"--want", "101,1101,1201,1205,1209", "--limit", "3"},
@@ -506,7 +497,7 @@ TRun RunOnTerminal(const Args& args, bool outIsTerminal) {
     ::waitpid(child, &raw_status, 0);
     run.Status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
     (outIsTerminal ? run.Out : run.Err) = terminal;
-    (outIsTerminal ? run.Err : run.Out) = ReadBytes(redirected);
+    (outIsTerminal ? run.Err : run.Out) = test::ReadBytes(redirected);
     return run;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Channel.h"
 #include "CheckListModel.h"
-#include "TextLines.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +16,6 @@ namespace morilo::test {
 
 std::string GuiFixturePath(const std::string& name) {
     return std::string(MORILO_GUI_FIXTURE_DIR) + "/" + name;
-}
-
-std::string ReadBytes(const std::string& path) {
-    return ReadWholeFile(path);
 }
 
 TSaveAnswer TScriptedBoxes::AskSaveSelection(QWidget*) {

@@ -30,8 +30,8 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape);
 
 // A selection of numbers wanted channels (at least 16): every channel of one big service,
 // three of them twinned in a second service (eight variants), a channel in fifty of the first
-// pack without a single price, a few conditional prices; twelve packs over consecutive channels, sets
-// nesting pairs of them and a choose-5 pack.
+// pack without a single price, a few conditional prices; twelve packs over consecutive channels,
+// sets nesting pairs of them and a choose-5 pack.
 TRandomCase LargeSelectionCase(int32_t numbers);
 
 // One variant with 2^pairs results: names X<i> and Y<i> at 100 yen each and a pack of each

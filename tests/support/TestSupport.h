@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the core tests: fixture paths, a recording logger, loading a catalogue
-// from Shift-JIS lines, and catalogues that several tests use.
+// Helpers shared by the tests, the benchmark and the fuzz targets: fixture paths, the one
+// recording logger, the one byte reader, loading a catalogue from Shift-JIS lines, and
+// catalogues that several tests use. Free of GoogleTest.
 
 #include "Logger.h"
 #include "MoriloCalc.h"
@@ -12,11 +13,6 @@
 
 namespace morilo::test {
 
-// Failure messages (an escaped exception's text, a compared byte string) that are not UTF-8
-// are the core's Shift-JIS: GoogleTest prints them converted to UTF-8. Call after
-// InitGoogleTest.
-void PrintFailuresInUtf8();
-
 std::string FixturePath(const std::string& name);
 // A file of the project's benchmark data (bench/data).
 std::string BenchDataPath(const std::string& name);
@@ -27,6 +23,10 @@ std::string SharedBenchMissing();
 // A file of the repository's data folder (the sample catalogue "morilo.txt").
 std::string DataPath(const std::string& name);
 std::string BinPath(const std::string& name);
+
+// The whole file as bytes, through the core's ReadWholeFile; empty when there is no such file
+// (a capture that the program under test never wrote).
+std::string ReadBytes(const std::string& path);
 
 class TRecordingLogger : public ILogger {
 public:
