@@ -10,6 +10,12 @@
 #   ./dev.sh web-build  build the page (the core as WebAssembly) into build-web/site/
 #   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/
 #   ./dev.sh web-test   build the page and morilo-cli, then run the browser tests
+#   ./dev.sh windows  cross-build the core, morilo-cli and the tests for Windows into
+#                     build-win/ and make build-win/morilo-cli-windows.zip
+#   ./dev.sh windows-test  build both trees and run the Windows tests under Wine
+#
+# ./dev.sh test also runs the Windows tests when MinGW-w64 and Wine are installed
+# (MORILO_TEST_WINDOWS=auto, the default); MORILO_TEST_WINDOWS=1 installs them first, 0 skips.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +27,10 @@ PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbe
           libclang-rt-14-dev nlohmann-json3-dev file)
 # ./dev.sh package also checks the package with these.
 PACKAGE_TOOLS=(lintian)
+
+WINDOWS_BUILD_DIR=${MORILO_WINDOWS_BUILD_DIR:-build-win}
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev cmake
+                  ninja-build)
 
 install_missing() {
     local missing=() pkg
@@ -72,6 +82,25 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
+build_windows() {
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    cmake -S . -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_BENCH=OFF
+    cmake --build "$WINDOWS_BUILD_DIR" --parallel "$JOBS"
+}
+
+test_windows() {
+    local start=$SECONDS
+    build_windows
+    tools/test_windows.sh "$WINDOWS_BUILD_DIR" "$BUILD_DIR"
+    echo "dev.sh: the Windows build and its tests took $((SECONDS - start)) s"
+}
+
+windows_tools_installed() {
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null
+}
+
 case "${1:-}" in
     build)
         shift
@@ -88,6 +117,28 @@ case "${1:-}" in
             web_build
             web_test
         fi
+        case "${MORILO_TEST_WINDOWS:-auto}" in
+            1) test_windows ;;
+            0) ;;
+            *)
+                if windows_tools_installed; then
+                    test_windows
+                else
+                    echo "dev.sh: no MinGW-w64 or Wine, so the Windows build is not tested" \
+                         "(MORILO_TEST_WINDOWS=1 or ./dev.sh windows-test installs them)"
+                fi
+                ;;
+        esac
+        ;;
+    windows)
+        shift
+        build_windows
+        echo "dev.sh: $WINDOWS_BUILD_DIR/morilo-cli-windows.zip"
+        ;;
+    windows-test)
+        shift
+        build "$@"
+        test_windows
         ;;
     run)
         shift
@@ -129,7 +180,8 @@ EOF
         web_test
         ;;
     *)
-        echo "usage: ./dev.sh test | run | build | package | web-build | web | web-test" >&2
+        echo "usage: ./dev.sh test | run | build | package | windows | windows-test |" \
+             "web-build | web | web-test" >&2
         exit 2
         ;;
 esac

@@ -10,9 +10,33 @@
 #include "SelectionSave.h"
 #include "WindowCommandLine.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// What Qt left of the command line, without the program's name. On Windows argv is in the
+// ANSI code page, so there the arguments come from Qt's UTF-16 copy of the command line, in
+// UTF-8 like every path of the program.
+std::vector<std::string> WindowArguments(int argc, char** argv) {
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    QStringList list = QCoreApplication::arguments();
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        arguments.push_back(list[i].toStdString());
+    }
+    return arguments;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that they work without a display.
@@ -28,9 +52,9 @@ int main(int argc, char** argv) {
     morilo::IgnoreFileSizeSignal();
     morilo::ExplainMissingDisplay();
     morilo::TMoriloApplication application(argc, argv);
-    // What Qt left of the command line: the catalogue.
+    // The catalogue.
     const morilo::TWindowOptions options =
-        morilo::ParseWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        morilo::ParseWindowCommandLine(WindowArguments(argc, argv));
     if (!options.Error.empty()) {
         std::fprintf(stderr, "morilo: %s\n%s\n", options.Error.c_str(),
                      morilo::WindowUsageLine().c_str());

@@ -4,6 +4,7 @@
 #include "CatalogueCheck.h"
 #include "Clock.h"
 #include "CommandLine.h"
+#include "ConsoleBuffer.h"
 #include "ConsoleLines.h"
 #include "Cp932.h"
 #include "DataFiles.h"
@@ -179,6 +180,10 @@ int RunMoriloCli(const std::vector<std::string>& arguments, std::ostream& out, s
         return out ? ExitSuccess : ExitFailure;
     }
 
+    if (options.ShiftJisOutput) {
+        DeclareShiftJis(out);
+        DeclareShiftJis(err);
+    }
     TConsoleLines errLines(err, options.ShiftJisOutput, terminals.Err);
     int status = ExitFailure;
     try {

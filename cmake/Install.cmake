@@ -102,6 +102,7 @@ if(UNIX)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)
-if(MORILO_BUILD_TESTS)
+# The checks of the Linux install tree and desktop files run on the host's own build only.
+if(MORILO_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     include(${CMAKE_CURRENT_LIST_DIR}/DistributionTests.cmake)
 endif()

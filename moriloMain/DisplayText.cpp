@@ -18,7 +18,11 @@ QString SjisLinesToDisplay(std::string_view sjis) {
 }
 
 std::string PathToSjis(const std::string& path) {
-    // The local 8-bit encoding is UTF-8 on Unix and the ANSI code page on Windows. A path
+#if defined(_WIN32)
+    // The program's paths are UTF-8 on Windows (FilePath.h).
+    return Utf8ToCp932(path);
+#else
+    // The local 8-bit encoding is the locale's (UTF-8 on most Unix systems). A path
     // that does not decode (a folder unpacked from a Windows zip) is most likely Shift-JIS
     // already and names itself.
     QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
@@ -27,6 +31,7 @@ std::string PathToSjis(const std::string& path) {
         return path;
     }
     return Utf8ToCp932(text.toStdString());
+#endif
 }
 
 QFont MoriloFont() {

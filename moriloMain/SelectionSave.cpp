@@ -36,7 +36,8 @@ void SaveSelectionText(const TNamedPath& target, const std::string& text) {
     if (!MakeParentFolders(target.Path)) {
         Fail(target, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(target.Path)));
+    // The program's paths are UTF-8 on Windows.
+    QSaveFile file(QString::fromStdString(target.Path));
     const auto fail = [&] {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -1,5 +1,7 @@
 #include "Cp932.h"
 
+#include "Unicode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -58,19 +60,6 @@ char32_t SingleByteChar(unsigned char byte) {
     return ReplacementChar;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The code page's bytes for each code point of the Basic Multilingual Plane: 0 for none, the
 // byte itself below 0x100, lead << 8 | trail for a pair. ASCII is not held here.
 const std::vector<std::uint16_t>& EncodeTable() {
@@ -121,40 +110,6 @@ void AppendCp932(std::string& out, char32_t cp) {
     }
 }
 
-// The length of the UTF-8 sequence that a lead byte starts and the range of its second byte
-// (which excludes overlong forms, surrogates and code points above U+10FFFF); length 0 for a
-// byte that starts no sequence.
-struct TUtf8Lead {
-    std::size_t Length;
-    unsigned char SecondMin;
-    unsigned char SecondMax;
-};
-
-TUtf8Lead Utf8Lead(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        return {2, 0x80, 0xBF};
-    }
-    if (byte == 0xE0) {
-        return {3, 0xA0, 0xBF};
-    }
-    if (byte == 0xED) {
-        return {3, 0x80, 0x9F};
-    }
-    if (byte >= 0xE1 && byte <= 0xEF) {
-        return {3, 0x80, 0xBF};
-    }
-    if (byte == 0xF0) {
-        return {4, 0x90, 0xBF};
-    }
-    if (byte >= 0xF1 && byte <= 0xF3) {
-        return {4, 0x80, 0xBF};
-    }
-    if (byte == 0xF4) {
-        return {4, 0x80, 0x8F};
-    }
-    return {0, 0, 0};
-}
-
 } // namespace
 
 // A lead byte whose next byte cannot be a trail byte (or that ends the text) becomes U+FFFD
@@ -197,45 +152,33 @@ std::string Cp932ToUtf8(std::string_view sjis) {
     return out;
 }
 
-// An ill-formed sequence ends at the first byte that cannot continue it; that byte is read
-// afresh, so an ASCII byte after a cut sequence is never lost.
 std::string Utf8ToCp932(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        const TUtf8Lead lead = Utf8Lead(byte);
-        if (lead.Length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t cp = byte & (0x7F >> lead.Length);
-        std::size_t taken = 1;
-        while (taken < lead.Length && i + taken < utf8.size()) {
-            const auto next = static_cast<unsigned char>(utf8[i + taken]);
-            const unsigned char min = taken == 1 ? lead.SecondMin : 0x80;
-            const unsigned char max = taken == 1 ? lead.SecondMax : 0xBF;
-            if (next < min || next > max) {
-                break;
-            }
-            cp = cp << 6 | (next & 0x3Fu);
-            ++taken;
-        }
-        if (taken < lead.Length) {
-            out += '?';
+    for (std::size_t i = 0; i < utf8.size();) {
+        const TUtf8Char c = NextUtf8Char(utf8, i);
+        if (c.Valid) {
+            AppendCp932(out, c.Code);
         } else {
-            AppendCp932(out, cp);
+            out += '?';
         }
-        i += taken;
+        i += c.Length;
     }
     return out;
+}
+
+std::size_t CutCp932Tail(std::string_view sjis) {
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        if (!IsLeadByte(static_cast<unsigned char>(sjis[i]))) {
+            ++i;
+        } else if (i + 1 == sjis.size()) {
+            return 1;
+        } else {
+            i += 2;
+        }
+    }
+    return 0;
 }
 
 } // namespace morilo

@@ -2,6 +2,7 @@
 // Conversion between Shift-JIS bytes (Windows code page 932, with the NEC and IBM extensions)
 // and UTF-8.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,9 @@ std::string Cp932ToUtf8(std::string_view sjis);
 // character that the code page cannot encode, and each maximal ill-formed part of the UTF-8
 // (a stray byte, a cut sequence, an overlong form, a surrogate), becomes one '?'.
 std::string Utf8ToCp932(std::string_view utf8);
+
+// 1 when the text ends with a lead byte that wants a trail byte still to come, else 0; the
+// text must start at a character.
+std::size_t CutCp932Tail(std::string_view sjis);
 
 } // namespace morilo

@@ -1,6 +1,7 @@
 #include "DataFiles.h"
 
 #include "ExecutableFolder.h"
+#include "FilePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,7 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#include <io.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,22 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 [[maybe_unused]] bool IsAbsolute(const std::string& path) {
-    return std::filesystem::path(path).is_absolute();
+    return PathFromString(path).is_absolute();
+}
+
+// Whether a file can be made in the folder. Its attributes do not tell: Windows grants
+// writing by the folder's access rights (Program Files refuses ordinary users), so a
+// temporary file is made and removed at once.
+bool CanCreateFileIn(const std::string& folder) {
+    const std::wstring probe = WideString(JoinPath(folder, ".morilo-write-test-")) +
+                               std::to_wstring(GetCurrentProcessId());
+    const HANDLE file = CreateFileW(
+        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS;
+    CloseHandle(file);
+    return true;
 }
 #else
 bool IsSeparator(char c) {
@@ -53,20 +69,25 @@ TDataFiles::TDataFiles(const std::string& folder)
 TDataEnvironment ProgramEnvironment() {
     TDataEnvironment environment;
     environment.ExecutableFolder = ExecutableFolder();
+#if defined(_WIN32)
+    // The wide environment: its values in UTF-8, like every path of the program.
+    environment.Variable = [](const char* name) {
+        const wchar_t* value = _wgetenv(WideString(name).c_str());
+        return value ? Utf8String(value) : std::string();
+    };
+    environment.FolderWritable = CanCreateFileIn;
+#else
     environment.Variable = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
     environment.FolderWritable = [](const std::string& folder) {
-#if defined(_WIN32)
-        return _access(folder.c_str(), 2) == 0;
-#else
         return access(folder.c_str(), W_OK) == 0;
-#endif
     };
+#endif
     environment.FileExists = [](const std::string& path) {
         std::error_code error;
-        return std::filesystem::is_regular_file(path, error);
+        return std::filesystem::is_regular_file(PathFromString(path), error);
     };
     return environment;
 }
@@ -182,7 +203,7 @@ bool MakeParentFolders(const std::string& path) {
     const std::string folder = path.substr(0, end - 1);
 #if defined(_WIN32)
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(PathFromString(folder), error);
     if (error) {
         errno = error.value();
         return false;

@@ -1,5 +1,7 @@
 #include "ExecutableFolder.h"
 
+#include "FilePath.h"
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -56,7 +58,7 @@ std::string ExecutableFolder() {
     const auto folder = ExecutablePath().parent_path();
     if (folder.empty())
         return ".";
-    return folder.string();
+    return PathToString(folder);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

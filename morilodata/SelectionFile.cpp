@@ -2,6 +2,7 @@
 
 #include "Channel.h"
 #include "Errors.h"
+#include "FilePath.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "Request.h"
@@ -17,7 +18,7 @@ std::string LoadSelectionText(const TNamedPath& file) {
     // Only a file that is not there at all is an empty selection; anything else that exists
     // (a directory, a file without read permission) must fail to read and say so.
     std::error_code error;
-    const auto status = std::filesystem::status(file.Path, error);
+    const auto status = std::filesystem::status(PathFromString(file.Path), error);
     if (status.type() == std::filesystem::file_type::not_found) {
         return {};
     }

@@ -1,6 +1,7 @@
 #include "TextLines.h"
 
 #include "Errors.h"
+#include "FilePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,12 +48,13 @@ std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
     // read, and the others are read in one block of their size and a byte more, which sees
     // the end in one read.
     std::error_code sizeError;
-    const bool regular = std::filesystem::is_regular_file(file.Path, sizeError);
-    const std::uintmax_t size = regular ? std::filesystem::file_size(file.Path, sizeError) : 0;
+    const std::filesystem::path path = PathFromString(file.Path);
+    const bool regular = std::filesystem::is_regular_file(path, sizeError);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, sizeError) : 0;
     if (regular && !sizeError && size > limit)
         throw EFOpenError(file.Name, FileTooLargeReason);
     errno = 0;
-    std::unique_ptr<std::FILE, TCloser> stream(std::fopen(file.Path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, TCloser> stream(OpenFile(file.Path, "rb"));
     if (!stream)
         throw EFOpenError(file.Name, SystemErrorReason(errno));
     // The bytes are counted as they come (a file may also grow while it is read), and never
@@ -94,7 +96,7 @@ std::vector<std::string> ReadTextFileLines(const TNamedPath& file) {
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(PathFromString(path), error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 

@@ -1,32 +1,111 @@
 // morilo-cli run as a program: its streams, encodings and exit statuses.
 
 #include "Cp932.h"
+#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace morilo {
 namespace {
 
 using Args = std::vector<std::string>;
 
+#if defined(_WIN32)
+const std::string ProgramSuffix = ".exe";
+#else
+const std::string ProgramSuffix;
+#endif
+
 struct TRun {
     int Status = -1;
     std::string Out;
     std::string Err;
 };
+
+#if defined(_WIN32)
+
+// One argument as the C run-time's parser reads it back: in quotes when it holds a blank or
+// a quote, with the backslashes before a quote doubled.
+std::wstring QuoteArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE InheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+    // FILE_SHARE_DELETE: Wine may close the child's copy of the handle a little after the
+    // child has ended, and the file is removed at once.
+    return CreateFileW(WideString(path).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &security,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The program's exit status, its output in the files; -1 when it does not start.
+int Execute(const std::string& program, const Args& args, const std::string& cwd,
+            const std::string& outPath, const std::string& errPath) {
+    std::wstring commandLine = QuoteArgument(WideString(program));
+    for (const std::string& arg : args) {
+        commandLine += L" " + QuoteArgument(WideString(arg));
+    }
+    const HANDLE out = InheritableFile(outPath);
+    const HANDLE err = InheritableFile(errPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, WideString(cwd).c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(status);
+}
+
+#else
 
 std::string Quote(const std::string& text) {
     std::string quoted = "'";
@@ -36,7 +115,23 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the program in folder cwd. stdoutTarget replaces the capture of standard output.
+// The program's exit status, its output in the files, run by the shell after shellPrefix.
+int Execute(const std::string& program, const Args& args, const std::string& cwd,
+            const std::string& outPath, const std::string& errPath,
+            const std::string& shellPrefix) {
+    std::string command = shellPrefix + "cd " + Quote(cwd) + " && " + Quote(program);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+    const int raw = std::system(("(" + command + ")").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+#endif
+
+// Runs the program in folder cwd. shellPrefix (POSIX only) runs in the shell before the
+// program; stdoutTarget replaces the capture of standard output.
 TRun RunProgram(const std::string& program, const Args& args, const std::string& cwd,
                 const std::string& shellPrefix = "", const std::string& stdoutTarget = "") {
     static int counter = 0;
@@ -45,14 +140,15 @@ TRun RunProgram(const std::string& program, const Args& args, const std::string&
         ("morilo-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     const std::string outPath = capture.string() + ".out";
     const std::string errPath = capture.string() + ".err";
-    std::string command = shellPrefix + "cd " + Quote(cwd) + " && " + Quote(program);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += " >" + Quote(stdoutTarget.empty() ? outPath : stdoutTarget) + " 2>" + Quote(errPath);
-    const int raw = std::system(("(" + command + ")").c_str());
     TRun run;
-    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#if defined(_WIN32)
+    EXPECT_EQ(shellPrefix, "") << "no shell on Windows";
+    run.Status =
+        Execute(program, args, cwd, stdoutTarget.empty() ? outPath : stdoutTarget, errPath);
+#else
+    run.Status = Execute(program, args, cwd, stdoutTarget.empty() ? outPath : stdoutTarget, errPath,
+                         shellPrefix);
+#endif
     run.Out = test::ReadBytes(outPath);
     run.Err = test::ReadBytes(errPath);
     std::filesystem::remove(outPath);
@@ -61,7 +157,7 @@ TRun RunProgram(const std::string& program, const Args& args, const std::string&
 }
 
 TRun Cli(const Args& args, const std::string& cwd = MORILO_FIXTURE_DIR) {
-    return RunProgram(test::BinPath("morilo-cli"), args, cwd);
+    return RunProgram(test::BinPath("morilo-cli" + ProgramSuffix), args, cwd);
 }
 
 std::string Fixture(const std::string& name) {
@@ -152,19 +248,19 @@ TEST(MoriloCli, ReadsTheSelectionFileBesideTheCatalogueOrTheOneGiven) {
 
 TEST(MoriloCli, DefaultCatalogueIsBesideTheProgramAndNamedByItsFullPath) {
     test::TScratchDir dir;
-    const auto program = dir.Path / "morilo-cli";
-    std::filesystem::copy_file(test::BinPath("morilo-cli"), program);
+    const auto program = dir.Path / ("morilo-cli" + ProgramSuffix);
+    std::filesystem::copy_file(test::BinPath("morilo-cli" + ProgramSuffix), program);
     std::filesystem::copy_file(Fixture("example-with-problems.txt"), dir.Path / "morilo.txt");
     dir.Write("sel.txt", "1301\r\n");
     const std::string catalogue = std::filesystem::canonical(dir.Path / "morilo.txt").string();
 
     test::TRecordingLogger messages;
     test::LoadCatalogue(ReadTextFileLines(Fixture("example-with-problems.txt")), messages,
-                        catalogue);
+                        Utf8ToCp932(catalogue));
     ASSERT_FALSE(messages.Lines.empty());
     std::string expectedErr = "read start.\n";
     for (const std::string& line : messages.Lines) {
-        expectedErr += line + "\n";
+        expectedErr += Cp932ToUtf8(line) + "\n";
     }
     expectedErr += "; example catalogue\ndone.\nready.\n";
 
@@ -191,30 +287,71 @@ TEST(MoriloCli, LoaderMessagesNameTheCatalogueAsGiven) {
 // A path argument in UTF-8 is named by its Shift-JIS form inside the Shift-JIS messages, so
 // it reads as typed in UTF-8 output and as Shift-JIS in Shift-JIS output.
 TEST(MoriloCli, MessagesShowAJapaneseFolderNameAsTyped) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("モリロ試験-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(Fixture("example-with-problems.txt"), folder / "morilo.txt",
+    const std::string folder = PathToString(std::filesystem::temp_directory_path()) + "/" +
+                               "モリロ試験-" + std::to_string(::getpid());
+    std::filesystem::create_directories(PathFromString(folder));
+    std::filesystem::copy_file(PathFromString(Fixture("example-with-problems.txt")),
+                               PathFromString(folder + "/morilo.txt"),
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string catalogue = (folder / "morilo.txt").string();
+    const std::string catalogue = folder + "/morilo.txt";
 
     const TRun utf8 = Cli({"--catalogue", catalogue, "--want", "101"});
     EXPECT_EQ(utf8.Status, 0);
-    EXPECT_NE(
-        utf8.Err.find("\n" + catalogue + "(20): Ch1102\"NewsTwo\": link field should be 102!\n"),
-        std::string::npos)
+    EXPECT_NE(utf8.Err.find("\n" + test::ShownPath(catalogue) +
+                            "(20): Ch1102\"NewsTwo\": link field should be 102!\n"),
+              std::string::npos)
         << utf8.Err;
 
     const TRun sjis = Cli({"--catalogue", catalogue, "--want", "101", "--encoding", "shift_jis"});
     EXPECT_EQ(sjis.Status, 0);
     EXPECT_NE(sjis.Err.find(Utf8ToCp932(catalogue) + "(20): "), std::string::npos);
 
-    const TRun missing = Cli({"--catalogue", (folder / "none.txt").string(), "--want", "101"});
+    const TRun missing = Cli({"--catalogue", folder + "/none.txt", "--want", "101"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_NE(LastLine(missing.Err).find("\"" + (folder / "none.txt").string() + "\""),
+    EXPECT_NE(LastLine(missing.Err).find("\"" + test::ShownPath(folder) + "/none.txt\""),
               std::string::npos)
         << missing.Err;
-    std::filesystem::remove_all(folder);
+
+    // The selection beside the catalogue, then one given in a Japanese-named folder, from
+    // the folder itself (a relative path) and by its full path.
+    std::ofstream(PathFromString(folder + "/sel.txt"), std::ios::binary) << "101\r\n102\r\n";
+    std::filesystem::create_directories(PathFromString(folder + "/選択"));
+    std::ofstream(PathFromString(folder + "/選択/ソ.txt"), std::ios::binary) << "201\r\n";
+    TRun run = Cli({"--catalogue", catalogue, "--limit", "1"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("・NewsPack 700円 2個(101 102 )\n"), std::string::npos) << run.Out;
+    for (const auto& [selection, cwd] :
+         {std::pair{std::string("選択/ソ.txt"), folder},
+          std::pair{folder + "/選択/ソ.txt", std::string(MORILO_FIXTURE_DIR)}}) {
+        run = Cli({"--catalogue", catalogue, "--selection", selection, "--limit", "1"}, cwd);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("・201ch MovieMax 1200円\n"), std::string::npos) << selection << "\n"
+                                                                                << run.Out;
+    }
+    // Wine may keep the folder as the ended program's working folder for a moment.
+    std::error_code error;
+    std::filesystem::remove_all(PathFromString(folder), error);
+}
+
+// The program's own bytes reach a file unchanged: LF line ends for text and JSON, CR LF
+// records for CSV (a text-mode stream on Windows made them CR LF and CR CR LF).
+TEST(MoriloCli, EveryFormatKeepsItsLineEnds) {
+    for (const char* format : {"text", "json", "csv"}) {
+        const TRun run = Cli({"--catalogue", Fixture("example.txt"), "--want", "101,102,201,202",
+                              "--format", format});
+        EXPECT_EQ(run.Status, 0) << format << run.Err;
+        const bool csv = std::string(format) == "csv";
+        size_t lineEnds = 0;
+        for (size_t at = run.Out.find('\n'); at != std::string::npos;
+             at = run.Out.find('\n', at + 1)) {
+            ++lineEnds;
+            const bool afterCr = at > 0 && run.Out[at - 1] == '\r';
+            EXPECT_EQ(afterCr, csv) << format << " line end at byte " << at;
+        }
+        EXPECT_GT(lineEnds, 2u) << format;
+        EXPECT_EQ(run.Out.find("\r\r"), std::string::npos) << format;
+        EXPECT_EQ(run.Err.find('\r'), std::string::npos) << format;
+    }
 }
 
 // A catalogue saved as UTF-8 with the byte-order mark gives the same log, report and pack
@@ -350,7 +487,7 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"missing catalogue",
          {"--catalogue", missing},
          "",
-         "read start.\nmorilo-cli: ファイル \"" + missing +
+         "read start.\nmorilo-cli: ファイル \"" + test::ShownPath(missing) +
              "\" は開けません。No such file or directory\n"},
         {"bad selection line",
          {"--catalogue", example, "--selection", badSelection},
@@ -359,8 +496,8 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         {"unreadable selection",
          {"--catalogue", example, "--selection", dir.Path.string()},
          "",
-         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" + dir.Path.string() +
-             "\" は開けません。Is a directory\n"},
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" +
+             test::ShownPath(dir.Path.string()) + "\" は開けません。Is a directory\n"},
         {"bad --want item",
          {"--catalogue", example, "--want", "101,,102"},
          "",
@@ -373,6 +510,7 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
          {"--catalogue", example, "--pack-info", "0x"},
          "",
          ExampleLog + "morilo-cli: --pack-info: '0x' は整数ではありません\n"},
+#if !defined(_WIN32) // an endless device
         {"endless catalogue",
          {"--catalogue", "/dev/zero"},
          "",
@@ -383,6 +521,7 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
          "",
          "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"/dev/zero\" は開けませ"
          "ん。File too large (more than 256 MiB)\n"},
+#endif
         {"nothing wanted",
          {"--catalogue", example, "--want", "5000"},
          "",
@@ -451,6 +590,10 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
 }
+
+#if !defined(_WIN32)
+// (A Windows console takes its text through the console API: tools/test_windows.sh looks at
+// it under a pseudo-terminal.)
 
 // A run whose standard output or standard error (the one named) is a pseudo-terminal in raw
 // mode; the other stream goes to a file. Out and Err are what each received.
@@ -570,6 +713,8 @@ TEST(MoriloCli, TerminalsGetNoControlBytesFromTheCatalogue) {
     }
 }
 
+#endif
+
 // "--option=value" and "--option value" are one option.
 TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
     const std::string catalogue = Fixture("example.txt");
@@ -592,6 +737,41 @@ TEST(MoriloCli, AValueMayFollowItsOptionAfterAnEqualsSign) {
     EXPECT_NE(equals.Err.find(catalogue + "=x"), std::string::npos) << equals.Err;
 }
 
+#if defined(_WIN32)
+// --where on Windows: beside the program, a given catalogue with its sel.txt, and, for a
+// program without a catalogue beside it, %APPDATA% (here named in Japanese), where the
+// installed tool also finds the selection that the window saved.
+TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
+    const TRun beside = Cli({"--where"});
+    EXPECT_EQ(beside.Status, 0) << beside.Err;
+    EXPECT_NE(beside.Out.find("\\bin\\morilo.txt\n"), std::string::npos) << beside.Out;
+    EXPECT_EQ(Cli({"--where", "--catalogue", "C:\\x\\c.txt"}).Out,
+              "C:\\x\\c.txt\nC:\\x\\sel.txt\n");
+
+    test::TScratchDir dir;
+    const std::string bin = PathToString(dir.Path) + "\\bin";
+    std::filesystem::create_directories(PathFromString(bin));
+    std::filesystem::copy_file(PathFromString(test::BinPath("morilo-cli.exe")),
+                               PathFromString(bin + "\\morilo-cli.exe"));
+    const std::string appData = PathToString(dir.Path) + "\\ユーザー\\AppData";
+    std::filesystem::create_directories(PathFromString(appData + "\\morilo"));
+    std::filesystem::copy_file(PathFromString(test::BinPath("morilo.txt")),
+                               PathFromString(appData + "\\morilo\\morilo.txt"));
+    std::ofstream(PathFromString(appData + "\\morilo\\sel.txt"), std::ios::binary)
+        << "101\r\n201\r\n";
+    // The child inherits the variable, which then goes back as it was.
+    const wchar_t* saved = _wgetenv(L"APPDATA");
+    const std::wstring before = saved ? saved : L"";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", WideString(appData).c_str()), 0);
+    const TRun where = RunProgram(bin + "\\morilo-cli.exe", {"--where"}, bin);
+    const TRun run = RunProgram(bin + "\\morilo-cli.exe", {"--limit", "1"}, bin);
+    _wputenv_s(L"APPDATA", before.c_str());
+    EXPECT_EQ(where.Out, appData + "\\morilo\\morilo.txt\n" + appData + "\\morilo\\sel.txt\n");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("#1: "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("・101ch "), std::string::npos) << run.Out;
+}
+#else
 // --where prints the files that a run would use: beside the program (a build folder), a
 // given catalogue with its sel.txt, a given selection, and, for a program without a catalogue
 // beside it, the XDG data folders.
@@ -634,11 +814,16 @@ TEST(MoriloCli, WherePrintsTheCatalogueAndTheSelectionFile) {
               own + "/morilo/morilo.txt\n" + own + "/morilo/sel.txt\n");
 }
 
+#endif
+
 TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no full device on Windows";
+#endif
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    const TRun run = RunProgram(test::BinPath("morilo-cli"),
+    const TRun run = RunProgram(test::BinPath("morilo-cli" + ProgramSuffix),
                                 {"--catalogue", Fixture("example.txt"), "--want", "101,102"},
                                 MORILO_FIXTURE_DIR, "", "/dev/full");
     EXPECT_EQ(run.Status, 1);
@@ -656,7 +841,9 @@ TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
 TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
-#endif
+#elif defined(_WIN32)
+    GTEST_SKIP() << "no memory limit for one program on Windows";
+#else
     const std::string catalogue = test::BenchDataPath("gen-large.txt");
     const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
     // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
@@ -667,6 +854,7 @@ TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: out of memory");
+#endif
 }
 
 } // namespace

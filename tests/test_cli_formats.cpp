@@ -527,7 +527,7 @@ TEST(CliCheck, SaysWhereEachProblemIs) {
         {"a missing catalogue",
          {"--catalogue", dir.File("missing.txt")},
          {},
-         "morilo-cli: ファイル \"" + dir.File("missing.txt") +
+         "morilo-cli: ファイル \"" + test::ShownPath(dir.File("missing.txt")) +
              "\" は開けません。No such file or directory\n",
          1},
         {"the messages before the error, then the error and its line",

@@ -2,14 +2,18 @@
 // data folders of the XDG variables, set, unset and relative; the folder of a first save.
 
 #include "DataFiles.h"
+#include "FilePath.h"
 #include "ScratchDir.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 namespace morilo {
 namespace {
@@ -34,6 +38,75 @@ struct TFakeSystem {
     }
 };
 
+TEST(DataFiles, ExplicitCatalogueHasItsSelectionBesideIt) {
+    TFakeSystem system;
+    system.Files = {"/opt/m/morilo.txt"};
+    for (const auto& [catalogue, selection] : std::vector<std::pair<std::string, std::string>>{
+             {"/data/offer.txt", "/data/sel.txt"},
+             {"rel/offer.txt", "rel/sel.txt"},
+             {"offer.txt", "sel.txt"},
+             {"/offer.txt", "/sel.txt"},
+         }) {
+        const TDataFiles files = LocateDataFiles(system.Environment("/opt/m"), catalogue);
+        EXPECT_EQ(files.Place, TDataPlace::Explicit);
+        EXPECT_EQ(files.Catalogue, catalogue);
+        EXPECT_EQ(files.Selection, selection) << catalogue;
+    }
+}
+
+#if defined(_WIN32)
+
+// Windows: the programs' own folder, then %APPDATA% (the user's, which holds sel.txt when the
+// programs' folder cannot be written) and %PROGRAMDATA%.
+TEST(DataFiles, WindowsPlacesAreTheProgramFolderAppDataAndProgramData) {
+    TFakeSystem system;
+    const std::string appData = "C:\\Users\\u\\AppData\\Roaming";
+    system.Variables = {{"APPDATA", appData}, {"PROGRAMDATA", "C:\\ProgramData"}};
+    system.Files = {"C:\\m\\morilo.txt"};
+    TDataFiles files = LocateDataFiles(system.Environment("C:\\m"));
+    EXPECT_EQ(files.Place, TDataPlace::Portable);
+    EXPECT_EQ(files.Catalogue, "C:\\m\\morilo.txt");
+    EXPECT_EQ(files.Selection, "C:\\m\\sel.txt");
+
+    system.ReadOnlyFolders = {"C:\\m"}; // under Program Files
+    files = LocateDataFiles(system.Environment("C:\\m"));
+    EXPECT_EQ(files.Catalogue, "C:\\m\\morilo.txt");
+    EXPECT_EQ(files.Selection, appData + "\\morilo\\sel.txt");
+
+    system.Files = {"C:\\ProgramData\\morilo\\morilo.txt"};
+    files = LocateDataFiles(system.Environment("C:\\m"));
+    EXPECT_EQ(files.Place, TDataPlace::Installed);
+    EXPECT_EQ(files.Catalogue, "C:\\ProgramData\\morilo\\morilo.txt");
+    EXPECT_EQ(files.Selection, appData + "\\morilo\\sel.txt");
+    EXPECT_EQ(files.Candidates,
+              (std::vector<std::string>{"C:\\m\\morilo.txt", appData + "\\morilo\\morilo.txt",
+                                        "C:\\ProgramData\\morilo\\morilo.txt"}));
+}
+
+// The real environment in a folder named outside the ANSI code page: the variable, whether
+// the folder may be written, the files in it and the folders of a first save.
+TEST(DataFiles, ProgramEnvironmentReadsTheRealVariables) {
+    test::TScratchDir dir;
+    const std::string folder = PathToString(dir.Path) + "\\データ-한글";
+    std::filesystem::create_directory(PathFromString(folder));
+    ASSERT_EQ(_wputenv_s(L"APPDATA", WideString(folder).c_str()), 0);
+    const TDataEnvironment environment = ProgramEnvironment();
+    EXPECT_EQ(UserDataFolder(environment), folder);
+    EXPECT_TRUE(environment.FolderWritable(folder));
+    EXPECT_FALSE(environment.FolderWritable(folder + "\\none"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathFromString(folder)), {}), 0)
+        << "the probe of a writable folder is left behind";
+
+    const std::string selection = folder + "\\morilo\\sel.txt";
+    ASSERT_TRUE(MakeParentFolders(selection));
+    EXPECT_TRUE(std::filesystem::is_directory(PathFromString(folder + "\\morilo")));
+    EXPECT_FALSE(environment.FileExists(selection));
+    std::ofstream(PathFromString(selection)) << "101\r\n";
+    EXPECT_TRUE(environment.FileExists(selection));
+}
+
+#else
+
 TEST(DataFiles, PortableProgramKeepsBothFilesBesideItself) {
     TFakeSystem system;
     system.Variables = {{"HOME", "/home/u"}};
@@ -54,22 +127,6 @@ TEST(DataFiles, PortableProgramKeepsBothFilesBesideItself) {
     const TDataFiles readOnly = LocateDataFiles(system.Environment("/opt/m"));
     EXPECT_EQ(readOnly.Catalogue, "/opt/m/morilo.txt");
     EXPECT_EQ(readOnly.Selection, "/home/u/.local/share/morilo/sel.txt");
-}
-
-TEST(DataFiles, ExplicitCatalogueHasItsSelectionBesideIt) {
-    TFakeSystem system;
-    system.Files = {"/opt/m/morilo.txt"};
-    for (const auto& [catalogue, selection] : std::vector<std::pair<std::string, std::string>>{
-             {"/data/offer.txt", "/data/sel.txt"},
-             {"rel/offer.txt", "rel/sel.txt"},
-             {"offer.txt", "sel.txt"},
-             {"/offer.txt", "/sel.txt"},
-         }) {
-        const TDataFiles files = LocateDataFiles(system.Environment("/opt/m"), catalogue);
-        EXPECT_EQ(files.Place, TDataPlace::Explicit);
-        EXPECT_EQ(files.Catalogue, catalogue);
-        EXPECT_EQ(files.Selection, selection) << catalogue;
-    }
 }
 
 TEST(DataFiles, InstalledProgramLooksInTheDataFoldersInOrder) {
@@ -176,6 +233,8 @@ TEST(DataFiles, MissingFoldersOfAFirstSaveAreMadeForTheUserOnly) {
     EXPECT_FALSE(MakeParentFolders(dir.File("plain/morilo/sel.txt")));
     EXPECT_EQ(errno, ENOTDIR);
 }
+
+#endif
 
 } // namespace
 } // namespace morilo

@@ -34,7 +34,8 @@ TEST(LoadSelectionText, FileThatExistsButCannotBeReadIsAnError) {
         LoadSelectionText(path);
         FAIL() << "no error";
     } catch (const EFOpenError& error) {
-        EXPECT_EQ(Cp932ToUtf8(error.what()).rfind("ファイル \"" + path + "\" は開けません。", 0),
+        EXPECT_EQ(Cp932ToUtf8(error.what())
+                      .rfind("ファイル \"" + test::ShownPath(path) + "\" は開けません。", 0),
                   0u)
             << Cp932ToUtf8(error.what());
     }

@@ -131,7 +131,8 @@ TEST_F(SessionStart, MissingCatalogueLeavesOnlyTheFirstLogLine) {
         Session.Start(Log, missing, Dir.File("sel.txt"));
         FAIL() << "no error";
     } catch (const EFOpenError& error) {
-        EXPECT_EQ(Cp932ToUtf8(error.what()).rfind("ファイル \"" + missing + "\" は開けません。", 0),
+        EXPECT_EQ(Cp932ToUtf8(error.what())
+                      .rfind("ファイル \"" + test::ShownPath(missing) + "\" は開けません。", 0),
                   0u);
     }
     EXPECT_EQ(Log.Lines, Lines{"read start."});

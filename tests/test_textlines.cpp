@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ExecutableFolder.h"
+#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "TextLines.h"
@@ -86,10 +87,12 @@ TEST(TextLines, HostileFilesEndAtTheSizeLimit) {
     std::filesystem::resize_file(dir.Write("huge.txt", ""), MaxFileBytes + 1);
     const std::string limitSized = dir.File("limit.txt");
     std::filesystem::resize_file(dir.Write("limit.txt", ""), 1000);
+#if !defined(_WIN32)
     // A pipe has no size: its bytes are counted as they come.
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::signal(SIGPIPE, SIG_IGN); // a writer outlived by its reader gets an error instead
+#endif
     struct TCase {
         const char* What;
         std::string Path;
@@ -99,15 +102,17 @@ TEST(TextLines, HostileFilesEndAtTheSizeLimit) {
         bool Fails;
     };
     const std::vector<TCase> cases = {
-        {"an endless device", "/dev/zero", MaxFileBytes, "", tooLarge, true},
-        {"an endless device, small limit", "/dev/zero", 100000, "", tooLarge, true},
         {"a file larger than the limit", huge, MaxFileBytes, "", tooLarge, true},
         {"a file one byte over", limitSized, 999, "", tooLarge, true},
         {"a file of the limit", limitSized, 1000, "", std::string(1000, '\0'), false},
+#if !defined(_WIN32) // devices and named pipes of the POSIX kind
+        {"an endless device", "/dev/zero", MaxFileBytes, "", tooLarge, true},
+        {"an endless device, small limit", "/dev/zero", 100000, "", tooLarge, true},
         {"an empty device", "/dev/null", 10, "", "", false},
         {"a pipe one byte over", fifo, 70000, std::string(70001, 'x'), tooLarge, true},
         {"a pipe of the limit", fifo, 70000, std::string(70000, 'x'), std::string(70000, 'x'),
          false},
+#endif
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -150,17 +155,48 @@ TEST(TextLines, FileExistsOnlyForFiles) {
     EXPECT_FALSE(FileExists(""));
 }
 
+// Windows reads a byte-string path in its ANSI code page, which lacks most of these (the
+// Korean and Greek ones are missing from code page 932 as well): every path is UTF-8 there.
+TEST(TextLines, OpensAPathInAnyScript) {
+    test::TScratchDir dir;
+    const std::string folder = PathToString(dir.Path) + "/モリロ-한글-Ωμ";
+    std::filesystem::create_directory(PathFromString(folder));
+    const std::string file = folder + "/カタログ.txt";
+    std::ofstream(PathFromString(file), std::ios::binary) << "; x\r\nS,1\r\n";
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_EQ(ReadTextFileLines(file), (Lines{"; x", "S,1"}));
+    EXPECT_EQ(PathToString(PathFromString(file)), file);
+    try {
+        ReadWholeFile(folder);
+        ADD_FAILURE() << "no error for a folder";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  FileHead + folder + CannotOpen + SystemErrorReason(EISDIR));
+    }
+}
+
 TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
+#if defined(_WIN32)
+    EXPECT_TRUE(FileExists(JoinPath(folder, "test_textlines.exe")));
+#else
     EXPECT_TRUE(FileExists(JoinPath(folder, "test_textlines")));
+#endif
 }
 
 TEST(ExecutableFolder, JoinPathAddsOneSeparator) {
+#if defined(_WIN32)
+    EXPECT_EQ(JoinPath("C:\\Morilo", "morilo.txt"), "C:\\Morilo\\morilo.txt");
+    EXPECT_EQ(JoinPath("C:/Morilo/", "morilo.txt"), "C:/Morilo/morilo.txt");
+    EXPECT_EQ(JoinPath("C:\\", "morilo.txt"), "C:\\morilo.txt");
+#else
     EXPECT_EQ(JoinPath("/opt/morilo", "morilo.txt"), "/opt/morilo/morilo.txt");
     EXPECT_EQ(JoinPath("/", "morilo.txt"), "/morilo.txt");
     EXPECT_EQ(JoinPath(".", "sel.txt"), "./sel.txt");
+#endif
 }
 
 } // namespace

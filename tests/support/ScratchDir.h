@@ -2,6 +2,9 @@
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes; for tests that read and write real files.
 
+#include "FilePath.h"
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +30,19 @@ public:
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
 
-    std::string File(const std::string& name) const { return (Path / name).string(); }
+    // With forward slashes, which Windows takes too: a path then reads the same in the
+    // Shift-JIS messages, where Windows' backslash shows as "¥".
+    std::string File(const std::string& name) const {
+        std::string path = PathToString(Path / PathFromString(name));
+#if defined(_WIN32)
+        std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+        return path;
+    }
 
     // Writes the bytes unchanged; answers the file's path.
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(Path / name, std::ios::binary | std::ios::trunc);
+        std::ofstream out(Path / PathFromString(name), std::ios::binary | std::ios::trunc);
         out << bytes;
         return File(name);
     }

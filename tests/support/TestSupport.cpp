@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Cp932.h"
+#include "FilePath.h"
 #include "TextLines.h"
 
 #include <filesystem>
@@ -30,9 +32,13 @@ std::string BinPath(const std::string& name) {
     return std::string(MORILO_BIN_DIR) + "/" + name;
 }
 
+std::string ShownPath(const std::string& path) {
+    return Cp932ToUtf8(Utf8ToCp932(path));
+}
+
 std::string ReadBytes(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(PathFromString(path), error))
         return "";
     return ReadWholeFile(path);
 }

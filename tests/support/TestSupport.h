@@ -24,6 +24,10 @@ std::string SharedBenchMissing();
 std::string DataPath(const std::string& name);
 std::string BinPath(const std::string& name);
 
+// A path as a converted message shows it: its Shift-JIS form in UTF-8, where the byte 0x5C,
+// Windows' separator, shows as "¥".
+std::string ShownPath(const std::string& path);
+
 // The whole file as bytes, through the core's ReadWholeFile; empty when there is no such file
 // (a capture that the program under test never wrote).
 std::string ReadBytes(const std::string& path);
