@@ -24,7 +24,8 @@ BUILD_DIR=${MORILO_BUILD_DIR:-build}
 JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
-          libclang-rt-14-dev nlohmann-json3-dev file)
+          libclang-rt-14-dev nlohmann-json3-dev file
+          qt6-translations-l10n)
 # ./dev.sh package also checks the package with these.
 PACKAGE_TOOLS=(lintian)
 

@@ -8,6 +8,7 @@
 #include "MoriloForm.h"
 #include "ProgressDialog.h"
 #include "SelectionSave.h"
+#include "Translations.h"
 #include "WindowCommandLine.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     morilo::IgnoreFileSizeSignal();
     morilo::ExplainMissingDisplay();
     morilo::TMoriloApplication application(argc, argv);
+    morilo::InstallQtTranslations(application);
     // The catalogue.
     const morilo::TWindowOptions options =
         morilo::ParseWindowCommandLine(WindowArguments(argc, argv));

@@ -26,16 +26,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Control files with the modes that Debian's policy gives, whatever the umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The window needs Qt 6 Widgets (its xcb platform plugin comes with libqt6gui6) and a Japanese
-# font. dpkg-shlibdeps, when present, derives the libraries with the versions the binaries
-# need (Qt, the C and C++ run-time); without it the Qt libraries are named here.
+# The window needs Qt 6 Widgets (its xcb platform plugin comes with libqt6gui6), a Japanese
+# font and Qt's translations of its own texts. dpkg-shlibdeps, when present, derives the
+# libraries with the versions the binaries need (Qt, the C and C++ run-time); without it the
+# Qt libraries are named here.
 find_program(MORILO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MORILO_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), fonts-ipafont-gothic")
+        "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), fonts-ipafont-gothic, \
+qt6-translations-l10n")
 endif()
 
 include(CPack)

@@ -33,6 +33,7 @@ TSaveAnswer TQtMessageBoxes::AskSaveSelection(QWidget*) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
                     QStringLiteral("チャンネル選択に変更がありました。sel.txt に保存しますか?"),
                     QMessageBox::NoButton, nullptr);
+    box.setTextFormat(Qt::PlainText);
     // The box's own style does not reach its button row.
     if (auto* buttonRow = box.findChild<QDialogButtonBox*>()) {
         buttonRow->setStyle(&buttonOrder);
@@ -56,6 +57,8 @@ TSaveAnswer TQtMessageBoxes::AskSaveSelection(QWidget*) {
 
 void TQtMessageBoxes::ShowError(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    // The text may quote the catalogue: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,27 +1,39 @@
 #include "MoriloForm.h"
 
+#include "ChannelFilter.h"
 #include "ChannelOrder.h"
 #include "CheckListModel.h"
 #include "CheckListView.h"
+#include "CompactSpinStyle.h"
 #include "DisplayText.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
 #include "PackInfo.h"
+#include "ParallelCalculation.h"
 #include "ProgressDialog.h"
 #include "Request.h"
 #include "SelectionFile.h"
 #include "SelectionSave.h"
+#include "WindowLayout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,10 +97,11 @@ template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
 
 TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
     : QWidget(nullptr), Clock(clock), DataFiles(std::move(files)), Boxes(boxes),
-      Session(std::make_unique<TSession>()) {
+      Session(std::make_unique<TSession>()), LayoutPath(WindowLayoutPath()) {
     BuildLayout();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
+    RestoreLayout();
     if (Request() == nullptr) {
         // Without a catalogue and a selection there is nothing to calculate or reset.
         CalcButton->setEnabled(false);
@@ -98,6 +111,14 @@ TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
 
 TMoriloForm::~TMoriloForm() {
     FormDestroy();
+}
+
+unsigned TMoriloForm::DefaultRunJobs() {
+    return std::max(2u, DefaultJobCount());
+}
+
+void TMoriloForm::SetRunJobs(unsigned jobs) {
+    RunJobCount = std::max(1u, jobs);
 }
 
 void TMoriloForm::SetProgressDialog(TProgressDialog* dialog) {
@@ -167,8 +188,7 @@ void TMoriloForm::BuildLayout() {
     panel2Layout->addWidget(Splitter2);
     ListView2 = new TCheckListView(ServiceModel, false, Splitter2);
     ListView2->setObjectName(QStringLiteral("ListView2"));
-    ListView1 = new TCheckListView(ChannelModel, true, Splitter2);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    BuildChannelPane();
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
 
@@ -187,12 +207,15 @@ void TMoriloForm::BuildLayout() {
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
     for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab moves the focus on, as in the other controls; the text stays editable.
+        memo->setTabChangesFocus(true);
     }
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     Splitter3->setStretchFactor(0, 0);
     Splitter3->setStretchFactor(1, 1);
 
+    setMinimumSize(MinimumFormWidth, MinimumFormHeight);
     setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
     const int bodyHeight = FormHeight - TopPanelHeight;
     Splitter3->setSizes({Panel2Width, FormWidth - Panel2Width - Splitter3Width});
@@ -202,9 +225,49 @@ void TMoriloForm::BuildLayout() {
     setTabOrder(CalcButton, SpinEdit1);
     setTabOrder(SpinEdit1, ResetButton);
     setTabOrder(ResetButton, ListView2);
-    setTabOrder(ListView2, ListView1);
+    setTabOrder(ListView2, FilterEdit);
+    setTabOrder(FilterEdit, CheckedOnlyBox);
+    setTabOrder(CheckedOnlyBox, ListView1);
     setTabOrder(ListView1, ResultView);
     setTabOrder(ResultView, PackMemo);
+}
+
+void TMoriloForm::BuildChannelPane() {
+    ChannelPane = new QWidget(Splitter2);
+    ChannelPane->setObjectName(QStringLiteral("ChannelPane"));
+    auto* paneLayout = new QVBoxLayout(ChannelPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(4);
+    paneLayout->addLayout(filterRow);
+
+    FilterEdit = new QLineEdit(ChannelPane);
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    FilterEdit->setPlaceholderText(QStringLiteral("絞り込み"));
+    FilterEdit->setClearButtonEnabled(true);
+    filterRow->addWidget(FilterEdit, 1);
+    auto* clearFilter = new QAction(FilterEdit);
+    clearFilter->setShortcut(Qt::Key_Escape);
+    clearFilter->setShortcutContext(Qt::WidgetShortcut);
+    FilterEdit->addAction(clearFilter);
+    connect(clearFilter, &QAction::triggered, FilterEdit, &QLineEdit::clear);
+
+    CheckedOnlyBox = new QCheckBox(QStringLiteral("チェックのみ"), ChannelPane);
+    CheckedOnlyBox->setObjectName(QStringLiteral("CheckedOnlyBox"));
+    filterRow->addWidget(CheckedOnlyBox);
+
+    ListView1 = new TCheckListView(ChannelModel, true, ChannelPane);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->SetNumberTypeAhead(0, Clock);
+    paneLayout->addWidget(ListView1, 1);
+
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        FilterEdit->setFocus(Qt::ShortcutFocusReason);
+        FilterEdit->selectAll();
+    });
 }
 
 void TMoriloForm::BuildTopPanel() {
@@ -229,6 +292,18 @@ void TMoriloForm::BuildTopPanel() {
     SpinEdit1->setRange(1, 100);
     SpinEdit1->setValue(6);
     SpinEdit1->setGeometry(280, 8, 41, 21);
+    // The design's width leaves two digits' room beside the platform's arrows.
+    QString widest;
+    for (int value = SpinEdit1->minimum(); value <= SpinEdit1->maximum(); ++value) {
+        const QString text = SpinEdit1->locale().toString(value);
+        if (SpinEdit1->fontMetrics().horizontalAdvance(text) >
+            SpinEdit1->fontMetrics().horizontalAdvance(widest)) {
+            widest = text;
+        }
+    }
+    auto* spinStyle = new TCompactSpinStyle(widest);
+    spinStyle->setParent(SpinEdit1);
+    SpinEdit1->setStyle(spinStyle);
 
     Label3 = new QLabel(QStringLiteral("件"), TopPanel);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -268,11 +343,19 @@ void TMoriloForm::ConnectHandlers() {
                 });
             });
     ConnectFocusChange(ListView2, &TMoriloForm::ListView2Change);
+    connect(FilterEdit, &QLineEdit::textChanged, this, [this] { ApplyChannelFilter(); });
+    connect(CheckedOnlyBox, &QCheckBox::toggled, this, [this] { ApplyChannelFilter(); });
+    // A tick changed while only ticked rows are shown.
+    connect(ChannelModel, &TCheckListModel::RowStateChanged, this, [this](int row) {
+        if (!Destroying && CheckedOnlyBox->isChecked()) {
+            ListView1->setRowHidden(row, {}, !ChannelModel->Row(row).Checked);
+        }
+    });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([&] { ListView1ColumnClick(column); }); });
 }
 
-void TMoriloForm::ConnectFocusChange(QTreeView* view, void (TMoriloForm::*change)(int)) {
+void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int)) {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, change](const QModelIndex& current, const QModelIndex& previous) {
                 Guarded([&] {
@@ -307,7 +390,7 @@ void TMoriloForm::FormDestroy() {
     Destroying = true;
     for (QObject* sender : std::initializer_list<QObject*>{
              CalcButton, ResetButton, ChannelModel, ServiceModel, ListView1->selectionModel(),
-             ListView2->selectionModel(), ListView1->header()}) {
+             ListView2->selectionModel(), ListView1->header(), FilterEdit, CheckedOnlyBox}) {
         sender->disconnect(this);
     }
     ChannelModel->SetToolTipSource({});
@@ -331,7 +414,8 @@ void TMoriloForm::SetWindowEnabled(bool enabled) {
 }
 
 std::string TMoriloForm::LimitText() const {
-    return SpinEdit1->text().toStdString();
+    // The value, not the text, which the locale may write in other digits.
+    return std::to_string(SpinEdit1->value());
 }
 
 void TMoriloForm::BeginFill() {
@@ -396,7 +480,37 @@ void TMoriloForm::FillChannelList() {
         }
         ChannelModel->SetRows(std::move(rows));
         SortChannelList();
+        ApplyChannelFilter(); // the new rows are all shown
     });
+}
+
+bool TMoriloForm::ChannelRowShown(int row, const TChannelFilter& filter) const {
+    const TListRow& line = ChannelModel->Row(row);
+    if (CheckedOnlyBox->isChecked() && !line.Checked) {
+        return false;
+    }
+    if (filter.MatchesEverything()) {
+        return true;
+    }
+    // Number, service short name, genre and name; not the price.
+    const std::string number = line.Cells[0].toStdString();
+    const std::string service = line.Cells[1].toStdString();
+    const std::string genre = line.Cells[2].toStdString();
+    const std::string name = line.Cells[3].toStdString();
+    return filter.Matches({number, service, genre, name});
+}
+
+void TMoriloForm::ApplyChannelFilter() {
+    if (Destroying) {
+        return;
+    }
+    const TChannelFilter filter(FilterEdit->text().toStdString());
+    for (int row = 0; row < ChannelModel->RowCount(); ++row) {
+        const bool hidden = !ChannelRowShown(row, filter);
+        if (ListView1->isRowHidden(row, {}) != hidden) {
+            ListView1->setRowHidden(row, {}, hidden);
+        }
+    }
 }
 
 void TMoriloForm::RefreshCounts() {
@@ -546,14 +660,30 @@ void TMoriloForm::CalcButtonClick() {
         return;
     }
     const TRunServices services{*this, *this, *this, ProgressDialog().Progress(), Clock};
+    // Disabling the window clears its focus, and the dialog takes the activation.
+    const QPointer<QWidget> focused = focusWidget();
+    const bool wasActive = isActiveWindow();
+    TRunOptions options;
+    options.Jobs = RunJobCount;
     Running = true;
     try {
-        RunCalculation(*Calc(), *Request(), Session->Results(), services);
+        RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
     } catch (...) {
         Running = false;
+        FinishRun(focused, wasActive);
         throw;
     }
     Running = false;
+    FinishRun(focused, wasActive);
+}
+
+void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
+    if (wasActive && !isActiveWindow()) {
+        activateWindow();
+    }
+    if (focused && isAncestorOf(focused) && focused->isEnabled() && focused->isVisible()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool TMoriloForm::FormCloseQuery() {
@@ -573,6 +703,17 @@ bool TMoriloForm::FormCloseQuery() {
     return false;
 }
 
+void TMoriloForm::changeEvent(QEvent* event) {
+    // During a run the window takes no input: when the window manager activates it (the
+    // user moved it, or clicked it), the keyboard goes on to the dialog, whose Escape and
+    // Enter cancel.
+    if (event->type() == QEvent::ActivationChange && Running && isActiveWindow() &&
+        Dialog != nullptr && Dialog->isVisible()) {
+        Dialog->activateWindow();
+    }
+    QWidget::changeEvent(event);
+}
+
 void TMoriloForm::closeEvent(QCloseEvent* event) {
     if (Running) {
         // The run is on the call stack, inside the progress dialog's message processing.
@@ -587,6 +728,7 @@ void TMoriloForm::closeEvent(QCloseEvent* event) {
         Boxes.ShowError(this, ErrorText(error));
     }
     if (mayClose) {
+        SaveLayout();
         event->accept();
     } else {
         event->ignore();
@@ -605,6 +747,58 @@ void TMoriloForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TMoriloForm::RestoreLayout() {
+    const TWindowLayout layout = ReadWindowLayout(LayoutPath);
+    if (!layout.Geometry.isEmpty()) {
+        restoreGeometry(layout.Geometry);
+    }
+    QSplitter* splitters[] = {Splitter1, Splitter2, Splitter3};
+    for (size_t i = 0; i < layout.Splitters.size() && i < std::size(splitters); ++i) {
+        if (!layout.Splitters[i].isEmpty()) {
+            splitters[i]->restoreState(layout.Splitters[i]);
+        }
+    }
+    ListView2->SetColumnWidths(layout.ServiceWidths);
+    ListView1->SetColumnWidths(layout.ChannelWidths);
+    SetSortColumn(layout.SortColumn);
+    SpinEdit1->setValue(layout.Limit);
+    FitOnScreen();
+}
+
+void TMoriloForm::SaveLayout() const {
+    TWindowLayout layout;
+    layout.Geometry = saveGeometry();
+    for (const QSplitter* splitter : {Splitter1, Splitter2, Splitter3}) {
+        layout.Splitters.push_back(splitter->saveState());
+    }
+    layout.ServiceWidths = ListView2->ColumnWidths();
+    layout.ChannelWidths = ListView1->ColumnWidths();
+    layout.SortColumn = SortColumnIndex;
+    layout.Limit = SpinEdit1->value();
+    WriteWindowLayout(LayoutPath, layout);
+}
+
+void TMoriloForm::FitOnScreen() {
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    // Before the first show the frame is unknown, and window systems differ in whether a
+    // position is the frame's or the client area's: leave a title bar's room above and below.
+    const int titleBar = isVisible() ? geometry().top() - frameGeometry().top()
+                                     : style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect available = isVisible()
+                                ? screen->availableGeometry().adjusted(0, titleBar, 0, 0)
+                                : screen->availableGeometry().adjusted(0, titleBar, 0, -titleBar);
+    const QRect fitted = FitInside(geometry(), available);
+    if (fitted != geometry()) {
+        setGeometry(fitted);
+    }
 }
 
 } // namespace morilo

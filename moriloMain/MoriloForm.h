@@ -4,29 +4,33 @@
 // TSession's, the window adds its lists, the closing question and the calculate button.
 
 #include "CalculationRun.h"
+#include "CheckListView.h"
 #include "Clock.h"
 #include "DataFiles.h"
 #include "MessageBoxes.h"
 #include "Session.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QCloseEvent;
 class QItemSelection;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
-class QTreeView;
 
 namespace morilo {
 
 class TChannel;
+class TChannelFilter;
 class TCheckListModel;
 class TProgressDialog;
 class TService;
@@ -38,14 +42,25 @@ class TMoriloForm final : public QWidget,
                           public ILimitField {
     Q_OBJECT
 public:
+    // The smallest size that keeps the command strip's controls visible.
+    static constexpr int MinimumFormWidth = 443;
+    static constexpr int MinimumFormHeight = 300;
+
     // files: the catalogue and the selection file (a folder holds both); clock times the
-    // calculation run.
+    // calculation run and the type-ahead of the channel list. The layout is restored from
+    // WindowLayoutPath().
     explicit TMoriloForm(IClock& clock, TDataFiles files = LocateDataFiles(),
                          IMessageBoxes& boxes = DefaultMessageBoxes());
     ~TMoriloForm() override;
 
     // The dialog of the calculation runs; made after the window, as the program entry does.
     void SetProgressDialog(TProgressDialog* dialog);
+    // The threads that search the variants of a run; one searches on this thread, between
+    // the messages. The default: one per core, and at least two, so that the search always
+    // runs off the event thread and the window stays drawn and the dialog answers at once.
+    void SetRunJobs(unsigned jobs);
+    unsigned RunJobs() const { return RunJobCount; }
+    static unsigned DefaultRunJobs();
 
     // Ready: the start-up ran to its end. Calc and Request: none until the start-up made
     // them. Once the window is being destroyed all three answer as before the start-up.
@@ -82,6 +97,8 @@ public:
     void ListView1ColumnClick(int column);
     void ListView1SelectItem(int row);
     QString ListView1InfoTip(int row) const;
+    // Shows the channel rows that the filter text and "チェックのみ" let through.
+    void ApplyChannelFilter();
     // May the window close? Asks about saving a changed selection.
     bool FormCloseQuery();
 
@@ -95,9 +112,12 @@ public:
     QPushButton* CalcButton;
     QSplitter* Splitter3; // the body: Panel2 beside Panel1
     QWidget* Panel2;
-    QSplitter* Splitter2; // ListView2 above ListView1
-    QTreeView* ListView2;
-    QTreeView* ListView1;
+    QSplitter* Splitter2; // ListView2 above ChannelPane
+    TCheckListView* ListView2;
+    QWidget* ChannelPane; // the filter row above ListView1
+    QLineEdit* FilterEdit;
+    QCheckBox* CheckedOnlyBox;
+    TCheckListView* ListView1;
     QWidget* Panel1;
     QSplitter* Splitter1; // ResultView above PackMemo
     QPlainTextEdit* ResultView;
@@ -106,21 +126,30 @@ public:
     TCheckListModel* ChannelModel;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildLayout();
     void BuildTopPanel();
-    QTreeView* MakeListView(TCheckListModel* model, const char* name);
+    void BuildChannelPane();
     void ConnectHandlers();
     // Runs change for the rows that lose and gain the focus in view.
-    void ConnectFocusChange(QTreeView* view, void (TMoriloForm::*change)(int));
+    void ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int));
     void FormCreate();
     void FormDestroy();
     void ListView1SelectionChanged(const QItemSelection& selected,
                                    const QItemSelection& deselected);
     void SortChannelList();
+    // Whether the filter lets the channel row through.
+    bool ChannelRowShown(int row, const TChannelFilter& filter) const;
+    // The layout as the user left it at the last close, fitted to the screen.
+    void RestoreLayout();
+    void SaveLayout() const;
+    void FitOnScreen();
+    // After a run: the activation and the focus that the run took come back.
+    void FinishRun(const QPointer<QWidget>& focused, bool wasActive);
     // A file of the data folder, named in messages by the Shift-JIS form of its path.
     static TNamedPath DataFile(const std::string& path);
     TChannel* ChannelOfRow(int row) const;
@@ -141,6 +170,8 @@ private:
     int32_t SortColumnIndex = 0;
     bool Destroying = false;
     bool Running = false; // a calculation run is under way
+    unsigned RunJobCount = DefaultRunJobs();
+    QString LayoutPath;
 };
 
 } // namespace morilo

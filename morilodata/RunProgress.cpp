@@ -17,7 +17,8 @@ void TRunProgress::Start(int32_t stepCount) {
 }
 
 void TRunProgress::ShowWhenDue() {
-    if (!View.IsVisible() &&
+    // A dialog that the user closed stays closed while the search it stopped winds down.
+    if (!CancelRequested && !View.IsVisible() &&
         static_cast<uint32_t>(Clock.Milliseconds() - StartTime) > ShowDelayMs) {
         View.ShowNow();
     }

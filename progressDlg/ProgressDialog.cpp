@@ -1,8 +1,12 @@
 #include "ProgressDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QWindow>
 
 namespace morilo {
 
@@ -38,7 +42,21 @@ void TProgressDialog::ShowNow() {
         move(frame.topLeft());
     }
     show();
-    repaint();
+    // It takes the keyboard, so that Escape and Enter reach it at once.
+    activateWindow();
+    // The window system maps the window a moment later; until this window is painted it
+    // would show an empty frame, and the run may not process messages again for a while.
+    QElapsedTimer waited;
+    waited.start();
+    // The messages processed while waiting may close the dialog again.
+    while (isVisible() && windowHandle() != nullptr && !windowHandle()->isExposed() &&
+           waited.elapsed() < ExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
+    if (isVisible()) {
+        repaint();
+    }
 }
 
 void TProgressDialog::Hide() {

@@ -24,7 +24,10 @@ public:
     // Start, Step and Cancelled of the run.
     TRunProgress& Progress() { return RunProgress; }
 
+    // Shows the dialog and paints it once the window system has mapped it (waiting at most
+    // ExposeWaitMs for that), so that it never stands empty.
     void ShowNow() override;
+    static constexpr int ExposeWaitMs = 200;
     void Hide() override;
     bool IsVisible() const override;
     void SetRange(int32_t minimum, int32_t maximum) override;

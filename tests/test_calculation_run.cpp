@@ -504,6 +504,14 @@ TEST(RunProgress, FollowMovesTheBarToTheStepsDone) {
     EXPECT_EQ(window.BarPosition, 4);
     EXPECT_EQ(window.ShownAtStep, std::vector<int>{3});
     EXPECT_EQ(window.PumpCount, 3);
+
+    // Closed by the user, the dialog does not come back during the looks that follow, until
+    // the search has stopped.
+    window.Progress.NoteClosed();
+    window.Visible = false;
+    window.Progress.Follow(4);
+    window.Progress.Follow(4);
+    EXPECT_EQ(window.ShownAtStep, std::vector<int>{3});
 }
 
 TEST_F(CalculationRunTest, TooManyVariantsSearchesNothing) {

@@ -35,6 +35,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$build/bin/morilo" data/morilo.txt "$work/"
 cp tools/screenshot-sel.txt "$work/sel.txt"
+# A layout of its own: the user's kept layout is neither used nor changed.
+export XDG_CONFIG_HOME=$work/config
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -46,7 +48,8 @@ program_pid=$!
 sleep 3
 
 # Mouse clicks through the X test extension: on "計算" (client position 360, 8; 75 x 25),
-# then on the row of channel 201 in the channel list, whose pack memo then shows.
+# then on the row of channel 201 in the channel list (below the filter row), whose pack memo
+# then shows.
 DISPLAY=$display python3 - <<'PYTHON'
 import ctypes
 import time
@@ -75,7 +78,7 @@ def click(x, y):
 
 click(360 + 37, 8 + 12)
 time.sleep(1)
-click(200, 257)
+click(200, 257 + 22)
 PYTHON
 sleep 2
 

@@ -6,14 +6,20 @@
 #include "MoriloApplication.h"
 #include "Utf8FailurePrinter.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     // The test's ENVIRONMENT sets the platform; listing the tests at build time runs without it.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" MORILO_GUI_FIXTURE_DIR "/offscreen-screen.json");
     }
+    // No test reads or writes the user's own configuration; fixtures use folders of their own.
+    QTemporaryDir configHome(QDir::tempPath() + QStringLiteral("/morilo-gui-config-XXXXXX"));
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     morilo::TMoriloApplication application(argc, argv, morilo::test::ApplicationBoxes());
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());

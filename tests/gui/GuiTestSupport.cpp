@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <utility>
 
 namespace morilo::test {
 
@@ -71,6 +73,46 @@ std::string TDataFolder::Read(const std::string& name) const {
 
 bool TDataFolder::Exists(const std::string& name) const {
     return QFile::exists(QString::fromStdString(FilePath(name)));
+}
+
+std::string SlowSearchCatalogue(int channels, int packs) {
+    // A fixed linear congruential sequence: the same catalogue with every standard library.
+    uint32_t state = 12345;
+    const auto draw = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    std::string text = "; slow search\r\nS,100,999,0,Alpha,300,A\r\nS,1100,1999,1000,Beta,300,B"
+                       "\r\nG,g\r\n";
+    for (int i = 0; i < channels; ++i) {
+        text += "C," + std::to_string(101 + i) + ",ch" + std::to_string(i) + "," +
+                std::to_string(500 + draw(300)) + "\r\n";
+    }
+    text += "C,1101,ch0,700,101\r\n";
+    std::vector<int> order(static_cast<size_t>(channels));
+    for (int p = 0; p < packs; ++p) {
+        // 2 to 5 different channels, drawn by a partial shuffle.
+        std::iota(order.begin(), order.end(), 0);
+        const int size = 2 + static_cast<int>(draw(4));
+        for (int k = 0; k < size; ++k) {
+            std::swap(order[static_cast<size_t>(k)],
+                      order[static_cast<size_t>(k) + draw(static_cast<uint32_t>(channels - k))]);
+        }
+        text += "P,p" + std::to_string(p) + "," + std::to_string((200 + draw(200)) * size);
+        for (int k = 0; k < size; ++k) {
+            text += "," + std::to_string(101 + order[static_cast<size_t>(k)]);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string SlowSearchSelection(int channels) {
+    std::string text = "1101\r\n";
+    for (int i = 0; i < channels; ++i) {
+        text += std::to_string(101 + i) + "\r\n";
+    }
+    return text;
 }
 
 QStringList MemoLines(const QPlainTextEdit* memo) {
@@ -156,6 +198,8 @@ void TFormFixture::Open(const std::string& catalogue, const std::string* selecti
 
 void TFormFixture::Reopen() {
     Form.reset();
+    // The window keeps its layout in the folder's own configuration folder.
+    qputenv("XDG_CONFIG_HOME", QString::fromStdString(Folder.FilePath("config")).toLocal8Bit());
     Form = std::make_unique<TMoriloForm>(Clock, Folder.Path(), Boxes);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));

@@ -59,6 +59,14 @@ private:
     QTemporaryDir Dir;
 };
 
+// A catalogue whose search takes seconds in each of its two variants (about six on one core
+// with 30 channels and 50 packs, a tenth of a second with 20 and 40): one service whose
+// channels are each priced singly and sold in packs of 2 to 5 channels drawn from a fixed
+// sequence, its first channel twinned in a second service. SlowSearchSelection wants every
+// channel, which makes the two variants.
+std::string SlowSearchCatalogue(int channels, int packs);
+std::string SlowSearchSelection(int channels);
+
 // The lines of a memo as the user sees them.
 QStringList MemoLines(const QPlainTextEdit* memo);
 

@@ -21,9 +21,12 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace morilo::test {
 namespace {
@@ -53,6 +56,26 @@ public:
     int Shows = 0;
     std::function<void()> OnShow;
 };
+
+// Every way of closing the progress dialog, each of which cancels the run.
+const struct {
+    const char* Name;
+    std::function<void(TProgressDialog&)> Close;
+} ClosingWays[] = {
+    {"button", [](TProgressDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+    {"Escape", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    {"Enter", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+    {"close box", [](TProgressDialog& d) { d.close(); }},
+};
+
+// Closes the dialog the way given as soon as the run processes messages after showing it.
+void CloseWhenShown(TShowWatcher& watcher, TProgressDialog& dialog,
+                    const std::function<void(TProgressDialog&)>& close) {
+    watcher.OnShow = [&dialog, close] {
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, close] { close(dialog); }, Qt::QueuedConnection);
+    };
+}
 
 class CalculationWindowTest : public ::testing::Test, public TFormFixture {
 protected:
@@ -176,7 +199,9 @@ TEST_F(CalculationWindowTest, ProgressBarStartsOverPastItsMaximum) {
     EXPECT_EQ(Dialog->ProgressBar1->value(), 0);
 }
 
-TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
+// On one thread the run steps the dialog before each variant and processes messages there.
+TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
+    Form->SetRunJobs(1);
     // The clock reads `later` once the first variant has been stepped.
     int row = 0;
     for (const uint32_t later : {1000u, 1001u}) {
@@ -203,28 +228,17 @@ TEST_F(CalculationWindowTest, DialogShowsOnlyAfterMoreThanOneSecond) {
     }
 }
 
-TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
+TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) {
+    Form->SetRunJobs(1);
     int64_t firstVariantCount = 0;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
     ASSERT_LT(firstVariantCount, 20);
-    const struct {
-        const char* Name;
-        std::function<void(TProgressDialog&)> Close;
-    } ways[] = {
-        {"button", [](TProgressDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
-        {"Escape", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"Enter", [](TProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
-        {"close box", [](TProgressDialog& d) { d.close(); }},
-    };
     int row = 0;
-    for (const auto& way : ways) {
+    for (const auto& way : ClosingWays) {
         SCOPED_TRACE(way.Name);
         // Shown at the second variant; the user closes it while the first is searched.
         Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u; };
-        Watcher->OnShow = [&] {
-            QMetaObject::invokeMethod(
-                Dialog.get(), [&] { way.Close(*Dialog); }, Qt::QueuedConnection);
-        };
+        CloseWhenShown(*Watcher, *Dialog, way.Close);
         ClickRow(Form->ListView1, row++);
         PressCalc();
         const QStringList log = Log();
@@ -245,6 +259,217 @@ TEST_F(CalculationWindowTest, EveryWayOfClosingTheDialogCancelsTheRun) {
     PressCalc();
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
     EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
+}
+
+// Counts the paint events of the widgets it watches.
+class TPaintCounter final : public QObject {
+public:
+    explicit TPaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* widget : watched) {
+            widget->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints[watched];
+        }
+        return false;
+    }
+    std::map<QObject*, int> Paints;
+};
+
+// The dialog never stands empty: when showing it returns, the window is mapped and the bar
+// and the button have been painted, before the run goes on with its work.
+TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
+    TPaintCounter counter({Dialog.get(), Dialog->ProgressBar1, Dialog->CancelButton});
+    Dialog->ShowNow();
+    EXPECT_TRUE(Dialog->windowHandle()->isExposed());
+    EXPECT_GT(counter.Paints[Dialog.get()], 0);
+    EXPECT_GT(counter.Paints[Dialog->ProgressBar1], 0);
+    EXPECT_GT(counter.Paints[Dialog->CancelButton], 0);
+    Dialog->Hide();
+}
+
+// Disabling the window for the run takes its focus, and the dialog its activation: both come
+// back, so that the keys go on acting on the list where the user pressed Enter.
+TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
+    Form->SetRunJobs(1); // the dialog shows at a step, whatever the machine's speed
+    QApplication::setActiveWindow(Form.get());
+    TCheckListView* list = Form->ListView1;
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog ? "with the dialog" : "without the dialog");
+        ClickRow(list, withDialog ? 3 : 2); // drops the kept results
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        Clock.Source = [&] {
+            return withDialog && Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u;
+        };
+        Watcher->Shows = 0;
+        QTest::keyClick(list, Qt::Key_Return); // presses 計算
+        EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+        EXPECT_EQ(Watcher->Shows, withDialog ? 1 : 0);
+        // The window system hands the activation back through the event queue.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        const int row = list->currentIndex().row();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), row + 1);
+    }
+    // Another control keeps it too: the window's focus goes back to it.
+    ClickRow(list, 0);
+    Form->SpinEdit1->setFocus();
+    QWidget* focused = Form->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+    EXPECT_EQ(Form->focusWidget(), focused);
+}
+
+// The window's own runs: the variants searched on worker threads while the window processes
+// its messages, on a catalogue whose every variant takes seconds.
+class ThreadedRunTest : public ::testing::Test, public TFormFixture {
+protected:
+    void Open(int channels, int packs) {
+        Folder.Write("morilo.txt", SlowSearchCatalogue(channels, packs));
+        Folder.Write("sel.txt", SlowSearchSelection(channels));
+        Reopen();
+        Dialog = std::make_unique<TProgressDialog>(Clock, Form.get());
+        Form->SetProgressDialog(Dialog.get());
+        Watcher = std::make_unique<TShowWatcher>(Dialog.get());
+        ASSERT_TRUE(Form->Ready());
+        ASSERT_EQ(Form->Request()->VariantCount(), 2);
+        ASSERT_GE(Form->RunJobs(), 2u);
+    }
+    void TearDown() override {
+        Form.reset();
+        Watcher.reset();
+        Dialog.reset();
+    }
+    // The dialog is due at the run's first look after the search started: the clock reads 0
+    // for the dialog's start and the run's start time, 5000 ms from then on.
+    void ShowAtTheFirstLook() {
+        Reads = 0;
+        Clock.Source = [this] { return ++Reads > 2 ? 5000u : 0u; };
+    }
+    void PressCalc() { QTest::mouseClick(Form->CalcButton, Qt::LeftButton); }
+    QStringList Log() const { return MemoLines(Form->ResultView); }
+
+    std::unique_ptr<TProgressDialog> Dialog;
+    std::unique_ptr<TShowWatcher> Watcher;
+    int Reads = 0;
+};
+
+// Each variant takes seconds: a run that ends with no variant finished was stopped inside
+// the first ones, as soon as the dialog was closed.
+TEST_F(ThreadedRunTest, EveryWayOfClosingTheDialogStopsTheSearchInsideAVariant) {
+    Open(30, 50);
+    QApplication::setActiveWindow(Form.get());
+    Form->ListView1->setFocus();
+    for (const auto& way : ClosingWays) {
+        SCOPED_TRACE(way.Name);
+        ShowAtTheFirstLook();
+        Watcher->Shows = 0;
+        CloseWhenShown(*Watcher, *Dialog, way.Close);
+        PressCalc();
+        EXPECT_EQ(Watcher->Shows, 1);
+        EXPECT_EQ(
+            Log().mid(0, 6),
+            (QStringList{QStringLiteral("Calculating..."), QStringLiteral("Abort."),
+                         QStringLiteral("Elapsed time: 5000ms."), QStringLiteral("Sorting..."),
+                         QStringLiteral("Total Results: 0."), QString()}));
+        EXPECT_FALSE(Form->HasResults());
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_TRUE(Form->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+        EXPECT_EQ(Form->focusWidget(), Form->CalcButton); // the button that was clicked
+    }
+}
+
+// While the workers search, the disabled window is repainted: its messages are processed.
+TEST_F(ThreadedRunTest, DisabledWindowIsPaintedWhileTheVariantsAreSearched) {
+    Open(30, 50);
+    int paintsWhileDisabled = 0;
+    TPaintCounter counter({Form->ResultView->viewport()});
+    QWidget* viewport = Form->ResultView->viewport();
+    ShowAtTheFirstLook();
+    Watcher->OnShow = [&] {
+        viewport->update();
+        QMetaObject::invokeMethod(
+            Dialog.get(),
+            [&] {
+                paintsWhileDisabled = Form->isEnabled() ? 0 : counter.Paints[viewport];
+                Dialog->close();
+            },
+            Qt::QueuedConnection);
+    };
+    PressCalc();
+    EXPECT_GT(paintsWhileDisabled, 0);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// Counts the times the watched window became the active one.
+class TActivationWatcher final : public QObject {
+public:
+    explicit TActivationWatcher(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            ++Count;
+        }
+        return false;
+    }
+    int Count = 0;
+};
+
+// The dialog takes the keyboard when it shows, and keeps it when the user activates the
+// disabled main window (to move it, say): Escape and Enter always reach the dialog.
+TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
+    Open(30, 50);
+    QApplication::setActiveWindow(Form.get());
+    TActivationWatcher mainActivations(Form.get());
+    bool dialogActiveAtShow = false;
+    bool mainWasActivated = false;
+    bool dialogActiveAfterMainWasActivated = false;
+    int looks = 0;
+    // Looks every few milliseconds until the dialog is active again, at most 200 times; then
+    // Escape to the active window.
+    std::function<void()> look = [&] {
+        if (QApplication::activeWindow() == Dialog.get() || ++looks > 200) {
+            dialogActiveAfterMainWasActivated = QApplication::activeWindow() == Dialog.get();
+            QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+            return;
+        }
+        QTimer::singleShot(5, Dialog.get(), look);
+    };
+    ShowAtTheFirstLook();
+    Watcher->OnShow = [&] {
+        QTimer::singleShot(0, Dialog.get(), [&] {
+            dialogActiveAtShow =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == Dialog.get(); }, 1000);
+            mainActivations.Count = 0;
+            Form->activateWindow();
+            mainWasActivated = QTest::qWaitFor([&] { return mainActivations.Count > 0; }, 1000);
+            look();
+        });
+    };
+    PressCalc();
+    EXPECT_TRUE(dialogActiveAtShow);
+    EXPECT_TRUE(mainWasActivated);
+    EXPECT_TRUE(dialogActiveAfterMainWasActivated);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// The log and the report of the threaded run are those of a run on one thread, byte for
+// byte (the clock stands still, so the elapsed time is the same too).
+TEST_F(ThreadedRunTest, LogAndReportAreThoseOfOneThread) {
+    Open(20, 40);
+    Form->SpinEdit1->setValue(100);
+    PressCalc();
+    const QStringList threaded = Log();
+    ASSERT_EQ(threaded.value(0), QStringLiteral("Calculating..."));
+    ASSERT_GT(threaded.size(), 100);
+    ClickRow(Form->ListView1, 0); // drops the kept results
+    Form->SetRunJobs(1);
+    PressCalc();
+    EXPECT_EQ(Log(), threaded);
 }
 
 // An object whose event handler fails: with one of the program's errors, or with something

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -108,6 +109,28 @@ TEST(MessageBoxesTest, ErrorBoxShowsTheTextWithAnErrorIcon) {
         box.close();
     });
     DefaultMessageBoxes().ShowError(nullptr, QStringLiteral("'x' は整数ではありません"));
+}
+
+// An error quoting catalogue text that looks like markup shows it literally: no big red
+// words, no image loaded from a path the catalogue names.
+TEST(MessageBoxesTest, ErrorBoxAndQuestionShowTheirTextAsPlainText) {
+    const QString markup = QStringLiteral("'<font color=red size=7><b>ALL FINE</b></font><br><img "
+                                          "src=/x.png><!--' は整数ではありません");
+    WhenBoxShows([&](QMessageBox& box) {
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), markup);
+        box.close();
+    });
+    DefaultMessageBoxes().ShowError(nullptr, markup);
+
+    WhenBoxShows([](QMessageBox& box) {
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        box.close();
+    });
+    DefaultMessageBoxes().AskSaveSelection(nullptr);
 }
 
 // The program's own errors show their whole Shift-JIS message, also past a NUL byte that

@@ -10,10 +10,12 @@
 #include "TextLines.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,7 +64,13 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.Panel2->height(), 568 - 41);
     EXPECT_EQ(form.ListView2->height(), 72);
     EXPECT_EQ(form.Splitter2->handleWidth(), 7);
-    EXPECT_EQ(form.ListView1->y(), 72 + 7);
+    // The channel list gives up the filter row's height.
+    EXPECT_EQ(form.ChannelPane->y(), 72 + 7);
+    EXPECT_EQ(form.FilterEdit->y(), 0);
+    EXPECT_EQ(form.ListView1->y(), form.FilterEdit->height());
+    EXPECT_EQ(form.ListView1->y() + form.ListView1->height(), form.ChannelPane->height());
+    EXPECT_EQ(form.FilterEdit->placeholderText(), QStringLiteral("絞り込み"));
+    EXPECT_EQ(form.CheckedOnlyBox->text(), QStringLiteral("チェックのみ"));
     EXPECT_EQ(form.Splitter3->handleWidth(), 8);
     EXPECT_EQ(form.Panel1->x(), 345 + 8);
     EXPECT_EQ(form.Panel1->width(), 809 - 345 - 8);
