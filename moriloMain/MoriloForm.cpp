@@ -548,14 +548,14 @@ TChannel* TMoriloForm::ChannelOfRow(int row) const {
     if (row < 0 || row >= ChannelModel->RowCount()) {
         return nullptr;
     }
-    return static_cast<TChannel*>(ChannelModel->Row(row).Data);
+    return ChannelModel->Row(row).Channel();
 }
 
 TService* TMoriloForm::ServiceOfRow(int row) const {
     if (row < 0 || row >= ServiceModel->RowCount()) {
         return nullptr;
     }
-    return static_cast<TService*>(ServiceModel->Row(row).Data);
+    return ServiceModel->Row(row).Service();
 }
 
 void TMoriloForm::ListView1Change(int row) {
@@ -614,8 +614,7 @@ void TMoriloForm::ResetButtonClick() {
 }
 
 int TMoriloForm::ListView1Compare(const TListRow& row1, const TListRow& row2) const {
-    return CompareChannels(*static_cast<const TChannel*>(row1.Data),
-                           *static_cast<const TChannel*>(row2.Data), SortColumnIndex);
+    return CompareChannels(*row1.Channel(), *row2.Channel(), SortColumnIndex);
 }
 
 void TMoriloForm::SortChannelList() {
