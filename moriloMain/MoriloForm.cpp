@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -86,13 +87,8 @@ template <typename THandler> void TMoriloForm::Guarded(THandler&& handler) {
 
 template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
     BeginFill();
-    try {
-        fill();
-    } catch (...) {
-        EndFill();
-        throw;
-    }
-    EndFill();
+    const auto endFill = qScopeGuard([this] { EndFill(); });
+    fill();
 }
 
 TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
@@ -598,18 +594,15 @@ void TMoriloForm::ResetButtonClick() {
     if (Request() == nullptr) {
         return;
     }
-    ListView1->setUpdatesEnabled(false);
-    try {
+    {
+        ListView1->setUpdatesEnabled(false);
+        const auto enableUpdates = qScopeGuard([this] { ListView1->setUpdatesEnabled(true); });
         for (int row = 0; row < ChannelModel->RowCount(); ++row) {
             if (ChannelModel->Row(row).Checked) {
                 ChannelModel->SetChecked(row, false); // runs ListView1Change
             }
         }
-    } catch (...) {
-        ListView1->setUpdatesEnabled(true);
-        throw;
     }
-    ListView1->setUpdatesEnabled(true);
     RefreshCounts();
 }
 
@@ -665,15 +658,11 @@ void TMoriloForm::CalcButtonClick() {
     TRunOptions options;
     options.Jobs = RunJobCount;
     Running = true;
-    try {
-        RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
-    } catch (...) {
+    const auto finish = qScopeGuard([&] {
         Running = false;
         FinishRun(focused, wasActive);
-        throw;
-    }
-    Running = false;
-    FinishRun(focused, wasActive);
+    });
+    RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
 }
 
 void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
