@@ -38,6 +38,12 @@ public:
     std::vector<std::string> Lines;
 };
 
+// Drops every message: for loads whose messages nothing checks.
+class TDiscardingLogger final : public ILogger {
+public:
+    void AddLine(const std::string&) override {}
+};
+
 // Loads a catalogue from lines (Shift-JIS bytes); messages go to logger.
 std::unique_ptr<TMoriloCalc> LoadCatalogue(const std::vector<std::string>& lines,
                                            TRecordingLogger& logger,
