@@ -6,11 +6,11 @@
 
 #include "BenchPair.h"
 #include "CatalogueGenerator.h"
-#include "Logger.h"
 #include "ResultList.h"
 #include "SearchOptions.h"
 #include "SearchStats.h"
 #include "SelectionFile.h"
+#include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -23,15 +23,10 @@ namespace {
 
 using namespace morilo;
 
-class TNoLog : public ILogger {
-public:
-    void AddLine(const std::string&) override {}
-};
-
 // The generated case loaded and applied as a selection file would be.
 bench::TBenchPair GeneratedPair(const test::TRandomCase& c) {
     bench::TBenchPair pair;
-    TNoLog log;
+    test::TDiscardingLogger log;
     pair.Calc = std::make_unique<TMoriloCalc>(log, c.Lines, "generated");
     pair.Request = pair.Calc->CreateRequest();
     pair.Request->ClearChannels();

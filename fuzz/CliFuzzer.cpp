@@ -29,6 +29,7 @@
 #include "MoriloCli.h"
 #include "Request.h"
 #include "Session.h"
+#include "TestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -307,11 +308,6 @@ void CheckTextReport(const std::string& text, int32_t limit) {
     CheckReportOrder(order);
 }
 
-class TNoLog final : public ILogger {
-public:
-    void AddLine(const std::string&) override {}
-};
-
 struct TPlan {
     bool Skip = false; // asks for too much search
     std::vector<std::string> Arguments;
@@ -333,7 +329,7 @@ std::optional<cli::TCliOptions> Parsed(const std::vector<std::string>& arguments
 // Whether the run that the options ask for searches few enough variants and packs, found
 // by the same start-up as the tool's; a start-up that fails is quick and runs.
 bool SmallEnough(const cli::TCliOptions& options) {
-    TNoLog none;
+    test::TDiscardingLogger none;
     TSession session;
     const TDataFiles files = LocateDataFiles(options.Catalogue);
     const TNamedPath catalogue = cli::MessagePath(files.Catalogue);

@@ -90,7 +90,7 @@ void CheckChannels(const TMoriloCalc& calc) {
 }
 
 void CheckChannelSet(const TPack& pack) {
-    const std::vector<int32_t> members(pack.ChannelBits.begin(), pack.ChannelBits.end());
+    const std::vector<int32_t> members(pack.Channels.begin(), pack.Channels.end());
     Require(std::adjacent_find(members.begin(), members.end(),
                                [](int32_t a, int32_t b) { return a >= b; }) == members.end(),
             "pack members are ascending and unique");

@@ -17,9 +17,9 @@ void TCheckListModel::SetRows(std::vector<TListRow> rows) {
     endResetModel();
 }
 
-int TCheckListModel::FindRow(const void* data) const {
+int TCheckListModel::FindRow(const TService* service) const {
     for (size_t i = 0; i < Rows.size(); ++i) {
-        if (Rows[i].Data == data) {
+        if (Rows[i].Service() == service) {
             return static_cast<int>(i);
         }
     }

@@ -1,14 +1,22 @@
 #pragma once
 // The rows of a report-style list with a check box in every row: cell texts, a check mark and
-// a reference to the catalogue object that the row shows. Rows are replaced as a whole and
-// reordered in place, so lists of thousands of rows fill and sort without per-row signals.
+// the catalogue object (a service or a channel) that the row shows. Rows are replaced as a whole
+// and reordered in place, so lists of thousands of rows fill and sort without per-row signals.
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
+#include <variant>
 #include <vector>
 
 namespace morilo {
+
+class TChannel;
+class TService;
+
+// The catalogue object of a row: the service list's rows hold services, the channel list's
+// channels.
+using TListItem = std::variant<TService*, TChannel*>;
 
 struct TListColumn {
     QString Header;
@@ -17,9 +25,19 @@ struct TListColumn {
 };
 
 struct TListRow {
-    void* Data = nullptr; // the catalogue object of the row; its type is the list owner's
+    TListItem Item;
     std::vector<QString> Cells;
     bool Checked = false;
+
+    // The row's service or channel; none when the row holds the other kind.
+    TService* Service() const { return ItemAs<TService>(); }
+    TChannel* Channel() const { return ItemAs<TChannel>(); }
+
+private:
+    template <typename T> T* ItemAs() const {
+        T* const* item = std::get_if<T*>(&Item);
+        return item != nullptr ? *item : nullptr;
+    }
 };
 
 class TCheckListModel final : public QAbstractTableModel {
@@ -33,8 +51,8 @@ public:
     void SetRows(std::vector<TListRow> rows);
     int RowCount() const { return static_cast<int>(Rows.size()); }
     const TListRow& Row(int row) const { return Rows[static_cast<size_t>(row)]; }
-    // The first row whose Data is data, or -1.
-    int FindRow(const void* data) const;
+    // The first row that shows service, or -1.
+    int FindRow(const TService* service) const;
 
     void SetCell(int row, int column, const QString& text);
     // Sets the check mark; a change reports RowStateChanged, as a click on the box does.

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -86,13 +87,8 @@ template <typename THandler> void TMoriloForm::Guarded(THandler&& handler) {
 
 template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
     BeginFill();
-    try {
-        fill();
-    } catch (...) {
-        EndFill();
-        throw;
-    }
-    EndFill();
+    const auto endFill = qScopeGuard([this] { EndFill(); });
+    fill();
 }
 
 TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
@@ -548,14 +544,14 @@ TChannel* TMoriloForm::ChannelOfRow(int row) const {
     if (row < 0 || row >= ChannelModel->RowCount()) {
         return nullptr;
     }
-    return static_cast<TChannel*>(ChannelModel->Row(row).Data);
+    return ChannelModel->Row(row).Channel();
 }
 
 TService* TMoriloForm::ServiceOfRow(int row) const {
     if (row < 0 || row >= ServiceModel->RowCount()) {
         return nullptr;
     }
-    return static_cast<TService*>(ServiceModel->Row(row).Data);
+    return ServiceModel->Row(row).Service();
 }
 
 void TMoriloForm::ListView1Change(int row) {
@@ -598,24 +594,20 @@ void TMoriloForm::ResetButtonClick() {
     if (Request() == nullptr) {
         return;
     }
-    ListView1->setUpdatesEnabled(false);
-    try {
+    {
+        ListView1->setUpdatesEnabled(false);
+        const auto enableUpdates = qScopeGuard([this] { ListView1->setUpdatesEnabled(true); });
         for (int row = 0; row < ChannelModel->RowCount(); ++row) {
             if (ChannelModel->Row(row).Checked) {
                 ChannelModel->SetChecked(row, false); // runs ListView1Change
             }
         }
-    } catch (...) {
-        ListView1->setUpdatesEnabled(true);
-        throw;
     }
-    ListView1->setUpdatesEnabled(true);
     RefreshCounts();
 }
 
 int TMoriloForm::ListView1Compare(const TListRow& row1, const TListRow& row2) const {
-    return CompareChannels(*static_cast<const TChannel*>(row1.Data),
-                           *static_cast<const TChannel*>(row2.Data), SortColumnIndex);
+    return CompareChannels(*row1.Channel(), *row2.Channel(), SortColumnIndex);
 }
 
 void TMoriloForm::SortChannelList() {
@@ -666,15 +658,11 @@ void TMoriloForm::CalcButtonClick() {
     TRunOptions options;
     options.Jobs = RunJobCount;
     Running = true;
-    try {
-        RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
-    } catch (...) {
+    const auto finish = qScopeGuard([&] {
         Running = false;
         FinishRun(focused, wasActive);
-        throw;
-    }
-    Running = false;
-    FinishRun(focused, wasActive);
+    });
+    RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
 }
 
 void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {

@@ -96,10 +96,10 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
     using TBranch = TSearchBranch<FixedWords, true>;
     using TBranch::AllPriced;
     using TBranch::Arena;
-    using TBranch::AuxAt;
     using TBranch::Chosen;
     using TBranch::FirstChoice;
     using TBranch::HasPartial;
+    using TBranch::ServicesAndSlotsAt;
     using TBranch::SinglesAt;
     using TBranch::Tables;
     using TBranch::Words;
@@ -198,7 +198,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
         const int own = Tables.Wanted[k]->Service->Index;
         bool always = own >= 0 && own < Tables.ServiceCount;
         for (int c = 0; c < candidates && always; ++c)
-            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.AuxOf(c), own))
+            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.ServicesAndSlotsOf(c), own))
                 always = false;
         if (always)
             SetBit(AlwaysNames.data(), k);
@@ -405,10 +405,10 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                 return Unreachable;
             bound += low;
         }
-    const TWord* aux = AuxAt(depth);
+    const TWord* used = ServicesAndSlotsAt(depth);
     for (int s = 0; s < Tables.ServiceCount; ++s) {
         const int64_t fee = Tables.BasicFee[s];
-        bool charged = TestBit(aux, s);
+        bool charged = TestBit(used, s);
         const TWord* names = Tables.ServiceNamesOf(s);
         for (int w = 0; w < Words() && !charged; ++w)
             charged = (singles[w] & names[w] & AlwaysNames[w]) != 0;

@@ -83,7 +83,7 @@ void TPack::BuildChannelSet() {
             const auto* nested = static_cast<const TPack*>(item);
             lowest = std::min(lowest, nested->MinNumber);
             highest = std::max(highest, nested->MaxNumber);
-            nestedSets.push_back(&nested->ChannelBits);
+            nestedSets.push_back(&nested->Channels);
         } else {
             const int32_t number = static_cast<const TChannel*>(item)->Number;
             lowest = std::min(lowest, number);
@@ -97,13 +97,13 @@ void TPack::BuildChannelSet() {
     }
     MinNumber = lowest;
     MaxNumber = highest;
-    ChannelBits.Assign(std::move(numbers), nestedSets);
+    Channels.Assign(std::move(numbers), nestedSets);
 }
 
 bool TPack::NextChannel(int32_t& number) const {
     // The smallest member above number. From 0 upwards this is the stepping through the
     // range; unlike a plain jump to MinNumber it never yields a number that is no member.
-    return ChannelBits.NextAbove(number, number);
+    return Channels.NextAbove(number, number);
 }
 
 bool TPack::Includes(const TPack& other) const {

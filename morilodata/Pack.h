@@ -33,7 +33,7 @@ public:
     void BuildChannelSet();
 
     // Every member lies between MinNumber and MaxNumber, so the set's own bounds suffice.
-    bool HasChannel(int32_t number) const { return ChannelBits.Contains(number); }
+    bool HasChannel(int32_t number) const { return Channels.Contains(number); }
     // Steps through the channel set in ascending order; start with number = 0.
     bool NextChannel(int32_t& number) const;
     bool Includes(const TPack& other) const;
@@ -46,10 +46,10 @@ public:
 
     // The positive members of the channel set, ascending: the numbers that NextChannel
     // visits from 0.
-    TChannelSet::TMembers PositiveChannels() const { return ChannelBits.Above(0); }
+    TChannelSet::TMembers PositiveChannels() const { return Channels.Above(0); }
 
     std::string Name;
-    TChannelSet ChannelBits;
+    TChannelSet Channels;
     int32_t MinNumber = 0;
     int32_t MaxNumber = 0;
     int32_t PickCount = 0;

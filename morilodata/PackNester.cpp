@@ -79,7 +79,7 @@ void TPackNester::Finish(int32_t j) {
         EmptyPacks.push_back(j);
     } else {
         const int32_t first = *members.begin();
-        Finished.push_back({pack.IsPartial(), false, first, pack.ChannelBits.Last()});
+        Finished.push_back({pack.IsPartial(), false, first, pack.Channels.Last()});
         ByFirstMember[first].push_back(j);
     }
 }

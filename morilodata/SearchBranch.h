@@ -76,7 +76,7 @@ public:
     explicit TSearchBranch(const TVariantTables& tables) : Tables(tables) {
         const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
         Singles.assign(static_cast<size_t>(depths) * Words(), 0);
-        Aux.assign(static_cast<size_t>(depths) * Tables.AuxWords, 0);
+        ServicesAndSlots.assign(static_cast<size_t>(depths) * Tables.ServicesAndSlotsWords, 0);
         SinglesSum.assign(depths, 0);
         PackSum.assign(depths, 0);
         HasPartial.assign(depths, 0);
@@ -103,7 +103,9 @@ public:
     const TWord* SinglesAt(int depth) const {
         return &Singles[static_cast<size_t>(depth) * Words()];
     }
-    TWord* AuxAt(int depth) { return &Aux[static_cast<size_t>(depth) * Tables.AuxWords]; }
+    TWord* ServicesAndSlotsAt(int depth) {
+        return &ServicesAndSlots[static_cast<size_t>(depth) * Tables.ServicesAndSlotsWords];
+    }
 
     // The top builder (every wanted channel uncovered), and the top level's parent list in
     // Arena: every candidate, with what it covers of all names.
@@ -217,11 +219,11 @@ public:
         const TWord* mask = Tables.MaskOf(q);
         for (int w = 0; w < Words(); ++w)
             next[w] = singles[w] & ~mask[w];
-        const TWord* aux = AuxAt(depth);
-        TWord* nextAux = AuxAt(depth + 1);
-        const TWord* packAux = Tables.AuxOf(q);
-        for (int w = 0; w < Tables.AuxWords; ++w)
-            nextAux[w] = aux[w] | packAux[w];
+        const TWord* used = ServicesAndSlotsAt(depth);
+        TWord* nextUsed = ServicesAndSlotsAt(depth + 1);
+        const TWord* packUsed = Tables.ServicesAndSlotsOf(q);
+        for (int w = 0; w < Tables.ServicesAndSlotsWords; ++w)
+            nextUsed[w] = used[w] | packUsed[w];
         SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
         PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
         HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
@@ -242,25 +244,25 @@ public:
             if (Tables.SinglePrice[k] == 0)
                 return false; // it would list a channel that cannot be bought singly
         const TWord* singles = SinglesAt(depth);
-        const TWord* aux = AuxAt(depth);
+        const TWord* used = ServicesAndSlotsAt(depth);
         // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
         int64_t total = PackSum[depth] + SinglesSum[depth];
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
             const int c = ConditionalChosen[i];
-            if (Held(depth, aux, Tables.ConditionSlot[c]))
+            if (Held(depth, used, Tables.ConditionSlot[c]))
                 total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
         }
         for (int w = 0; w < Words(); ++w) {
             for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
                  bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
-                total += int64_t{SingleItemPrice(depth, aux, k)} - Tables.SinglePrice[k];
+                total += int64_t{SingleItemPrice(depth, used, k)} - Tables.SinglePrice[k];
             }
         }
         for (const int32_t k : Surplus)
-            total += SingleItemPrice(depth, aux, k);
+            total += SingleItemPrice(depth, used, k);
         for (int s = 0; s < Tables.ServiceCount; ++s)
-            if (UsesService(s, singles, aux))
+            if (UsesService(s, singles, used))
                 total += Tables.BasicFee[s];
         if (total >= ceiling || !results.WouldKeep(total)) {
             results.CountDropped();
@@ -287,7 +289,7 @@ public:
     // held condition packs, the plain price sums, whether it holds a partial pack, its first
     // candidate with a choice pack, and the candidate chosen at that depth.
     std::vector<TWord> Singles;
-    std::vector<TWord> Aux;
+    std::vector<TWord> ServicesAndSlots;
     std::vector<int64_t> SinglesSum;
     std::vector<int64_t> PackSum;
     std::vector<uint8_t> HasPartial;
@@ -349,22 +351,22 @@ private:
         return -1;
     }
 
-    // Whether the builder of depth holds the condition pack of slot (none when -1); aux is
-    // that builder's auxiliary row.
-    bool Held(int depth, const TWord* aux, int32_t slot) const {
+    // Whether the builder of depth holds the condition pack of slot (none when -1); used is
+    // that builder's row of ServicesAndSlots.
+    bool Held(int depth, const TWord* used, int32_t slot) const {
         if (slot < 0)
             return false;
         if constexpr (Tabled)
-            return TestBit(aux, Tables.ServiceCount + slot);
+            return TestBit(used, Tables.ServiceCount + slot);
         for (int i = 0; i < depth; ++i)
             if (Tables.HoldsSlot(Chosen[i], slot))
                 return true;
         return false;
     }
 
-    int32_t SingleItemPrice(int depth, const TWord* aux, int k) const {
-        return Held(depth, aux, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
-                                                             : Tables.SinglePrice[k];
+    int32_t SingleItemPrice(int depth, const TWord* used, int k) const {
+        return Held(depth, used, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
+                                                              : Tables.SinglePrice[k];
     }
 
     // The choice limit: the names that the first chosen choice pack leaves to be bought
@@ -395,8 +397,8 @@ private:
                 Surplus.push_back(Tables.ChoiceRank[i]);
     }
 
-    bool UsesService(int s, const TWord* singles, const TWord* aux) const {
-        if (TestBit(aux, s))
+    bool UsesService(int s, const TWord* singles, const TWord* used) const {
+        if (TestBit(used, s))
             return true;
         const TWord* names = Tables.ServiceNamesOf(s);
         for (int w = 0; w < Words(); ++w)

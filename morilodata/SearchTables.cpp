@@ -16,7 +16,7 @@ TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request,
     Tabled = CandidateCount <= containmentTableLimit;
     CollectExceptPartial(calc);
     CollectConditionSlots();
-    CollectReach(calc);
+    CollectServicesAndSlots(calc);
     if (Tabled)
         CollectContainment();
     CollectChoices();
@@ -93,13 +93,13 @@ void TVariantTables::CollectConditionSlots() {
         NameConditionSlot.push_back(slot(Wanted[k]->ConditionPack));
         NameConditionalPrice.push_back(Wanted[k]->ConditionalPrice);
     }
-    AuxWords = WordsFor(ServiceCount + (Tabled ? ConditionSlotCount : 0));
+    ServicesAndSlotsWords = WordsFor(ServiceCount + (Tabled ? ConditionSlotCount : 0));
 }
 
-void TVariantTables::CollectReach(const TMoriloCalc& calc) {
-    Aux.assign(static_cast<size_t>(CandidateCount) * AuxWords, 0);
+void TVariantTables::CollectServicesAndSlots(const TMoriloCalc& calc) {
+    ServicesAndSlots.assign(static_cast<size_t>(CandidateCount) * ServicesAndSlotsWords, 0);
     for (int c = 0; c < CandidateCount; ++c) {
-        TWord* row = &Aux[static_cast<size_t>(c) * AuxWords];
+        TWord* row = &ServicesAndSlots[static_cast<size_t>(c) * ServicesAndSlotsWords];
         for (int s = 0; s < ServiceCount; ++s)
             if (Pack[c]->UsesService(calc.GetService(s)))
                 SetBit(row, s);

@@ -65,11 +65,11 @@ public:
     std::vector<TWord> ServiceNames; // ServiceCount rows of NameWords
 
     // Condition packs that some candidate or wanted channel names: held or not decides a
-    // conditional price. Auxiliary bits: services 0..ServiceCount-1, then, when Tabled, the
-    // condition slots.
+    // conditional price. A row of ServicesAndSlots: services 0..ServiceCount-1 used, then,
+    // when Tabled, the condition slots held.
     int ConditionSlotCount = 0;
     std::vector<const TPack*> SlotPack;
-    int AuxWords = 1;
+    int ServicesAndSlotsWords = 1;
 
     // Candidates: the packs with a price that hold a wanted channel, in catalogue order.
     int CandidateCount = 0;
@@ -79,12 +79,12 @@ public:
     std::vector<int32_t> ConditionSlot; // -1: the pack has no condition pack
     std::vector<int32_t> ConditionalPrice;
     std::vector<uint8_t> Partial;
-    std::vector<int32_t> Choice;      // index into the choice tables, or -1
-    std::vector<TWord> Mask;          // CandidateCount rows of NameWords
-    std::vector<TWord> ExceptPartial; // rows of NameWords: covered outside partial packs
-    std::vector<TWord> Aux;           // rows of AuxWords: services used, slots held
+    std::vector<int32_t> Choice;         // index into the choice tables, or -1
+    std::vector<TWord> Mask;             // CandidateCount rows of NameWords
+    std::vector<TWord> ExceptPartial;    // rows of NameWords: covered outside partial packs
+    std::vector<TWord> ServicesAndSlots; // rows of ServicesAndSlotsWords
     // Containment among candidates, when Tabled: ContainedBy and Nested hold every nested
-    // pair, and Aux the condition slots. Otherwise the packs answer.
+    // pair, and ServicesAndSlots the condition slots. Otherwise the packs answer.
     bool Tabled = false;
     std::vector<TWord> ContainedBy;   // rows of CandidateWords: bit c when c holds q
     std::vector<int32_t> NestedBegin; // CandidateCount + 1 offsets into Nested
@@ -101,7 +101,9 @@ public:
     const TWord* ExceptPartialOf(int c) const {
         return &ExceptPartial[static_cast<size_t>(c) * NameWords];
     }
-    const TWord* AuxOf(int c) const { return &Aux[static_cast<size_t>(c) * AuxWords]; }
+    const TWord* ServicesAndSlotsOf(int c) const {
+        return &ServicesAndSlots[static_cast<size_t>(c) * ServicesAndSlotsWords];
+    }
     // Whether candidate c holds candidate q, at any depth, asked of the packs.
     bool Holds(int c, int q) const { return Pack[c]->ContainsPack(Pack[q]); }
     // Whether candidate c is or holds the condition pack of slot, asked of the packs.
@@ -124,7 +126,7 @@ private:
     void CollectWanted(const TMoriloCalc& calc, const TRequest& request, uint32_t variant);
     void CollectCandidates(const TMoriloCalc& calc);
     void CollectConditionSlots();
-    void CollectReach(const TMoriloCalc& calc);
+    void CollectServicesAndSlots(const TMoriloCalc& calc);
     void CollectContainment();
     void CollectChoices();
     // Per candidate, the names that RemoveCoveredExceptPartial of it removes from all

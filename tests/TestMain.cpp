@@ -1,6 +1,6 @@
 // The core and morilo-cli tests' entry: GoogleTest's own, with failures printed in UTF-8.
 
-#include "TestSupport.h"
+#include "Utf8FailurePrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,6 @@ struct TRun {
     std::string Out;
     std::string Err;
 };
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(PathFromString(path), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 #if defined(_WIN32)
 
@@ -157,8 +149,8 @@ TRun RunProgram(const std::string& program, const Args& args, const std::string&
     run.Status = Execute(program, args, cwd, stdoutTarget.empty() ? outPath : stdoutTarget, errPath,
                          shellPrefix);
 #endif
-    run.Out = ReadBytes(outPath);
-    run.Err = ReadBytes(errPath);
+    run.Out = test::ReadBytes(outPath);
+    run.Err = test::ReadBytes(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
@@ -367,7 +359,7 @@ TEST(MoriloCli, EveryFormatKeepsItsLineEnds) {
 TEST(MoriloCli, Utf8CatalogueWithTheMarkReportsAsTheOriginal) {
     test::TScratchDir shiftJis;
     test::TScratchDir utf8;
-    const std::string sample = ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
+    const std::string sample = test::ReadBytes(std::string(MORILO_DATA_DIR) + "/morilo.txt");
     shiftJis.Write("morilo.txt", sample);
     utf8.Write("morilo.txt", "\xEF\xBB\xBF" + Cp932ToUtf8(sample));
     for (const Args& arguments : {Args{"--want", "101,1101,1201,1205,1209", "--limit", "3"},
@@ -648,7 +640,7 @@ TRun RunOnTerminal(const Args& args, bool outIsTerminal) {
     ::waitpid(child, &raw_status, 0);
     run.Status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
     (outIsTerminal ? run.Out : run.Err) = terminal;
-    (outIsTerminal ? run.Err : run.Out) = ReadBytes(redirected);
+    (outIsTerminal ? run.Err : run.Out) = test::ReadBytes(redirected);
     return run;
 }
 

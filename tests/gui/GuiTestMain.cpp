@@ -4,7 +4,7 @@
 #include "DisplayText.h"
 #include "GuiTestSupport.h"
 #include "MoriloApplication.h"
-#include "TestSupport.h"
+#include "Utf8FailurePrinter.h"
 
 #include <QDir>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "Channel.h"
 #include "CheckListModel.h"
-#include "TextLines.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +18,6 @@ namespace morilo::test {
 
 std::string GuiFixturePath(const std::string& name) {
     return std::string(MORILO_GUI_FIXTURE_DIR) + "/" + name;
-}
-
-std::string ReadBytes(const std::string& path) {
-    return ReadWholeFile(path);
 }
 
 TSaveAnswer TScriptedBoxes::AskSaveSelection(QWidget*) {
@@ -127,14 +123,14 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
 std::vector<int32_t> ListedChannelNumbers(const TMoriloForm& form) {
     std::vector<int32_t> numbers;
     for (int row = 0; row < form.ChannelModel->RowCount(); ++row) {
-        numbers.push_back(static_cast<const TChannel*>(form.ChannelModel->Row(row).Data)->Number);
+        numbers.push_back(form.ChannelModel->Row(row).Channel()->Number);
     }
     return numbers;
 }
 
 int ChannelRow(const TMoriloForm& form, int32_t number) {
     for (int row = 0; row < form.ChannelModel->RowCount(); ++row) {
-        if (static_cast<const TChannel*>(form.ChannelModel->Row(row).Data)->Number == number) {
+        if (form.ChannelModel->Row(row).Channel()->Number == number) {
             return row;
         }
     }

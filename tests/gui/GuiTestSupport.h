@@ -24,7 +24,6 @@ namespace morilo::test {
 
 // The catalogue files of the window tests.
 std::string GuiFixturePath(const std::string& name);
-std::string ReadBytes(const std::string& path);
 
 class TScriptedBoxes final : public IMessageBoxes {
 public:

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the core tests: fixture paths, a recording logger, loading a catalogue
-// from Shift-JIS lines, and catalogues that several tests use.
+// Helpers shared by the tests, the benchmark and the fuzz targets: fixture paths, the one
+// recording logger, the one byte reader, loading a catalogue from Shift-JIS lines, and
+// catalogues that several tests use. Free of GoogleTest.
 
 #include "Logger.h"
 #include "MoriloCalc.h"
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace morilo::test {
-
-// Failure messages (an escaped exception's text, a compared byte string) that are not UTF-8
-// are the core's Shift-JIS: GoogleTest prints them converted to UTF-8. Call after
-// InitGoogleTest.
-void PrintFailuresInUtf8();
 
 std::string FixturePath(const std::string& name);
 // A file of the project's benchmark data (bench/data).
@@ -32,10 +28,20 @@ std::string BinPath(const std::string& name);
 // Windows' separator, shows as "¥".
 std::string ShownPath(const std::string& path);
 
+// The whole file as bytes, through the core's ReadWholeFile; empty when there is no such file
+// (a capture that the program under test never wrote).
+std::string ReadBytes(const std::string& path);
+
 class TRecordingLogger : public ILogger {
 public:
     void AddLine(const std::string& text) override { Lines.push_back(text); }
     std::vector<std::string> Lines;
+};
+
+// Drops every message: for loads whose messages nothing checks.
+class TDiscardingLogger final : public ILogger {
+public:
+    void AddLine(const std::string&) override {}
 };
 
 // Loads a catalogue from lines (Shift-JIS bytes); messages go to logger.

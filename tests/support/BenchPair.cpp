@@ -1,20 +1,10 @@
 #include "BenchPair.h"
 
 #include "CatalogueFile.h"
-#include "Logger.h"
 #include "SelectionFile.h"
+#include "TestSupport.h"
 
 namespace morilo::bench {
-
-namespace {
-
-class TCollectingLogger : public ILogger {
-public:
-    void AddLine(const std::string& text) override { Lines.push_back(text); }
-    std::vector<std::string> Lines;
-};
-
-} // namespace
 
 const std::vector<TBenchPairName>& BenchPairNames() {
     static const std::vector<TBenchPairName> names = {
@@ -41,7 +31,7 @@ const std::vector<TBenchPairName>& SharedBenchPairNames() {
 
 TBenchPair LoadBenchPair(const std::string& cataloguePath, const std::string& selectionPath) {
     TBenchPair pair;
-    TCollectingLogger logger;
+    test::TRecordingLogger logger;
     pair.Calc =
         std::make_unique<TMoriloCalc>(logger, ReadCatalogueFile(cataloguePath), cataloguePath);
     pair.LoaderMessages = std::move(logger.Lines);
