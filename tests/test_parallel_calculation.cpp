@@ -8,6 +8,7 @@
 #include "ResultList.h"
 #include "SearchFixtures.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST(ParallelCalculation, AStoppedSearchKeepsTheFinishedVariantsBeforeTheFirstOp
                                              std::to_string(jobs);
                     TStopFlag stop{false};
                     std::atomic<uint32_t> finished{0};
-                    std::atomic<bool> lastDone{false};
+                    std::array<std::atomic<bool>, Variants> done{};
                     const auto search = [&](TResultList& list, uint32_t v, const TStopFlag* flag) {
                         const bool blocks = onlyOneBlocks ? v == k : v >= k;
                         if (blocks) {
@@ -170,13 +171,21 @@ TEST(ParallelCalculation, AStoppedSearchKeepsTheFinishedVariantsBeforeTheFirstOp
                             throw ESearchStopped();
                         }
                         FakeSearch(list, v);
-                        if (v == Variants - 1) {
-                            lastDone = true;
-                        }
+                        done[v] = true;
                     };
                     std::thread stopper([&] {
-                        // Stop once everything that can finish has finished.
-                        while (onlyOneBlocks ? !lastDone.load() : finished.load() < k) {
+                        // Stop once the variants before k have finished and, with one
+                        // blocking, the last one too. The finished count alone cannot say
+                        // which variants it counts: threads may finish later ones first, and
+                        // a variant not yet started when the stop comes never starts.
+                        const auto finishedBefore = [&](uint32_t end) {
+                            for (uint32_t v = 0; v < end; ++v) {
+                                if (!done[v].load())
+                                    return false;
+                            }
+                            return true;
+                        };
+                        while (!finishedBefore(k) || (onlyOneBlocks && !done[Variants - 1])) {
                             std::this_thread::yield();
                         }
                         stop = true;
