@@ -9,20 +9,12 @@ namespace morilo::cli {
 
 namespace {
 
-// The command line as given: each option's value as typed, before it is checked.
-struct TGiven {
-    std::optional<std::string> Catalogue;
-    std::optional<std::string> Selection;
-    std::optional<std::string> Want;
-    std::optional<std::string> Limit;
-    std::optional<std::string> PackInfo;
+// The command line as given: the options that are taken as typed, and the values of those
+// that ParseCommandLine converts.
+struct TGiven : TCliOptions {
     std::optional<std::string> Encoding;
     std::optional<std::string> Format;
     std::optional<std::string> Jobs;
-    bool Check = false;
-    bool Where = false;
-    bool Help = false;
-    bool Version = false;
 };
 
 // The synopses of the help: a calculation, --check and --where. An option names those that
@@ -47,7 +39,7 @@ struct TOption {
 };
 
 // Every option, in the order of the usage line and the help. A new option is one entry here
-// and its field in TGiven; ParseCommandLine checks its value.
+// and its field in TCliOptions (in TGiven when ParseCommandLine converts its value).
 const TOption Options[] = {
     {.Name = "--catalogue",
      .Value = "FILE",
@@ -292,19 +284,10 @@ TGiven ReadArguments(const std::vector<std::string>& arguments) {
 
 TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     const TGiven given = ReadArguments(arguments);
-    TCliOptions options;
-    options.Help = given.Help;
-    options.Version = given.Version;
-    if (given.Help || given.Version) {
+    TCliOptions options = given;
+    if (options.Help || options.Version) {
         return options;
     }
-    options.Catalogue = given.Catalogue;
-    options.Selection = given.Selection;
-    options.Want = given.Want;
-    options.Limit = given.Limit;
-    options.PackInfo = given.PackInfo;
-    options.Check = given.Check;
-    options.Where = given.Where;
     if (options.Selection && options.Want) {
         throw EUsageError("--selection and --want exclude each other");
     }
