@@ -58,7 +58,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             argument.resize(equals);
         }
         const bool flag = argument == "--help" || argument == "-h" || argument == "--version" ||
-                          argument == "--check" || argument == "--where";
+                          argument == "--check" || argument == "--where" || argument == "--plan" ||
+                          argument == "--bom";
         if (flag && attached) {
             throw EUsageError("option " + argument + " takes no value");
         }
@@ -78,6 +79,14 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             options.Where = true;
             continue;
         }
+        if (argument == "--plan") {
+            options.Plan = true;
+            continue;
+        }
+        if (argument == "--bom") {
+            options.Bom = true;
+            continue;
+        }
         std::optional<std::string>* slot = nullptr;
         if (argument == "--catalogue") {
             slot = &options.Catalogue;
@@ -95,6 +104,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             slot = &format;
         } else if (argument == "--jobs") {
             slot = &jobs;
+        } else if (argument == "--current-bill") {
+            slot = &options.CurrentBill;
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw EUsageError("unknown option " + argument);
         } else {
@@ -127,6 +138,18 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (options.Check && options.PackInfo) {
         throw EUsageError("--check and --pack-info exclude each other");
     }
+    if (options.CurrentBill && !options.Plan) {
+        throw EUsageError("--current-bill needs --plan");
+    }
+    if (options.Bom && options.Format != TOutputFormat::Csv) {
+        throw EUsageError("--bom applies to --format csv only");
+    }
+    if (options.Plan && (options.Check || options.PackInfo || options.Where)) {
+        throw EUsageError(std::string("--plan cannot be combined with ") +
+                          (options.Check      ? "--check"
+                           : options.PackInfo ? "--pack-info"
+                                              : "--where"));
+    }
     if (options.Format != TOutputFormat::Text) {
         // JSON and CSV are made of a calculation's results, and are UTF-8 by definition.
         if (options.Check || options.PackInfo) {
@@ -143,14 +166,16 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageLine() {
     return "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want N[,N...]] "
            "[--limit N] [--pack-info N] [--encoding utf-8|shift_jis] [--format text|json|csv] "
-           "[--jobs N] [--check] [--where] [--help] [--version]";
+           "[--jobs N] [--plan [--current-bill N]] [--bom] [--check] [--where] [--help] "
+           "[--version]";
 }
 
 std::string HelpText() {
     return std::string(
                "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want N[,N...]]\n") +
            "                  [--limit N] [--pack-info N] [--encoding utf-8|shift_jis]\n"
-           "                  [--format text|json|csv] [--jobs N]\n"
+           "                  [--format text|json|csv] [--jobs N] [--plan [--current-bill N]]\n"
+           "                  [--bom]\n"
            "       morilo-cli --check [--catalogue FILE] [--selection FILE | --want N[,N...]]\n"
            "       morilo-cli --where [--catalogue FILE] [--selection FILE]\n"
            "Loads a Morilo catalogue and its selection as the window does, then prints the\n"
@@ -171,6 +196,12 @@ std::string HelpText() {
            "                     standard error\n"
            "  --jobs N           threads that search the variants (default: one per core);\n"
            "                     the results do not depend on it\n"
+           "  --plan             also the plan of the cheapest result: the yearly total, the\n"
+           "                     savings, why it is cheapest, what each wanted channel costs\n"
+           "                     and what one more would cost (text and json: after the\n"
+           "                     report; csv: in place of the report)\n"
+           "  --current-bill N   with --plan: what you pay today per month, to compare\n"
+           "  --bom              csv with the UTF-8 byte-order mark first, for spreadsheets\n"
            "  --check            only load the catalogue (and the selection, when one is\n"
            "                     given) and print the loader's messages; exit status 1 when\n"
            "                     there is one\n"
