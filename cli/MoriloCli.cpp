@@ -28,6 +28,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 
 namespace morilo::cli {
@@ -41,12 +42,29 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
     errLines.AddLine("morilo-cli: " + message);
 }
 
-// Text: the run's lines and the report on standard output. JSON and CSV: the run's lines
-// on standard error and the document, made whole before the first byte is written, on
-// standard output.
 // The UTF-8 byte-order mark, which spreadsheet programs on Japanese Windows need to read
 // a CSV file as UTF-8 rather than Shift-JIS.
 constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
+
+// The document of a JSON or CSV run, made of its report (and with --plan of the plan, which
+// a run without a result lacks); a text run writes its report as it goes, and has none.
+std::optional<std::string> Document(const TCliOptions& options, const TMoriloCalc& calc,
+                                    const TRequest& request, const TResultList& results,
+                                    int32_t limit, const std::optional<TPlan>& plan) {
+    switch (options.Format) {
+    case TOutputFormat::Text:
+        return std::nullopt;
+    case TOutputFormat::Json:
+        return ReportJson(MakeReport(calc, request, results, limit),
+                          options.Plan ? &plan : nullptr);
+    case TOutputFormat::Csv: {
+        std::string csv = options.Plan ? PlanCsv(plan ? &*plan : nullptr)
+                                       : ReportCsv(MakeReport(calc, request, results, limit));
+        return options.Bom ? ByteOrderMark + csv : csv;
+    }
+    }
+    throw std::logic_error("unknown output format");
+}
 
 // Text: the run's lines, the report and the plan on standard output. JSON and CSV: the run's
 // lines on standard error and the document, made whole before the first byte is written, on
@@ -87,31 +105,17 @@ int Calculate(TSession& session, const TCliOptions& options, int32_t limit,
         planOptions.Jobs = runOptions.Jobs;
         plan = MakePlan(calc, request, *results, planOptions);
     }
-    if (text) {
-        if (plan)
-            WritePlan(*plan, outLines);
-        return ExitSuccess;
+    if (text && plan) {
+        WritePlan(*plan, outLines);
     }
-    std::string document;
-    switch (options.Format) {
-    case TOutputFormat::Text:
-        break;
-    case TOutputFormat::Json:
-        document =
-            ReportJson(MakeReport(calc, request, *results, limit), options.Plan ? &plan : nullptr);
-        break;
-    case TOutputFormat::Csv:
-        document = options.Plan ? PlanCsv(plan ? &*plan : nullptr)
-                                : ReportCsv(MakeReport(calc, request, *results, limit));
-        if (options.Bom)
-            document.insert(0, ByteOrderMark);
-        break;
-    }
-    // JSON escapes control characters itself; a CSV field holds them as they are.
-    if (outTerminal) {
-        out << TerminalSafe(document, true);
-    } else {
-        out << document;
+    if (const std::optional<std::string> document =
+            Document(options, calc, request, *results, limit, plan)) {
+        // JSON escapes control characters itself; a CSV field holds them as they are.
+        if (outTerminal) {
+            out << TerminalSafe(*document, true);
+        } else {
+            out << *document;
+        }
     }
     return ExitSuccess;
 }
