@@ -923,22 +923,29 @@
         state.core = module;
         state.session = new module.Session();
         connect();
-        startWorker();
+        // The start-up comes in several tasks, so that a slow phone paints and answers
+        // between them: the core's start, the catalogue's lists, then the worker's start.
+        await new Promise((resolve) => setTimeout(resolve, 0));
         const kept = await store.load();
         let opened = false;
         if (kept) opened = openCatalogue({ bytes: kept.bytes, name: kept.name, builtIn: false });
         if (!opened) opened = openCatalogue(sampleCatalogue());
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        startWorker();
         setRunning(false);
         // A link's selection is shown and calculated at once.
         if (opened) followLink();
     }
 
-    // Served over http(s), the site is kept for offline use.
-    if ('serviceWorker' in navigator && !FROM_FILE) {
-        navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    // Served over http(s), the site is kept for offline use: registered once the page has
+    // started, so that caching the site does not compete with its first load.
+    function keepOffline() {
+        if ('serviceWorker' in navigator && !FROM_FILE) {
+            navigator.serviceWorker.register('service-worker.js').catch(() => {});
+        }
     }
 
-    start().catch((error) => {
+    start().then(keepOffline, (error) => {
         document.body.dataset.state = 'failed';
         showError(String(error));
     });
