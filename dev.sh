@@ -68,14 +68,15 @@ web_build() {
 }
 
 # The browser tests: Debian's chromium driven by puppeteer-core from the lock file, with
-# the desktop build's morilo-cli as the reference.
+# the desktop build's morilo-cli as the reference. One file at a time: each starts its own
+# browser, and several side by side starve the page that a Cancel test watches.
 web_test() {
     install_missing chromium
     command -v npm >/dev/null || install_missing nodejs npm
     (cd web && npm ci --no-audit --no-fund)
     cmake --build "$BUILD_DIR" --parallel "$JOBS" --target morilo-cli
     MORILO_SITE_DIR="$PWD/$WEB_BUILD_DIR/site" MORILO_CLI="$PWD/$BUILD_DIR/bin/morilo-cli" \
-        node --test web/tests/*.test.mjs
+        node --test --test-concurrency=1 web/tests/*.test.mjs
 }
 
 configure() {
