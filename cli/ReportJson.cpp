@@ -1,6 +1,6 @@
 #include "ReportJson.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <nlohmann/json.hpp>
 

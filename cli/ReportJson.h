@@ -6,7 +6,7 @@
 // with the reported results in report order (the cheapest last, as the text report writes
 // them). docs/cli-formats.md describes every field.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <string>
 

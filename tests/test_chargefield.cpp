@@ -1,7 +1,7 @@
 // The price field forms, malformed ones included.
 
-#include "ChargeField.h"
-#include "Errors.h"
+#include "catalogue/ChargeField.h"
+#include "text/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Field splitting of catalogue lines.
 
-#include "CommaText.h"
+#include "text/CommaText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text-to-integer conversion: the accepted forms, the 32-bit limits and the error text.
 
-#include "Errors.h"
-#include "IntConv.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "IntSet.h"
+#include "report/IntSet.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

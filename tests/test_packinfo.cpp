@@ -1,7 +1,7 @@
-#include "Cp932.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/PackInfo.h"
+#include "text/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <string>

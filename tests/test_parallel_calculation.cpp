@@ -2,11 +2,12 @@
 // thread gives, whatever the thread count, and a failing search re-raised deterministically.
 
 #include "CatalogueGenerator.h"
-#include "CombinationSearch.h"
-#include "ParallelCalculation.h"
-#include "Result.h"
-#include "ResultList.h"
 #include "SearchFixtures.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/ParallelCalculation.h"
+#include "search/Search.h"
 
 #include <array>
 #include <atomic>
@@ -230,8 +231,9 @@ TEST(SearchStop, TheFlagEndsALongVariant) {
             stopper.join();
 
             TResultList none(6);
-            EXPECT_THROW(selection->Calc->Calculate(none, *selection->Request, 0, nullptr, &stop),
-                         ESearchStopped);
+            EXPECT_THROW(
+                SearchVariant(*selection->Calc, none, *selection->Request, 0, nullptr, &stop),
+                ESearchStopped);
             EXPECT_EQ(none.Count(), 0);
         }
     }

@@ -1,11 +1,11 @@
 // Reading a file into lines, the file errors and the executable's folder.
 
-#include "Errors.h"
-#include "ExecutableFolder.h"
-#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/Errors.h"
+#include "text/ExecutableFolder.h"
+#include "text/FilePath.h"
+#include "text/TextLines.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,13 +1,13 @@
 #include "ReferenceSearch.h"
 
-#include "Channel.h"
-#include "CombinationSearch.h"
-#include "Errors.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
 #include "ResultBuilder.h"
-#include "ResultList.h"
-#include "SearchStats.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/SearchStats.h"
+#include "text/Errors.h"
 
 #include <algorithm>
 
