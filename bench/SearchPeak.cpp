@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,12 +90,10 @@ int main(int argc, char** argv) {
             SearchVariantsInTasks(*pair.Calc, *pair.Request, variantCount, results, jobs, options,
                                   nullptr, &stats);
         } else {
-            std::mutex statsLock;
             SearchVariants(
-                variantCount, results, jobs, [&](TResultList& list, uint32_t v, const TStopFlag*) {
+                variantCount, results, [&](TResultList& list, uint32_t v, const TStopFlag*) {
                     TSearchStats own;
                     SearchVariant(*pair.Calc, list, *pair.Request, v, &own, options);
-                    const std::lock_guard<std::mutex> guard(statsLock);
                     stats.Steps += own.Steps;
                     stats.Results += own.Results;
                     stats.Visits += own.Visits;

@@ -1,7 +1,8 @@
 #pragma once
-// The variants of a calculation searched side by side on several threads. The results are
-// the ones that searching the variants one after another gives, in the same order, and a
-// caller on another thread may follow the search and stop it.
+// The variants of a calculation searched, on several threads when asked. The results are the
+// ones that searching the variants one after another gives, in the same order, and a caller
+// on another thread may follow the search and stop it. Several threads always go through the
+// tasks of TaskedSearch.h: that is the programs' one multi-thread path.
 
 #include "search/SearchOptions.h"
 #include "search/SearchStop.h"
@@ -22,7 +23,7 @@ unsigned DefaultJobCount();
 // How a caller on another thread follows and stops a search of the variants. Both members
 // are optional; without them the search runs to its end as before.
 //
-// The contract, for every implementation of CalculateVariants and SearchVariants:
+// The contract, for CalculateVariants on any number of threads and for SearchVariants:
 // - FinishedVariants is incremented (by 1, relaxed order is enough) once per variant whose
 //   whole search has finished, never for a variant that was stopped or failed; it is only
 //   incremented, so a reader sees a count that grows to variantCount.
@@ -42,11 +43,11 @@ struct TSearchControl {
     std::atomic<uint32_t>* FinishedVariants = nullptr;
 };
 
-// Appends to results what Calculate appends for variants 0 .. variantCount - 1 in order: the
-// same count and, after Sort, the same kept results in the same order. Calculate is const
-// and keeps no state between calls, so the variants can be searched at the same time. With
-// more than one job the variants are also cut into tasks (TaskedSearch.h), so that every core
-// works inside one variant too. search chooses the search (its Stop is control's).
+// Appends to results what SearchVariant (Search.h) appends for variants 0 .. variantCount - 1
+// in order: the same count and, after Sort, the same kept results in the same order. With
+// more than one job the variants are searched in tasks (TaskedSearch.h), so that every core
+// works inside one variant too; with one, by SearchVariants. search chooses the search (its
+// Stop is control's).
 void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
                        TResultList& results, unsigned jobs, const TSearchControl& control = {},
                        const TSearchOptions& search = {});
@@ -56,17 +57,11 @@ void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_
 using TVariantSearch =
     std::function<void(TResultList& results, uint32_t variant, const TStopFlag* stop)>;
 
-// What CalculateVariants does, with any search that may run for several variants at once.
-// Uses at most jobs threads, the calling one among them; when a thread cannot be started the
-// others do its share. The variants are split into consecutive groups that the threads take
-// in order, each searched into a list of its own with results' capacity and merged into
-// results in variant order. An error raised by a search stops the taking of further groups
-// and is re-raised here after every thread has ended: the error of the earliest failing
-// group, the one a search of the variants in order would have met first. results then holds
-// a partial list. Besides results, each finished group that waits for an earlier one holds up
-// to results' capacity of its own results. With a stop flag, each variant is searched into a
-// list of its own first, so that a stopped variant leaves nothing behind.
-void SearchVariants(uint32_t variantCount, TResultList& results, unsigned jobs,
-                    const TVariantSearch& search, const TSearchControl& control = {});
+// Any search of one variant run for the variants one after another, on the calling thread.
+// An error raised by a search ends the run and is re-raised; results then holds a partial
+// list. With a stop flag, each variant is searched into a list of its own first, so that
+// a stopped variant leaves nothing behind.
+void SearchVariants(uint32_t variantCount, TResultList& results, const TVariantSearch& search,
+                    const TSearchControl& control = {});
 
 } // namespace morilo

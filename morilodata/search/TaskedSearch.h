@@ -3,8 +3,9 @@
 // (SplitSearch, BoundedSearch.h), so that all cores work also inside one variant. The tasks
 // form one sequence, variant by variant in the order each variant's search appends; each is
 // searched into a list of its own and the finished lists at the front are merged in that
-// order, as the variant groups of SearchVariants are: the count and the kept results, in
-// order, are exactly those of one thread, whatever the number of threads.
+// order: the count and the kept results, in order, are exactly those of one thread, whatever
+// the number of threads. CalculateVariants (ParallelCalculation.h) runs every program's
+// search on several threads through here.
 
 #include "search/SearchOptions.h"
 
