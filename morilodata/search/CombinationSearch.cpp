@@ -31,6 +31,10 @@
 // containment is asked of the packs instead, one run lookup per question: NotDominated then
 // walks the level's candidates as the straightforward design does, and a recorded
 // combination asks its packs whether they hold a condition pack.
+//
+// The straightforward design is the tests' literal search, TReferenceSearch in
+// tests/support/ReferenceSearch.cpp over TResultBuilder in tests/support/ResultBuilder.cpp;
+// the function names that the comments here borrow (WorthAdding, ExtendCombination) are theirs.
 
 namespace morilo {
 
@@ -48,7 +52,8 @@ namespace {
 static_assert(std::has_single_bit(static_cast<uint64_t>(StopCheckInterval)),
               "the step counter is masked to find the stop checks");
 
-// The recursive search over the tables: ExtendCombination step by step, every step visited.
+// The recursive search over the tables: the literal search's ExtendCombination step by step,
+// every step visited.
 template <int FixedWords, bool Tabled> class TSearchKernel {
 public:
     TSearchKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,

@@ -7,7 +7,8 @@
 // straightforward recursive design takes at each level: building a level's candidate list
 // (BuildList, with NotDominated), adding a pack (Descend), the choice limit and recording
 // (ApplyChoiceLimit, Record). A step allocates nothing; a result is built only when the list
-// would keep it.
+// would keep it. That design is the tests' literal search (tests/support/ReferenceSearch and
+// ResultBuilder), whose function names the comments here borrow.
 //
 // FixedWords is the number of words of a names mask when known at compile time (the common
 // small selections), 0 for any other size; Tabled whether the tables hold the containment
@@ -35,7 +36,7 @@ struct TSearchEntry {
     int32_t Candidate;
     int32_t CoverCount; // singles covered
     bool Unpriced;      // one of them has no single price
-    bool Worth;         // WorthAdding for this level's builder
+    bool Worth;         // TResultBuilder::WorthAdding for this level's builder
     int64_t CoverSum;   // their plain prices
 };
 
@@ -160,10 +161,10 @@ public:
         return at;
     }
 
-    // CollectCandidates for the builder at depth, appended to Arena: the parent list's
-    // entries [parentBegin, parentEnd) that pass the filters; added is the candidate that the
-    // builder added last (-1 at the top), the only chosen pack the parent's list was not yet
-    // filtered against.
+    // TReferenceSearch::ChildCandidates for the builder at depth, appended to Arena: the
+    // parent list's entries [parentBegin, parentEnd) that pass the filters; added is the
+    // candidate that the builder added last (-1 at the top), the only chosen pack the parent's
+    // list was not yet filtered against.
     [[gnu::always_inline]] void BuildList(int depth, size_t parentBegin, size_t parentEnd,
                                           int added) {
         const TWord* singles = SinglesAt(depth);
@@ -183,7 +184,7 @@ public:
             TSearchEntry entry = Arena[i];
             const int q = entry.Candidate;
             if (HoldsAdded(q, added, containers))
-                continue; // NoneChosenInside: q holds the pack just added
+                continue; // TResultBuilder::NoneChosenInside: q holds the pack just added
             if (excludePartial && Tables.Partial[q])
                 continue;
             const TWord* mask = Tables.MaskOf(q);

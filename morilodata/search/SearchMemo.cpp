@@ -13,9 +13,9 @@ constexpr size_t LoadPercent = 70;
 // Every this many lookups the memo weighs what it saved against what it cost: a memo whose
 // hits spared fewer steps than it has made and looked up keys switches off, since its states
 // do not repeat, or repeat with small sub-searches, and each key costs about what a step does
-// (more for a wide one). On a selection of 100 000 channels (keys of 1 565 words) it spared
-// 17 % of the steps and took 1.7 times the time of the search without it; on the shared
-// pairs it spares all but a few hundredths of a percent.
+// (more for a wide one). On a selection of 100 000 channels (keys of 1 565 words; the
+// benchmark's LargeSelectionCase) it spared 17 % of the steps and took 1.7 times the time of
+// the search without it.
 constexpr int64_t PayWindow = 1024;
 
 } // namespace

@@ -153,7 +153,8 @@ void TVariantTables::CollectChoices() {
 }
 
 void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
-    // RemoveCoveredExceptPartial of a pack with partial parts is the union over its items,
+    // TResultBuilder's RemoveCoveredExceptPartial (tests/support) of a pack with partial
+    // parts is the union over its items,
     // and nested packs stand before the packs that hold them: one pass down marks the packs
     // that candidates reach this way, one pass up computes their masks, with no recursion
     // however deep the nesting and one visit per pack however often it is shared.

@@ -129,8 +129,8 @@ private:
     void CollectServicesAndSlots(const TMoriloCalc& calc);
     void CollectContainment();
     void CollectChoices();
-    // Per candidate, the names that RemoveCoveredExceptPartial of it removes from all
-    // wanted names.
+    // Per candidate, the names that RemoveCoveredExceptPartial of it (TResultBuilder, in
+    // tests/support) removes from all wanted names.
     void CollectExceptPartial(const TMoriloCalc& calc);
     std::vector<TWord> NamesInSet(const TPack& pack) const;
 

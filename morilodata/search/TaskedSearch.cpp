@@ -36,10 +36,9 @@ namespace morilo {
 namespace {
 
 // Each task searches with a kept list of its own, which prunes nothing until it is full or
-// the shared ceiling comes down, so cutting costs visits: on bench-large-sel-100 (8
-// variants) whole variants as tasks took 1.1-1.3x the visits of one thread on 4 to 15
-// threads, a cut at one chosen pack 1.3-1.6x, at two 1.6-2.1x. Variants are cut only when
-// there are fewer of them than threads, at one chosen pack (about a hundred tasks each).
+// the shared ceiling comes down, so cutting costs visits, the more the deeper the cut.
+// Variants are cut only when there are fewer of them than threads, at one chosen pack (about
+// a hundred tasks each).
 int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
     return variantCount >= jobs ? 0 : 1;
 }

@@ -1,4 +1,8 @@
 #pragma once
+// The interface through which the core writes its message lines (loader warnings, a run's
+// log): each program passes its own, the window its log memo, morilo-cli its console, the
+// tests a recorder. It stands at the ground so that the catalogue, the report and the runs
+// may all write to it.
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
-// One partial combination of the search: the packs chosen so far and the wanted channels of
-// the variant that none of them covers yet. It also prices its combination and turns it into
-// a result.
+// One partial combination of the literal search (ReferenceSearch.h): the packs chosen so far
+// and the wanted channels of the variant that none of them covers yet. It also prices its
+// combination and turns it into a result. The programs never build one: their kernels walk
+// and price combinations in search/SearchBranch.h.
 
 #include "result/Result.h"
 
