@@ -10,14 +10,15 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(MORILO_CORE_LAYERS text catalogue selection result search report run)
+set(MORILO_CORE_LAYERS text catalogue selection result search report plan run)
 set(MORILO_USES_text "")
 set(MORILO_USES_catalogue text)
 set(MORILO_USES_selection text catalogue)
 set(MORILO_USES_result text catalogue)
 set(MORILO_USES_search text catalogue selection result)
 set(MORILO_USES_report text catalogue selection result)
-set(MORILO_USES_run text catalogue selection result search report)
+set(MORILO_USES_plan text catalogue selection result search report)
+set(MORILO_USES_run text catalogue selection result search report plan)
 
 if(NOT CORE_DIR)
     message(FATAL_ERROR "CheckCoreLayers: CORE_DIR is not set")
