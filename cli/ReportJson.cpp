@@ -67,7 +67,13 @@ std::string ReportJson(const TReport& report) {
     }
     TJson document = TJson::object();
     document["variantCount"] = report.VariantCount;
-    document["resultCount"] = report.ResultCount;
+    // A number while every JSON reader holds it exactly (2^53, a double's whole integers),
+    // all its digits as a string above.
+    constexpr uint64_t ExactInDouble = uint64_t{1} << 53;
+    if (report.ResultCount <= ExactInDouble)
+        document["resultCount"] = report.ResultCount.LowWord();
+    else
+        document["resultCount"] = report.ResultCount.ToString();
     document["results"] = std::move(results);
     // The converted texts are valid UTF-8; replacing keeps the document whole should one not be.
     return document.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
