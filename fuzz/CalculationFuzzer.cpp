@@ -8,15 +8,15 @@
 // disallows that channel's service after all ticks are set. A tick byte 0xFF wants every
 // channel instead, so that counts can pass 64 bits.
 
-#include "Channel.h"
 #include "FuzzSupport.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "ResultList.h"
 #include "SearchInvariants.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "report/PackInfo.h"
+#include "result/ResultList.h"
+#include "selection/Request.h"
+#include "text/IntConv.h"
 
 #include <cstdio>
 #include <limits>

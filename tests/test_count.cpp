@@ -2,7 +2,7 @@
 // digit of the decimal text, held against values written out in full.
 
 #include "CaseName.h"
-#include "Count.h"
+#include "result/Count.h"
 
 #include <cmath>
 #include <cstdint>
