@@ -10,6 +10,8 @@
 #include "MoriloCalc.h"
 #include "PackInfo.h"
 #include "ParallelCalculation.h"
+#include "PlanView.h"
+#include "PlanWorker.h"
 #include "ProgressDialog.h"
 #include "Request.h"
 #include "SelectionFile.h"
@@ -35,6 +37,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -198,8 +202,17 @@ void TMoriloForm::BuildLayout() {
     MemoSplitter->setHandleWidth(MemoSplitterHeight);
     MemoSplitter->setChildrenCollapsible(false);
     memoPaneLayout->addWidget(MemoSplitter);
-    ResultView = new QPlainTextEdit(MemoSplitter);
+    MemoTabs = new QTabWidget(MemoSplitter);
+    MemoTabs->setObjectName(QStringLiteral("MemoTabs"));
+    MemoTabs->setDocumentMode(true);
+    // Tab goes from memo to memo as before; Ctrl+Tab in a memo turns the page.
+    MemoTabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    ResultView = new QPlainTextEdit(MemoTabs);
     ResultView->setObjectName(QStringLiteral("ResultView"));
+    MemoTabs->addTab(ResultView, QStringLiteral("レポート"));
+    PlanView = new TPlanView(MemoTabs);
+    MemoTabs->addTab(PlanView, QStringLiteral("プラン"));
+    PlanWorker = new TPlanWorker(this);
     PackMemo = new QPlainTextEdit(MemoSplitter);
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
     for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
@@ -227,7 +240,9 @@ void TMoriloForm::BuildLayout() {
     setTabOrder(FilterEdit, CheckedOnlyBox);
     setTabOrder(CheckedOnlyBox, ChannelList);
     setTabOrder(ChannelList, ResultView);
-    setTabOrder(ResultView, PackMemo);
+    setTabOrder(ResultView, PlanView->BillSpin);
+    setTabOrder(PlanView->BillSpin, PlanView->PlanMemo);
+    setTabOrder(PlanView->PlanMemo, PackMemo);
 }
 
 void TMoriloForm::BuildChannelPane() {
@@ -351,6 +366,9 @@ void TMoriloForm::ConnectHandlers() {
     });
     connect(ChannelList->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([&] { SetSortColumn(column); }); });
+    connect(PlanWorker, &TPlanWorker::Changed, this, [this] { ShowPlan(); });
+    connect(PlanView, &TPlanView::CurrentBillChanged, this,
+            [this] { PlanWorker->SetCurrentBill(PlanView->CurrentBill()); });
 }
 
 void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int)) {
@@ -392,7 +410,10 @@ void TMoriloForm::TearDown() {
         sender->disconnect(this);
     }
     ChannelModel->SetToolTipSource({});
-    Session.reset(); // the results, the selection, the catalogue
+    PlanWorker->disconnect(this);
+    PlanView->disconnect(this);
+    PlanWorker->Cancel(); // its searches read the catalogue
+    Session.reset();      // the results, the selection, the catalogue
 }
 
 void TMoriloForm::AddLine(const std::string& text) {
@@ -660,7 +681,23 @@ void TMoriloForm::Calculate() {
         Running = false;
         FinishRun(focused, wasActive);
     });
-    RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
+    PlanWorker->Cancel();
+    if (RunCalculation(*Calc(), *Request(), Session->Results(), services, options) ==
+        TRunOutcome::Completed) {
+        StartPlan();
+    }
+}
+
+void TMoriloForm::StartPlan() {
+    const std::unique_ptr<TResultList>& results = Session->Results();
+    if (results == nullptr) {
+        return;
+    }
+    PlanWorker->Start(*Calc(), *Request(), *results, PlanView->CurrentBill(), DefaultJobCount());
+}
+
+void TMoriloForm::ShowPlan() {
+    PlanView->ShowPlan(PlanWorker->Plan(), PlanWorker->Done(), PlanWorker->Total());
 }
 
 void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
@@ -754,6 +791,7 @@ void TMoriloForm::RestoreLayout() {
     ChannelList->SetColumnWidths(layout.ChannelWidths);
     SetSortColumn(layout.SortColumn);
     LimitSpin->setValue(layout.Limit);
+    PlanView->SetCurrentBill(layout.CurrentBill);
     FitOnScreen();
 }
 
@@ -767,6 +805,7 @@ void TMoriloForm::SaveLayout() const {
     layout.ChannelWidths = ChannelList->ColumnWidths();
     layout.SortColumn = SortColumnIndex;
     layout.Limit = LimitSpin->value();
+    layout.CurrentBill = PlanView->CurrentBill().value_or(0);
     WriteWindowLayout(LayoutPath, layout);
 }
 

@@ -118,22 +118,31 @@ std::optional<TPlan> MakePlanHead(const TMoriloCalc& calc, const TRequest& reque
     return plan;
 }
 
-void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals) {
+void SetChannelCosts(TPlan& plan, const TPlanQueries& queries,
+                     const std::vector<std::optional<TPlanTotal>>& without,
+                     const std::vector<uint8_t>& known) {
     const TWantedNames& base = queries.Base;
     const std::vector<TChannel*> chosen = base.VariantChannels(plan.Variant);
     plan.ChannelCosts.clear();
     for (size_t k = 0; k < base.NameCount(); ++k) {
+        if (!known[k])
+            continue;
         TPlanChannelCost cost{base.NameAt(k).Name->Name, chosen[k]->Number,
                               chosen[k]->DisplayNumber(), std::nullopt, 0};
-        if (const std::optional<TPlanTotal>& without = totals.Without[k]) {
-            cost.TotalWithout = without->Total;
-            cost.Saving = plan.Monthly - without->Total;
+        if (without[k]) {
+            cost.TotalWithout = without[k]->Total;
+            cost.Saving = plan.Monthly - without[k]->Total;
         }
         plan.ChannelCosts.push_back(std::move(cost));
     }
     std::stable_sort(
         plan.ChannelCosts.begin(), plan.ChannelCosts.end(),
         [](const TPlanChannelCost& a, const TPlanChannelCost& b) { return a.Saving > b.Saving; });
+}
+
+void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals) {
+    const TWantedNames& base = queries.Base;
+    SetChannelCosts(plan, queries, totals.Without, std::vector<uint8_t>(base.NameCount(), 1));
 
     std::vector<size_t> found;
     for (size_t a = 0; a < totals.With.size(); ++a)

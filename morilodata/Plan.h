@@ -110,6 +110,11 @@ std::optional<TPlan> MakePlanHead(const TMoriloCalc& calc, const TRequest& reque
 
 // Fills the channel costs and additions from the searches' totals.
 void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals);
+// The channel costs of the names whose search has ended (known[k] set for name k), while the
+// others still run: what a view shows as the totals arrive.
+void SetChannelCosts(TPlan& plan, const TPlanQueries& queries,
+                     const std::vector<std::optional<TPlanTotal>>& without,
+                     const std::vector<uint8_t>& known);
 
 // The whole plan: the head, then the searches on options.Jobs threads. Raises
 // ESearchStopped when options.Control.Stop is set while it searches.

@@ -59,6 +59,8 @@ public:
                 if (piece < names) {
                     Totals.Without[piece] = CheapestOverVariants(Calc, Queries.Base.Without(piece),
                                                                  NoCeiling, Control.Stop);
+                    if (Control.Answered)
+                        Control.Answered(piece, Totals.Without[piece]);
                 } else {
                     const size_t a = piece - names;
                     const std::optional<TPlanTotal> total =
@@ -67,6 +69,8 @@ public:
                     Totals.With[a] = total;
                     if (total)
                         Place(total->Total);
+                    if (Control.Answered)
+                        Control.Answered(piece, total);
                 }
             } catch (...) {
                 const std::lock_guard<std::mutex> guard(Lock);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct TPlanSearchControl {
     const TStopFlag* Stop = nullptr;
     // Incremented once per finished name or addition (PlanSearchCount in all).
     std::atomic<size_t>* Finished = nullptr;
+    // Called on the searching thread with each name's or addition's total as it ends: piece
+    // k below Base.NameCount() is name k, the others the additions in order (an addition's
+    // total is exact only as TPlanTotals::With says). Must be safe to call from several
+    // threads at once.
+    std::function<void(size_t piece, const std::optional<TPlanTotal>& total)> Answered;
 };
 
 // The number of names and additions the queries search.

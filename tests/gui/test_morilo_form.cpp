@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
@@ -76,7 +78,10 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.MemoPane->width(), 809 - 345 - 8);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.MemoSplitter->handleWidth(), 8);
-    EXPECT_EQ(form.ResultView->height(), 568 - 41 - 117 - 8);
+    // The report memo shares its place with the plan, in tabs.
+    EXPECT_EQ(form.MemoTabs->height(), 568 - 41 - 117 - 8);
+    EXPECT_EQ(form.ResultView->height(),
+              form.MemoTabs->height() - form.MemoTabs->tabBar()->height());
     EXPECT_FALSE(form.ResultView->isReadOnly());
     EXPECT_FALSE(form.PackMemo->isReadOnly());
 
@@ -86,7 +91,7 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.ListPane->width(), 345);
     EXPECT_EQ(form.ServiceList->height(), 72);
     EXPECT_EQ(form.PackMemo->height(), 117);
-    EXPECT_EQ(form.ResultView->height(), 668 - 41 - 117 - 8);
+    EXPECT_EQ(form.MemoTabs->height(), 668 - 41 - 117 - 8);
 
     EXPECT_EQ(form.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(form.font().pixelSize(), 12);
