@@ -25,27 +25,15 @@ for command in Xvfb openbox xdotool import; do
 done
 [ -x "$build/bin/morilo" ] || ./dev.sh build
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source tools/virtual-display.sh
 cp "$build/bin/morilo" data/morilo.txt "$work/"
 printf '101\r\n204\r\n1205\r\n301\r\n310\r\n401\r\n' > "$work/sel.txt"
 # A layout of its own, holding the bill: the user's kept layout is neither used nor changed.
 mkdir -p "$work/config/morilo"
 printf '[plan]\ncurrentBill=6000\n' > "$work/config/morilo/morilo.ini"
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_display
 "$work/morilo" >/dev/null 2>&1 &
 pids+=($!)
 main=""
