@@ -37,7 +37,7 @@ void TPlanWorker::Start(const TMoriloCalc& calc, const TRequest& request,
         emit Changed();
         return;
     }
-    Queries = std::make_unique<TPlanQueries>(MakePlanQueries(calc, request, 10));
+    Queries = std::make_unique<TPlanQueries>(MakePlanQueries(calc, request, results, 10));
     TotalCount = PlanSearchCount(*Queries);
     Without.assign(Queries->Base.NameCount(), std::nullopt);
     Arrived.clear();

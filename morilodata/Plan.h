@@ -81,7 +81,7 @@ struct TPlan {
     // Per wanted name, the biggest saving first (equal savings in name order). Empty until
     // the plan's searches ran.
     std::vector<TPlanChannelCost> ChannelCosts;
-    // The cheapest additions, cheapest first (equal totals in name order), at most
+    // The cheapest additions, cheapest first (equal totals in catalogue name order), at most
     // AdditionPlaces. Empty until the plan's searches ran.
     std::vector<TPlanAddition> Additions;
     bool Searched = false; // ChannelCosts and Additions are filled
@@ -98,9 +98,13 @@ struct TPlanOptions {
     TPlanSearchControl Control;
 };
 
-// What the plan's searches need: the request's names and the names one tick could add.
+// What the plan's searches need: the request's names and the names one tick could add, with
+// the cheapest total as the hint for the searches without a name. The names that a pack of
+// the cheapest result already carries come first: they tend to cost
+// nothing more, so the places fill early with low totals and the ceiling prunes the other
+// searches from the start. The order changes no figure.
 TPlanQueries MakePlanQueries(const TMoriloCalc& calc, const TRequest& request,
-                             size_t additionPlaces);
+                             const TResultList& sortedResults, size_t additionPlaces);
 
 // The parts of the plan that need no further search, for the cheapest result of the sorted
 // list; none when the list holds no result.

@@ -22,6 +22,10 @@ struct TPlanQueries {
     TWantedNames Base;
     // Names to add one at a time; none of them is in Base.
     std::vector<TWantedNames::TName> Additions;
+    // A total that the requests without one name most likely stay below (the cheapest total
+    // of the whole request, plus one): their searches start with it as their ceiling and
+    // search again without one only when nothing lies below it. It changes no figure.
+    std::optional<int64_t> WithoutHint;
     // How many of the cheapest additions must be exact. The others need only be known to be
     // dearer: an addition that cannot reach these places is not searched to its end.
     size_t AdditionPlaces = 10;
