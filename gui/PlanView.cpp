@@ -3,8 +3,8 @@
 #include "PlanView.h"
 
 #include "DisplayText.h"
-#include "Plan.h"
-#include "PlanText.h"
+#include "plan/Plan.h"
+#include "plan/PlanText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "PlanWorker.h"
 
-#include "ResultList.h"
+#include "result/ResultList.h"
 
 namespace morilo {
 

@@ -5,8 +5,8 @@
 // window cancels it; cancelling waits only for the searches to see their stop flag, which they
 // do within milliseconds.
 
-#include "Plan.h"
-#include "PlanSearch.h"
+#include "plan/Plan.h"
+#include "plan/PlanSearch.h"
 
 #include <QObject>
 #include <QTimer>

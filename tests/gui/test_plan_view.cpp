@@ -4,13 +4,13 @@
 
 #include "DisplayText.h"
 #include "GuiTestSupport.h"
-#include "Plan.h"
-#include "PlanText.h"
 #include "PlanView.h"
 #include "PlanWorker.h"
-#include "ResultList.h"
 #include "SearchFixtures.h"
 #include "TestSupport.h"
+#include "plan/Plan.h"
+#include "plan/PlanText.h"
+#include "result/ResultList.h"
 
 #include <QApplication>
 #include <QLabel>
