@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string ReportJson(const TReport& report) {
     return document.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
 }
 
-} // namespace morilo::cli
+} // namespace morilo

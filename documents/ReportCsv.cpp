@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::string ReportCsv(const TReport& report) {
     return csv;
 }
 
-} // namespace morilo::cli
+} // namespace morilo

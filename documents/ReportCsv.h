@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-namespace morilo::cli {
+namespace morilo {
 
 std::string ReportCsv(const TReport& report);
 
 // One field: quoted, with every quote doubled, when it holds a comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
 
-} // namespace morilo::cli
+} // namespace morilo

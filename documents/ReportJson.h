@@ -10,8 +10,8 @@
 
 #include <string>
 
-namespace morilo::cli {
+namespace morilo {
 
 std::string ReportJson(const TReport& report);
 
-} // namespace morilo::cli
+} // namespace morilo
