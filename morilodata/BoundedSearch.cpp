@@ -79,6 +79,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // Results from this total on are never kept (none when null): other parts of the search
     // already hold enough better ones. Another thread may lower it at any time.
     const std::atomic<int64_t>* Ceiling = nullptr;
+    // Whether the sub-searches that can keep nothing are counted. Without, they are skipped:
+    // the search for the cheapest total alone.
+    bool CountAll = true;
 
     int64_t Steps = 0;
     int64_t Recorded = 0;
@@ -317,6 +321,10 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     const bool dead = Dead(depth);
     if (walk && (dead || !MayKeep(LowerBound(depth, begin, end))))
         walk = false;
+    if (!walk && !CountAll) {
+        Arena.resize(begin);
+        return;
+    }
     TWord* key = nullptr;
     if (Memo.Enabled()) {
         key = KeyAt(depth);
@@ -564,6 +572,26 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
     TSearchMemo memo(options.MemoBytes);
     WithKernel(tables, results, variant, memo, true, options.Stop, stats,
                [](auto& kernel) { kernel.Run(); });
+}
+
+std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
+                                           const std::atomic<int64_t>& ceiling,
+                                           const TStopFlag* stop) {
+    ThrowIfStopped(stop);
+    TResultList best(1);
+    if (tables.Tabled) {
+        TSearchMemo noMemo(0);
+        WithKernel(tables, best, 0, noMemo, true, stop, nullptr, [&](auto& kernel) {
+            kernel.Ceiling = &ceiling;
+            kernel.CountAll = false;
+            kernel.Run();
+        });
+    } else {
+        SearchCombinations(tables, best, 0, nullptr, stop);
+    }
+    if (best.KeptCount() == 0 || best.At(0).Total >= ceiling.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return best.At(0).Total;
 }
 
 std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
