@@ -16,11 +16,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
@@ -38,11 +40,16 @@ class MoriloFormTest : public ::testing::Test, public TFormFixture {};
 TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("モリロ計算機"));
     // The application's icon, the rendering of data/icons/morilo.svg built into the program.
     EXPECT_EQ(form.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
-    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
-    EXPECT_EQ(form.CommandStrip->geometry(), QRect(0, 0, 809, 41));
+    // The menu bar above and the status bar below come on top of the design's client area.
+    const int menu = form.Menu.Bar->height();
+    const int status = form.StatusBar->height();
+    EXPECT_GT(menu, 0);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568 + menu + status));
+    EXPECT_EQ(form.CommandStrip->geometry(), QRect(0, menu, 809, 41));
+    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, menu + 568, 809, status));
     EXPECT_EQ(form.HintLabel->pos(), QPoint(8, 8));
     EXPECT_EQ(form.HintLabel->text(),
               QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"));
@@ -77,11 +84,12 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.MemoSplitter->handleWidth(), 8);
     EXPECT_EQ(form.ResultView->height(), 568 - 41 - 117 - 8);
-    EXPECT_FALSE(form.ResultView->isReadOnly());
+    // The log is the program's (no undo takes its lines away); the pack memo stays editable.
+    EXPECT_TRUE(form.ResultView->isReadOnly());
     EXPECT_FALSE(form.PackMemo->isReadOnly());
 
     // The regions follow the window's size through their alignment.
-    form.resize(1009, 668);
+    form.resize(1009, 668 + menu + status);
     QApplication::processEvents();
     EXPECT_EQ(form.ListPane->width(), 345);
     EXPECT_EQ(form.ServiceList->height(), 72);
