@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
@@ -72,6 +73,8 @@ constexpr int ServiceListHeight = 72;
 constexpr int ListSplitterHeight = 7;
 constexpr int PackMemoHeight = 117;
 constexpr int MemoSplitterHeight = 8;
+// The service list grows to show this many services; more scroll.
+constexpr int ServiceRowsShown = 8;
 
 // The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
 QString YenText(int32_t value) {
@@ -141,6 +144,7 @@ TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
         Recent = ReadRecentCatalogues(LayoutPath);
     }
     ShowRecentCatalogues();
+    FitListsToContents();
     RestoreLayout();
     if (Request() == nullptr) {
         // Without a catalogue and a selection there is nothing to calculate or reset.
@@ -747,9 +751,11 @@ void TMoriloForm::Calculate() {
     // Disabling the window clears its focus, and the dialog takes the activation.
     const QPointer<QWidget> focused = focusWidget();
     const bool wasActive = isActiveWindow();
-    // The caret of the number of results, which the run's focus change would move.
+    // The caret and selection of the number of results, which the run's focus change loses.
     auto* limitEdit = LimitSpin->findChild<QLineEdit*>();
     const int caret = limitEdit != nullptr ? limitEdit->cursorPosition() : 0;
+    const int selectionStart = limitEdit != nullptr ? limitEdit->selectionStart() : -1;
+    const int selectionLength = limitEdit != nullptr ? limitEdit->selectionLength() : 0;
     TRunOptions options;
     options.Jobs = RunJobCount;
     Running = true;
@@ -757,8 +763,13 @@ void TMoriloForm::Calculate() {
         Running = false;
         FinishRun(focused, wasActive);
         if (focused == LimitSpin && limitEdit != nullptr) {
-            limitEdit->deselect();
-            limitEdit->setCursorPosition(caret);
+            if (selectionLength > 0 && caret == selectionStart) {
+                limitEdit->setSelection(selectionStart + selectionLength, -selectionLength);
+            } else if (selectionLength > 0) {
+                limitEdit->setSelection(selectionStart, selectionLength);
+            } else {
+                limitEdit->setCursorPosition(caret);
+            }
         }
         ShowWindowState();
     });
@@ -885,6 +896,7 @@ bool TMoriloForm::LoadCatalogue(const TDataFiles& files, const TTickSnapshot* ti
         FillServiceList();
         FillChannelList();
     });
+    FitListsToContents();
     ResetButton->setEnabled(true);
     Recent = WithRecentCatalogue(Recent, DataFiles.Catalogue);
     WriteRecentCatalogues(LayoutPath, Recent);
@@ -1048,6 +1060,37 @@ void TMoriloForm::ShowRecentCatalogues() {
     Menu.SetRecentCatalogues(Recent, [this](const std::string& path) {
         Guarded([this, &path] { OpenRecentCatalogue(path); });
     });
+}
+
+void TMoriloForm::FitListsToContents() {
+    ServiceList->FitColumnsToContents();
+    ChannelList->FitColumnsToContents();
+    // Before the first show the splitters have no sizes yet: the design's stand for them.
+    const bool shown = isVisible();
+    const QList<int> lists = ListSplitter->sizes();
+    const int listsHeight =
+        shown ? lists[0] + lists[1] : FormHeight - CommandStripHeight - ListSplitterHeight;
+    const int serviceHeight = shown ? lists[0] : ServiceListHeight;
+    // Every service in view, up to a few; the lists only ever grow here.
+    const int services =
+        std::max(serviceHeight,
+                 ServiceList->HeightForRows(std::min(ServiceModel->RowCount(), ServiceRowsShown)));
+    if (services != serviceHeight && services < listsHeight) {
+        ListSplitter->setSizes({services, listsHeight - services});
+    }
+    // The channel columns side by side, up to half the window.
+    int columns =
+        2 * ChannelList->frameWidth() + ChannelList->verticalScrollBar()->sizeHint().width();
+    for (const int width : ChannelList->ColumnWidths()) {
+        columns += width;
+    }
+    const QList<int> panes = BodySplitter->sizes();
+    const int panesWidth = shown ? panes[0] + panes[1] : FormWidth - BodySplitterWidth;
+    const int paneWidth = shown ? panes[0] : ListPaneWidth;
+    const int listPane = std::max(paneWidth, std::min(columns, panesWidth / 2));
+    if (listPane != paneWidth) {
+        BodySplitter->setSizes({listPane, panesWidth - listPane});
+    }
 }
 
 std::array<QSplitter*, 3> TMoriloForm::KeptSplitters() const {

@@ -207,6 +207,8 @@ private:
     void SortChannelList();
     // Whether the filter lets the channel row through.
     bool ChannelRowShown(int row, const TChannelFilter& filter) const;
+    // The lists' columns wide enough for their cells, every service in view (up to a few).
+    void FitListsToContents();
     // The layout as the user left it at the last close, fitted to the screen.
     void RestoreLayout();
     // The splitters in the order of the kept layout, which knows them by place.

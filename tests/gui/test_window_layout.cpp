@@ -110,7 +110,8 @@ TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen
     TMoriloForm& form = *Form;
     EXPECT_EQ(form.SortColumn(), 0);
     EXPECT_EQ(form.LimitSpin->value(), 6);
-    EXPECT_EQ(form.ChannelList->header()->sectionSize(1), 40);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(1),
+              std::max(40, form.ChannelList->header()->sectionSizeHint(1)));
     EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 190);
     EXPECT_EQ(form.PackMemo->height(), 117);
     const int bars = form.Menu.Bar->height() + form.StatusBar->height();
