@@ -15,7 +15,7 @@ namespace morilo {
 std::string ExportDocument(const TReport& report, TExportFormat format) {
     switch (format) {
     case TExportFormat::Csv:
-        return "\xEF\xBB\xBF" + ReportCsv(report);
+        return std::string(CsvByteOrderMark) + ReportCsv(report);
     case TExportFormat::Json:
         return ReportJson(report);
     }

@@ -260,7 +260,7 @@ TEST(RecentCatalogueList, NewestFirstOnceEachAtMostFive) {
 }
 
 // The export: the documents morilo-cli prints for the same catalogue, selection and limit,
-// the CSV with the byte-order mark first.
+// the CSV with the byte-order mark first (--bom).
 TEST_F(WindowMenuTest, ExportWritesMoriloClisDocuments) {
     Folder.CopyIn(FixturePath("sample-sel-4-variants.txt"), "sel.txt");
     OpenForm(DataPath("morilo.txt"));
@@ -275,13 +275,15 @@ TEST_F(WindowMenuTest, ExportWritesMoriloClisDocuments) {
         Form->Menu.ExportResults->trigger();
         std::ostringstream out;
         std::ostringstream err;
-        ASSERT_EQ(
-            cli::RunMoriloCli({"--catalogue", Folder.FilePath("morilo.txt"), "--selection",
-                               Folder.FilePath("sel.txt"), "--limit", "4", "--format", format},
-                              out, err),
-            0);
-        EXPECT_EQ(Folder.Read("results." + format),
-                  (format == "csv" ? "\xEF\xBB\xBF" : "") + out.str());
+        std::vector<std::string> args{"--catalogue", Folder.FilePath("morilo.txt"),
+                                      "--selection", Folder.FilePath("sel.txt"),
+                                      "--limit",     "4",
+                                      "--format",    format};
+        if (format == "csv") {
+            args.push_back("--bom");
+        }
+        ASSERT_EQ(cli::RunMoriloCli(args, out, err), 0);
+        EXPECT_EQ(Folder.Read("results." + format), out.str());
     }
 }
 
