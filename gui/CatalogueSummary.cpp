@@ -1,8 +1,8 @@
 #include "CatalogueSummary.h"
 
 #include "DisplayText.h"
-#include "MoriloCalc.h"
-#include "Service.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
 
 #include <QByteArray>
 #include <QFile>

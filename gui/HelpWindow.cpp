@@ -1,7 +1,7 @@
 #include "HelpWindow.h"
 
 #include "DisplayText.h"
-#include "ExecutableFolder.h"
+#include "text/ExecutableFolder.h"
 
 #include <QByteArray>
 #include <QFile>

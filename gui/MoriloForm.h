@@ -5,15 +5,15 @@
 // calculate button and the menu's commands (another catalogue, saving the selection now,
 // exporting the results, undoing a Reset or a change of catalogue).
 
-#include "CalculationRun.h"
 #include "CheckListView.h"
-#include "Clock.h"
-#include "DataFiles.h"
 #include "FileDialogs.h"
 #include "MainMenu.h"
 #include "MessageBoxes.h"
-#include "Session.h"
 #include "TickSnapshot.h"
+#include "run/CalculationRun.h"
+#include "run/Clock.h"
+#include "run/Session.h"
+#include "selection/DataFiles.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,9 +5,9 @@
 // managers keep it above that window and minimise the two together), comes back at once
 // when minimised during a run, and moves with the main window.
 
-#include "Clock.h"
 #include "QtMessagePump.h"
-#include "RunProgress.h"
+#include "run/Clock.h"
+#include "run/RunProgress.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "ResultExport.h"
 
-#include "Cp932.h"
 #include "DisplayText.h"
-#include "Errors.h"
 #include "ReportCsv.h"
 #include "ReportJson.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 // morilo-cli prints with --format csv or json, the CSV with the UTF-8 byte-order mark that
 // spreadsheets look for.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "TickSnapshot.h"
 
-#include "Channel.h"
-#include "MoriloCalc.h"
-#include "Request.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "selection/Request.h"
 
 #include <cstddef>
 #include <cstdint>

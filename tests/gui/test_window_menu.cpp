@@ -9,8 +9,8 @@
 #include "HelpWindow.h"
 #include "MoriloCli.h"
 #include "RecentCatalogues.h"
-#include "Request.h"
 #include "TestSupport.h"
+#include "selection/Request.h"
 
 #include <QApplication>
 #include <QDir>
