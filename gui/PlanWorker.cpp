@@ -76,6 +76,15 @@ void TPlanWorker::Cancel() {
     Worker.join();
 }
 
+void TPlanWorker::Clear() {
+    Cancel();
+    Current.reset();
+    Queries.reset();
+    TotalCount = 0;
+    DoneCount = 0;
+    emit Changed();
+}
+
 void TPlanWorker::SetCurrentBill(std::optional<int64_t> currentBill) {
     if (!Current)
         return;

@@ -2,8 +2,8 @@
 // The plan of the last run, computed off the event thread: the figures read off the cheapest
 // result at once, then the channel costs and the additions on worker threads (one per core),
 // reported as they arrive and in full when done. The next run, a new catalogue or closing the
-// window cancels it; cancelling waits only for the searches to see their stop flag, which they
-// do within milliseconds.
+// window cancels it, opening another catalogue clears it; cancelling waits only for the searches to
+// see their stop flag, which they do within milliseconds.
 
 #include "plan/Plan.h"
 #include "plan/PlanSearch.h"
@@ -37,6 +37,8 @@ public:
                std::optional<int64_t> currentBill, unsigned jobs);
     // Stops the searches and waits for their threads; the plan keeps what it had.
     void Cancel();
+    // Cancels and forgets the plan: before its catalogue goes.
+    void Clear();
     // Changes the bill to compare with; needs no search.
     void SetCurrentBill(std::optional<int64_t> currentBill);
 

@@ -97,9 +97,10 @@ TEST_F(PlanViewTest, TheBillIsKeptWithTheLayout) {
 }
 
 // A selection whose plan takes some 600 searches (a few tenths of a second): the progress
-// shows while they run, each 計算 starts the plan over, and closing the window while it runs
-// ends its threads before the catalogue goes.
-TEST_F(PlanViewTest, TheNextRunAndClosingCancelThePlan) {
+// shows while they run, each 計算 starts the plan over, and opening another catalogue stops
+// and forgets it; closing the window while it runs ends its threads before the catalogue
+// goes.
+TEST_F(PlanViewTest, TheNextRunAndAnotherCatalogueCancelThePlan) {
     Folder.CopyIn(BenchDataPath("gen-large-sel-60.txt"), "sel.txt");
     Open(BenchDataPath("gen-large.txt"));
     ASSERT_TRUE(Form->Ready());
@@ -115,8 +116,20 @@ TEST_F(PlanViewTest, TheNextRunAndClosingCancelThePlan) {
     ASSERT_TRUE(WaitForThePlan());
     EXPECT_EQ(PlanLines(), ExpectedPlan(std::nullopt));
 
+    // Another catalogue: the plan of the one that goes is stopped and forgotten.
     PressCalc();
-    EXPECT_TRUE(Form->PlanWorker->Running());
+    ASSERT_TRUE(Form->PlanWorker->Running());
+    ASSERT_TRUE(Form->OpenCatalogue(DataPath("morilo.txt")));
+    EXPECT_FALSE(Form->PlanWorker->Running());
+    EXPECT_TRUE(PlanLines().isEmpty());
+}
+
+TEST_F(PlanViewTest, ClosingTheWindowWhileThePlanRunsEndsIt) {
+    Folder.CopyIn(BenchDataPath("gen-large-sel-60.txt"), "sel.txt");
+    Open(BenchDataPath("gen-large.txt"));
+    ASSERT_TRUE(Form->Ready());
+    PressCalc();
+    ASSERT_TRUE(Form->PlanWorker->Running());
     Form.reset();
 }
 

@@ -7,10 +7,8 @@
 #include <string>
 
 namespace morilo {
-struct TPlan;
-}
 
-namespace morilo::cli {
+struct TPlan;
 
 nlohmann::ordered_json PlanJson(const TPlan& plan);
 
@@ -19,4 +17,4 @@ nlohmann::ordered_json PlanJson(const TPlan& plan);
 nlohmann::ordered_json ChannelJson(int32_t number, int32_t displayNumber,
                                    const std::string& sjisName);
 
-} // namespace morilo::cli
+} // namespace morilo
