@@ -1,10 +1,10 @@
 // morilo-cli run as a program: its streams, encodings and exit statuses.
 
-#include "Cp932.h"
-#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/Cp932.h"
+#include "text/FilePath.h"
+#include "text/TextLines.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -549,7 +549,8 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
     const std::string usage =
         "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
         "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis] "
-        "[--format text|json|csv] [--jobs N] [--check] [--where] [--help] [--version]\n";
+        "[--format text|json|csv] [--jobs N] [--plan] [--current-bill N] [--bom] [--check] "
+        "[--where] [--help] [--version]\n";
     struct TCase {
         Args Arguments;
         std::string Problem;

@@ -1,12 +1,12 @@
 // The rows of the two lists and the counts above them: their texts, which channels are
 // listed and in which order, and the counts of wanted channels.
 
-#include "ChannelOrder.h"
-#include "ListRows.h"
-#include "MoriloCalc.h"
-#include "Request.h"
-#include "Service.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "report/ChannelOrder.h"
+#include "report/ListRows.h"
+#include "selection/Request.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,17 +1,17 @@
 #include "WebSession.h"
 
-#include "CalculationRun.h"
-#include "Clock.h"
-#include "Cp932.h"
-#include "Errors.h"
-#include "HeadlessRun.h"
-#include "IntConv.h"
-#include "ListRows.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SelectionFile.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/ListRows.h"
+#include "report/PackInfo.h"
+#include "result/ResultList.h"
+#include "run/CalculationRun.h"
+#include "run/Clock.h"
+#include "run/HeadlessRun.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
 
 #include <algorithm>
 #include <exception>
@@ -142,6 +142,9 @@ TWebSession::Start(const std::string& bytes, const std::string& fileName,
         start(*session, log, TNamedPath(file.Path.string(), Utf8ToCp932(fileName)));
     } catch (const std::exception& error) {
         result.Error = ErrorText(error);
+        if (const auto* own = dynamic_cast<const EMoriloError*>(&error)) {
+            result.Line = static_cast<int32_t>(own->Line());
+        }
         return result;
     }
     Current = std::move(session);
@@ -275,6 +278,15 @@ void TWebSession::ApplyWantedNumbers(const std::vector<std::string>& numbers) {
         request.AllowAllServices();
     }
     Current->DropResults();
+}
+
+void TWebSession::ApplyLinkNumbers(const std::vector<std::string>& numbers) {
+    std::vector<std::string> converted;
+    converted.reserve(numbers.size());
+    for (const std::string& number : numbers) {
+        converted.push_back(Utf8ToCp932(number));
+    }
+    ApplyWantedNumbers(converted);
 }
 
 std::vector<int32_t> TWebSession::WantedChannelKeys() const {
