@@ -261,7 +261,7 @@ void TMoriloForm::BuildLayout() {
     ResultView->setObjectName(QStringLiteral("ResultView"));
     MemoTabs->addTab(ResultView, QStringLiteral("レポート"));
     PlanView = new TPlanView(MemoTabs);
-    MemoTabs->addTab(PlanView, QStringLiteral("プラン"));
+    MemoTabs->addTab(PlanView, QStringLiteral("プラン(&P)"));
     PlanWorker = new TPlanWorker(this);
     PackMemo = new QPlainTextEdit(MemoSplitter);
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
