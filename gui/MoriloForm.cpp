@@ -6,6 +6,7 @@
 #include "CheckListView.h"
 #include "CompactSpinStyle.h"
 #include "DisplayText.h"
+#include "FocusFrameStyle.h"
 #include "HelpWindow.h"
 #include "PlanView.h"
 #include "PlanWorker.h"
@@ -399,6 +400,11 @@ void TMoriloForm::BuildCommandStrip() {
     CalcButton->setGeometry(360, 8, 75, 25);
     CalcButton->setDefault(true);
     CalcButton->setAutoDefault(true);
+    // The default button looks focused in some styles whether or not it is: a frame shows
+    // when it really has the keyboard.
+    auto* focusStyle = new TFocusFrameStyle;
+    focusStyle->setParent(CalcButton);
+    CalcButton->setStyle(focusStyle);
 }
 
 void TMoriloForm::ConnectHandlers() {
