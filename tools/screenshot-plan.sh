@@ -45,8 +45,7 @@ sleep 1
 xdotool windowactivate --sync "$main"
 xdotool key Return # 計算, the default button
 sleep 1
-# The プラン tab: the second tab above the report, right of the list pane (345 + 8 pixels).
-xdotool mousemove --window "$main" 440 52 click 1
+xdotool key alt+p # the プラン tab
 sleep 1
 import -window "$main" "$output"
 echo "screenshot-plan.sh: wrote $output"

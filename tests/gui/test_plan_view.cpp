@@ -62,7 +62,10 @@ TEST_F(PlanViewTest, TheTabBesideTheReportShowsThePlanOfTheRun) {
     OpenSample();
     ASSERT_EQ(Form->MemoTabs->count(), 2);
     EXPECT_EQ(Form->MemoTabs->tabText(0), QStringLiteral("レポート"));
-    EXPECT_EQ(Form->MemoTabs->tabText(1), QStringLiteral("プラン"));
+    EXPECT_EQ(Form->MemoTabs->tabText(1), QStringLiteral("プラン(&P)"));
+    // Alt+P turns to it, as the menu bar's keys do.
+    QTest::keyClick(Form.get(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(Form->MemoTabs->currentWidget(), Form->PlanView);
     EXPECT_TRUE(PlanLines().isEmpty());
 
     Form->PlanView->BillSpin->setValue(9000);
