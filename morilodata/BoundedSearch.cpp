@@ -115,6 +115,10 @@ public:
     std::vector<TSearchTask> Split(int splitDepth);
     // One task of Split.
     void Run(const TSearchTask& task);
+    // The early cut-off: a first pass that finds up to capacity results of the variant by
+    // branch and bound, children cheapest bound first, counting nothing; from the returned
+    // total on no result is ever kept (the maximum when it found fewer).
+    int64_t Scout(size_t capacity);
 
     // Results from this total on are never kept (none when null): other parts of the search
     // already hold enough better ones. Another thread may lower it at any time.
@@ -134,6 +138,9 @@ private:
     void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
+    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added);
+    bool ScoutMayKeep(int64_t lowerBound) const;
+    void ScoutRecord(int depth);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
     bool Dead(int depth) const;
     int64_t LowerBound(int depth, size_t begin, size_t end);
@@ -172,6 +179,12 @@ private:
 
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<int64_t> ChannelLow;
+
+    // While Scout runs: its list of the best results found, its walked nodes, and per depth
+    // the children to walk, (bound, list position) cheapest first.
+    TResultList* ScoutList = nullptr;
+    int64_t ScoutVisits = 0;
+    std::vector<std::vector<std::pair<int64_t, size_t>>> ScoutOrder;
 };
 
 template <int FixedWords>
@@ -237,6 +250,78 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
 template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
     TBranch::StartAtTheTop();
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
+}
+
+template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capacity) {
+    TResultList found(capacity);
+    ScoutList = &found;
+    ScoutOrder.resize(PackLowSum.size());
+    StartAtTheTop();
+    if (AllPriced(0))
+        ScoutRecord(0);
+    ScoutVisit(0, 0, Arena.size(), -1);
+    Arena.clear();
+    ScoutList = nullptr;
+    Visits += ScoutVisits;
+    // capacity results of these totals or less exist: a larger total has them all before it.
+    if (found.KeptCount() < capacity || capacity == 0)
+        return std::numeric_limits<int64_t>::max();
+    return found.KeepCeiling() + 1;
+}
+
+// A node of the first pass: every child worth adding is descended once for its bound (and
+// recorded when it is a combination), then the children that may still place a result are
+// walked in the order of their bounds, so that good results come early and the pass's own
+// cut-off falls fast. The nodes and records are the exact pass's: only the order differs.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
+                                            int added) {
+    if ((++ScoutVisits & (StopCheckInterval - 1)) == 0)
+        ThrowIfStopped(Stop);
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    std::vector<std::pair<int64_t, size_t>>& order = ScoutOrder[static_cast<size_t>(depth)];
+    order.clear();
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        if (AllPriced(depth + 1))
+            ScoutRecord(depth + 1);
+        const size_t childBegin = Arena.size();
+        BuildList(depth + 1, pos + 1, end, entry.Candidate);
+        const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(childBegin),
+                                       Arena.end(), [](const TEntry& e) { return e.Worth; });
+        if (!leaf && !Dead(depth + 1)) {
+            const int64_t bound = LowerBound(depth + 1, childBegin, Arena.size());
+            if (ScoutMayKeep(bound))
+                order.emplace_back(bound, pos);
+        }
+        Arena.resize(childBegin);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [bound, pos] : order) {
+        if (!ScoutMayKeep(bound))
+            break; // the rest are no cheaper
+        const TEntry entry = Arena[pos];
+        Descend(depth, entry);
+        ScoutVisit(depth + 1, pos + 1, end, entry.Candidate);
+    }
+    Arena.resize(begin);
+}
+
+template <int FixedWords> bool TBoundedKernel<FixedWords>::ScoutMayKeep(int64_t lowerBound) const {
+    return ScoutList->WouldKeep(lowerBound) && MayKeep(lowerBound);
+}
+
+template <int FixedWords> void TBoundedKernel<FixedWords>::ScoutRecord(int depth) {
+    const int64_t ceiling = std::min(Ceiling != nullptr ? Ceiling->load(std::memory_order_relaxed)
+                                                        : std::numeric_limits<int64_t>::max(),
+                                     Results.KeepCeiling());
+    TBranch::Record(depth, *ScoutList, Variant, ceiling);
 }
 
 template <int FixedWords>
@@ -562,8 +647,28 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes);
-    WithKernel(tables, results, variant, memo, true, options.Stop, stats,
-               [](auto& kernel) { kernel.Run(); });
+    WithKernel(tables, results, variant, memo, true, options.Stop, stats, [&](auto& kernel) {
+        std::atomic<int64_t> ceiling{std::numeric_limits<int64_t>::max()};
+        if (results.Capacity() <= ScoutCapacityLimit)
+            ceiling = kernel.Scout(results.Capacity());
+        kernel.Ceiling = &ceiling;
+        kernel.Run();
+    });
+}
+
+int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
+                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
+                    TSearchStats* stats) {
+    if (capacity > ScoutCapacityLimit)
+        return std::numeric_limits<int64_t>::max();
+    TResultList unused;
+    TSearchMemo noMemo(0);
+    int64_t found = std::numeric_limits<int64_t>::max();
+    WithKernel(tables, unused, 0, noMemo, true, stop, stats, [&](auto& kernel) {
+        kernel.Ceiling = ceiling;
+        found = kernel.Scout(capacity);
+    });
+    return found;
 }
 
 std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
