@@ -210,15 +210,16 @@ class Catalogue:
                     self.add_pack(None, "ダブル" + genre + "セット", "5980", [first, second])
 
     def add_small_packs(self, count: int, seed: int) -> None:
-        # Small packs over the base service's channels, priced about as the other small packs
-        # are: a catalogue with a thousand and more candidate packs.
+        # Small packs over the base service's channels, each dearer than its channels bought
+        # singly, none with a channel sold in packs only, none among the small packs that
+        # selections are picked from: a catalogue with a thousand and more candidate packs,
+        # none ever worth adding, whose selections and counts are those without them.
         rng = random.Random(seed)
-        base = [c for c in self.channels[0] if c[0] != ADULT]
+        base = [c for c in self.channels[0] if c[0] != ADULT and c[4] > 0]
         for n in range(count):
             members = rng.sample(base, rng.randint(3, 8))
-            price = self.pack_price(members, rng.uniform(0.45, 0.7))
-            self.add_pack(0, f"追加パック{n + 1:04d}", str(price),
-                          sorted(c[1] for c in members), small=True)
+            price = self.pack_price(members, rng.uniform(1.5, 2.0), cap=99980)
+            self.add_pack(0, f"追加パック{n + 1:04d}", str(price), sorted(c[1] for c in members))
 
     def lines(self) -> list:
         out = [f"; ベンチマーク用カタログ {self.name} 第1版",
@@ -348,7 +349,7 @@ CATALOGUES = [
 
 
 # A catalogue with many candidate packs: gen-large with this many small packs added, and its
-# selections (every pack of the base service after the added ones stays where it was).
+# selections, which are gen-large's of the same sizes.
 MANY_PACKS = ("gen-large-packs", 37, 1200, [(60, 3), (100, 3)])
 
 # Selections for the shared bench-large.txt (when it stands beside the checkout): five seeds

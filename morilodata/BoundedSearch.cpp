@@ -135,6 +135,7 @@ private:
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
 
     void StartAtTheTop();
+    void FindNeverAdded();
     void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
@@ -179,6 +180,9 @@ private:
 
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<int64_t> ChannelLow;
+    std::vector<uint8_t> NeverAdded; // per candidate; empty when there is none
+    std::vector<int32_t> KeyBit;     // per candidate, its bit in a memo key
+    int KeyCandidateWords = 1;
 
     // While Scout runs: its list of the best results found, its walked nodes, and per depth
     // the children to walk, (bound, list position) cheapest first.
@@ -226,7 +230,8 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
                 NegativeSlack += std::min<int64_t>(0, SingleLow[k]);
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
-    KeyWords = Tables.CandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
+    FindNeverAdded();
+    KeyWords = KeyCandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
@@ -246,10 +251,62 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     Arena.clear();
 }
 
-// The top builder and the top level's parent list, with the choice-limit state.
+// The top builder and the top level's parent list, with the choice-limit state. The list
+// leaves out the candidates that are never added (NeverAdded).
 template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
     TBranch::StartAtTheTop();
+    if (!NeverAdded.empty()) {
+        size_t kept = 0;
+        for (size_t pos = 0; pos < Arena.size(); ++pos)
+            if (!NeverAdded[static_cast<size_t>(Arena[pos].Candidate)])
+                Arena[kept++] = Arena[pos];
+        Arena.resize(kept);
+    }
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
+}
+
+// The candidates that no list needs: not worth adding at the top, which they then never are
+// (they cover ever fewer singles whose prices, none of them negative, only fall short of
+// theirs more, and no single without a price), and nested only in candidates left out as
+// well, so that they never take part in the domination of one that is added. Whether they
+// stand in a list changes no step and no record, only the memo's keys; many of them, each
+// carrying a channel that nothing else covers, would make nearly every key new. A holder
+// stands after the packs it holds, so one pass from the last candidate down decides.
+template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
+    TBranch::StartAtTheTop();
+    std::vector<uint8_t> never(static_cast<size_t>(Tables.CandidateCount), 0);
+    std::vector<TWord> left(static_cast<size_t>(Tables.CandidateWords), 0); // never-added ones
+    bool any = false;
+    for (size_t pos = Arena.size(); pos-- > 0;) {
+        const TEntry& entry = Arena[pos];
+        const int q = entry.Candidate;
+        if (entry.Unpriced || Tables.Price[q] <= entry.CoverSum)
+            continue;
+        const TWord* mask = Tables.MaskOf(q);
+        bool negative = false;
+        for (int w = 0; w < Words() && !negative; ++w)
+            for (TWord bits = mask[w]; bits != 0 && !negative; bits &= bits - 1)
+                negative = Tables.SinglePrice[w * WordBits + std::countr_zero(bits)] < 0;
+        const TWord* holders = Tables.ContainedByOf(q);
+        bool heldByAdded = false;
+        for (int w = 0; w < Tables.CandidateWords && !heldByAdded; ++w)
+            heldByAdded = (holders[w] & ~left[w]) != 0;
+        if (!negative && !heldByAdded) {
+            never[static_cast<size_t>(q)] = 1;
+            SetBit(left.data(), q);
+            any = true;
+        }
+    }
+    Arena.clear();
+    // The memo keys number the candidates that lists may hold.
+    KeyBit.assign(static_cast<size_t>(Tables.CandidateCount), -1);
+    int32_t bits = 0;
+    for (int c = 0; c < Tables.CandidateCount; ++c)
+        if (!never[static_cast<size_t>(c)])
+            KeyBit[static_cast<size_t>(c)] = bits++;
+    KeyCandidateWords = WordsFor(bits);
+    if (any)
+        NeverAdded = std::move(never);
 }
 
 template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capacity) {
@@ -514,8 +571,8 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
                                          TWord* key) {
     std::fill(key, key + KeyWords, 0);
     for (size_t pos = begin; pos < end; ++pos)
-        SetBit(key, Arena[pos].Candidate);
-    TWord* names = key + Tables.CandidateWords;
+        SetBit(key, KeyBit[static_cast<size_t>(Arena[pos].Candidate)]);
+    TWord* names = key + KeyCandidateWords;
     const TWord* singles = SinglesAt(depth);
     for (int w = 0; w < Words(); ++w)
         names[w] = singles[w] & Reach[w];

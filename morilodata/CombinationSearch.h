@@ -23,7 +23,7 @@ int CompareSinglePrice(const TChannel& a, const TChannel& b);
 
 // Up to this many candidate packs the search keeps the nesting among them in tables, which
 // grow with the square of the count and answer fastest; with more it asks the packs.
-constexpr int32_t ContainmentTableLimit = 1024;
+constexpr int32_t ContainmentTableLimit = 8192;
 
 // The search looks at its stop flag once every this many steps: often enough to end within
 // a millisecond or so, rarely enough to cost nothing measurable.
