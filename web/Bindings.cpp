@@ -34,19 +34,9 @@ val OpenResultObject(const TOpenResult& result) {
     object.set("ok", result.Ok);
     object.set("log", ArrayOf(result.Log));
     object.set("error", result.Error);
+    object.set("line", result.Line);
     return object;
 }
-
-// Passes the steps of a run to a JavaScript function (kind, value).
-class TCallbackSteps final : public IRunSteps {
-public:
-    explicit TCallbackSteps(val callback) : Callback(std::move(callback)) {}
-    void Started(int32_t maximum) override { Callback(std::string("start"), maximum); }
-    void Stepped(int32_t position) override { Callback(std::string("step"), position); }
-
-private:
-    val Callback;
-};
 
 val Open(TWebSession& session, const std::string& bytes, const std::string& fileName,
          const std::string& selection) {
@@ -103,11 +93,6 @@ val RunResultObject(const TRunResult& result) {
     return object;
 }
 
-val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
-    TCallbackSteps steps(std::move(onStep));
-    return RunResultObject(session.Calculate(limitText, &steps));
-}
-
 // An error of the core (a number that does not convert) as the message, empty on success.
 template <typename TAction> std::string Trying(TAction&& action) {
     try {
@@ -148,7 +133,6 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
     emscripten::class_<TWebSession>("Session")
         .constructor<>()
         .function("open", &Open)
-        .function("hasCatalogue", &TWebSession::HasCatalogue)
         .function("headerLine", &TWebSession::HeaderLine)
         .function(
             "serviceRows",
@@ -169,9 +153,9 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
                 return Trying([&] { session.ApplySelectionText(text); });
             })
         .function(
-            "applyWantedNumbers",
+            "applyLinkNumbers",
             +[](TWebSession& session, const val& numbers) {
-                return Trying([&] { session.ApplyWantedNumbers(StringsOf(numbers)); });
+                return Trying([&] { session.ApplyLinkNumbers(StringsOf(numbers)); });
             })
         .function(
             "wantedChannelKeys",
@@ -189,7 +173,6 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
         .function(
             "wantedNumbers",
             +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
-        .function("calculate", &Calculate)
         .function(
             "address", +[](TWebSession& session) { return reinterpret_cast<uintptr_t>(&session); })
         .class_function(

@@ -1,6 +1,8 @@
 // The page: the window's jobs over the core compiled to WebAssembly. The lists, ticks, counts
 // and pack texts come from an instance of the core in the page; each calculation runs in a
-// worker with its own instance, so that the page keeps painting and can cancel it. Every text
+// worker with its own instance, so that the page keeps painting and can cancel it. Opened from
+// a file, the page takes the WebAssembly and the worker's source from the file bundle, which
+// a browser lets it load there, where it may fetch nothing. Every text
 // from the catalogue is put into the page as plain text (textContent, value, title), never as
 // markup.
 'use strict';
@@ -37,6 +39,14 @@
         progressBar: $('progress-bar'),
         cancel: $('cancel-button'),
         dropZone: $('drop-zone'),
+        notice: $('notice'),
+        copyReport: $('copy-report'),
+        copyDone: $('copy-done'),
+        printReport: $('print-report'),
+        linkPrompt: $('link-prompt'),
+        linkMessage: $('link-message'),
+        linkKeep: $('link-keep'),
+        linkRestore: $('link-restore'),
     };
 
     // The progress indicator waits this long, so that a quick calculation does not flash it.
@@ -44,8 +54,11 @@
     const LIMIT_MIN = 1;
     const LIMIT_MAX = 100;
     const SELECTION_KEY_PREFIX = 'morilo.selection:';
+    const MESSAGES = MORILO_MESSAGES;
+    const FROM_FILE = location.protocol === 'file:';
 
     const state = {
+        core: null,
         session: null,
         catalogue: null, // { bytes, name, builtIn } of the open catalogue
         storageKey: '',
@@ -58,6 +71,7 @@
         keptResults: false,
         worker: null,
         run: null, // the calculation under way
+        linkPreview: null, // { own }: a link's ticks are shown, the user's own kept aside
     };
 
     // The service list's order: the user's locale, upper and lower case apart, as the window.
@@ -73,14 +87,18 @@
         return td;
     }
 
-    function checkCell(tr, text, checked) {
+    // The first cell: the check box and its text in one label, so that a tap on the text
+    // ticks too; the box is named after its whole row (name), as a screen reader announces it.
+    function checkCell(tr, text, checked, name) {
         const td = document.createElement('td');
+        const label = document.createElement('label');
         const box = document.createElement('input');
         box.type = 'checkbox';
         box.tabIndex = -1;
         box.checked = checked;
-        td.appendChild(box);
-        td.appendChild(document.createTextNode(text));
+        box.setAttribute('aria-label', name);
+        label.append(box, text);
+        td.appendChild(label);
         tr.appendChild(td);
         return box;
     }
@@ -105,6 +123,25 @@
     function setLog(lines) {
         ui.resultView.value = lines.join('\n');
         ui.resultView.scrollTop = ui.resultView.scrollHeight;
+        ui.printReport.textContent = ui.resultView.value;
+    }
+
+    // A phone's width, where the lists and the report stand one above the other.
+    const narrow = window.matchMedia('(max-width: 720px)');
+
+    // The report for the clipboard, as the log shows it.
+    async function copyReport() {
+        const report = ui.resultView.value;
+        let copied = false;
+        if (navigator.clipboard && window.isSecureContext) {
+            copied = await navigator.clipboard.writeText(report).then(() => true, () => false);
+        }
+        if (!copied) {
+            ui.resultView.select();
+            copied = document.execCommand('copy');
+        }
+        ui.copyDone.textContent = copied ? 'コピーしました' : 'コピーできません';
+        setTimeout(() => { ui.copyDone.textContent = ''; }, 3000);
     }
 
     function hexBytes(hex) {
@@ -163,13 +200,15 @@
         },
     };
 
-    // The selection is kept per catalogue, keyed by its header line and its size.
-    function selectionKey(catalogue) {
-        return `${SELECTION_KEY_PREFIX}${catalogue.bytes.length}:${state.session.headerLine()}`;
+    // A catalogue is known by its size and header line: the key of its kept selection, and
+    // what a link carries.
+    function catalogueKey() {
+        return `${state.catalogue.bytes.length}:${state.session.headerLine()}`;
     }
 
     function keepSelection() {
-        if (!state.storageKey) return;
+        // While a link's ticks are shown, the user's own stay kept until the user chooses.
+        if (!state.storageKey || state.linkPreview) return;
         try {
             localStorage.setItem(state.storageKey, state.session.selectionText());
         } catch (error) {
@@ -196,7 +235,7 @@
             tr.dataset.key = String(row.key);
             tr.tabIndex = -1;
             tr.setAttribute('aria-selected', 'false');
-            checkCell(tr, row.name, row.checked);
+            checkCell(tr, row.name, row.checked, row.name);
             cell(tr, row.fee, 'num');
             cell(tr, row.count, 'num count');
             body.appendChild(tr);
@@ -218,7 +257,8 @@
             tr.dataset.number = String(row.catalogueNumber);
             tr.tabIndex = -1;
             tr.setAttribute('aria-selected', 'false');
-            const box = checkCell(tr, row.number, row.checked);
+            const box = checkCell(tr, row.number, row.checked,
+                `${row.number} ${row.service} ${row.name}`);
             cell(tr, row.service);
             cell(tr, row.genre);
             cell(tr, row.name, 'name');
@@ -392,12 +432,15 @@
         const result = session.open(catalogue.bytes, catalogue.name, '');
         setLog(result.log);
         if (!result.ok) {
-            showError(`${catalogue.name}: ${result.error}`);
+            // Placed as morilo-cli --check places it: "file(12): ...".
+            const line = result.line > 0 ? `(${result.line})` : '';
+            showError(`${catalogue.name}${line}: ${result.error}`);
             return false;
         }
         hideError();
         state.catalogue = catalogue;
-        state.storageKey = selectionKey(catalogue);
+        state.storageKey = SELECTION_KEY_PREFIX + catalogueKey();
+        endLinkPreview();
         const kept = keptSelection(state.storageKey);
         if (kept) session.applySelectionText(kept);
         renderAll();
@@ -451,13 +494,19 @@
         setTimeout(() => URL.revokeObjectURL(anchor.href), 10000);
     }
 
-    // ---- links: #want=101,204,1205&limit=2 ----
+    // ---- links: #want=101,204,1205&limit=2&cat=SIZE:HEADER ----
 
+    // What a link asks: the numbers as digits (full-width ones too), the limit, and the key of
+    // the catalogue it was made for. URLSearchParams decodes the escapes as UTF-8.
     function linkRequest() {
         const params = new URLSearchParams(location.hash.replace(/^#/, ''));
         const want = params.get('want');
         if (want === null) return null;
-        return { wanted: want.split(','), limit: params.get('limit') };
+        return {
+            wanted: want.split(',').map((number) => number.normalize('NFKC').trim()),
+            limit: params.get('limit'),
+            catalogue: params.get('cat'),
+        };
     }
 
     function applyLimit(text) {
@@ -469,7 +518,8 @@
 
     function makeLink() {
         const numbers = state.session.wantedNumbers();
-        const hash = `#want=${numbers.join(',')}&limit=${limitValue()}`;
+        const hash = `#want=${numbers.join(',')}&limit=${limitValue()}`
+            + `&cat=${encodeURIComponent(catalogueKey())}`;
         history.replaceState(null, '', hash);
         ui.linkAnchor.href = location.href;
         ui.linkAnchor.textContent = location.href;
@@ -479,10 +529,32 @@
         }
     }
 
+    // A catalogue key as the user knows the catalogue: its header line and size.
+    function describeCatalogue(key) {
+        const colon = key.indexOf(':');
+        return colon < 0 ? key : `「${key.slice(colon + 1)}」 ${key.slice(0, colon)} バイト`;
+    }
+
+    function showLinkPrompt(notes, asking) {
+        ui.linkMessage.textContent = notes.join('\n');
+        ui.linkKeep.hidden = !asking;
+        ui.linkRestore.hidden = !asking;
+        ui.linkPrompt.hidden = notes.length === 0;
+    }
+
+    function endLinkPreview() {
+        state.linkPreview = null;
+        ui.linkPrompt.hidden = true;
+    }
+
+    // The link's ticks are shown and calculated; the user's own kept ones are replaced only
+    // when the user says so. Numbers the catalogue lacks and a link made for another
+    // catalogue are named.
     function followLink() {
         const link = linkRequest();
         if (!link) return;
-        const error = state.session.applyWantedNumbers(link.wanted);
+        const own = state.linkPreview ? state.linkPreview.own : keptSelection(state.storageKey);
+        const error = state.session.applyLinkNumbers(link.wanted);
         if (error) {
             showError(error);
             return;
@@ -490,8 +562,42 @@
         hideError();
         applyLimit(link.limit);
         renderAll();
-        keepSelection();
+        const notes = [];
+        if (link.catalogue !== null && link.catalogue !== catalogueKey()) {
+            notes.push(`このリンクは別のカタログ ${describeCatalogue(link.catalogue)} のものです。`
+                + `開いているのは ${describeCatalogue(catalogueKey())} です。`);
+        }
+        const found = new Set(state.session.wantedNumbers());
+        const missing = link.wanted.filter((number) => number !== ''
+            && !found.has(Number.parseInt(number, 10)));
+        if (missing.length > 0) {
+            notes.push(`このカタログにないチャンネル: ${missing.join(', ')}`);
+        }
+        const asking = !!own && own !== state.session.selectionText();
+        if (asking) {
+            state.linkPreview = { own };
+            notes.push('リンクのチェックを表示しています。あなたのチェックは保存されたままです。');
+        } else {
+            state.linkPreview = null;
+            keepSelection();
+        }
+        showLinkPrompt(notes, asking);
         calculate();
+    }
+
+    // The link's ticks become the user's own.
+    function keepLinkTicks() {
+        endLinkPreview();
+        keepSelection();
+    }
+
+    // The user's own ticks come back; the address forgets the link.
+    function restoreOwnTicks() {
+        const own = state.linkPreview.own;
+        endLinkPreview();
+        state.session.applySelectionText(own);
+        renderAll();
+        history.replaceState(null, '', location.pathname + location.search);
     }
 
     // ---- the calculation ----
@@ -499,22 +605,42 @@
     function tellWorker() {
         if (state.worker && state.catalogue) {
             state.worker.postMessage({
-                type: 'open',
+                type: MESSAGES.OPEN,
                 bytes: state.catalogue.bytes,
                 name: state.catalogue.name,
             });
         }
     }
 
+    // Served, the worker loads its scripts beside the page; opened from a file, it is made
+    // from the bundle's source at a blob: address and handed the WebAssembly's bytes.
+    function newWorker() {
+        if (!FROM_FILE) return new Worker('worker.js');
+        const source = new Blob([`self.moriloWasmFromPage = true;\n${MORILO_FILE_BUNDLE.worker}`],
+            { type: 'text/javascript' });
+        const url = URL.createObjectURL(source);
+        try {
+            const worker = new Worker(url);
+            worker.postMessage({ type: MESSAGES.WASM, bytes: fileBundleWasm() });
+            return worker;
+        } finally {
+            URL.revokeObjectURL(url);
+        }
+    }
+
     function startWorker() {
         try {
-            state.worker = new Worker('worker.js');
+            state.worker = newWorker();
         } catch (error) {
-            // A page opened from a file may not start workers: it calculates in the page.
+            // A browser that refuses every worker: the page's own core searches, pausing
+            // between variants; one long variant holds the page until it ends, which the
+            // user is told before any run.
             state.worker = null;
+            ui.notice.textContent = 'このブラウザーでは計算を別スレッドで動かせません。長い計算の間、ページが止まることがあります。';
+            ui.notice.hidden = false;
             return;
         }
-        state.worker.onmessage = (event) => workerMessage(event.data);
+        state.worker.onmessage = (event) => runMessage(event.data);
         state.worker.onerror = (event) => {
             event.preventDefault();
             const run = state.run;
@@ -524,17 +650,18 @@
         tellWorker();
     }
 
-    function workerMessage(message) {
+    // What a run tells: from the worker, or from the page's own core when there is none.
+    function runMessage(message) {
         const run = state.run;
         switch (message.type) {
-        case 'start':
+        case MESSAGES.STARTED:
             ui.progressBar.max = Math.max(1, message.value);
             ui.progressBar.value = 0;
             break;
-        case 'step':
+        case MESSAGES.STEPPED:
             ui.progressBar.value = message.value;
             break;
-        case 'done':
+        case MESSAGES.DONE:
             if (run) finishRun(message);
             break;
         default:
@@ -549,8 +676,12 @@
     }
 
     function showProgress() {
-        ui.progress.hidden = false;
+        ui.progress.showModal();
         ui.cancel.focus();
+    }
+
+    function hideProgress() {
+        if (ui.progress.open) ui.progress.close();
     }
 
     function calculate() {
@@ -568,15 +699,31 @@
         setRunning(true);
         if (state.worker) {
             state.worker.postMessage({
-                type: 'run',
+                type: MESSAGES.RUN,
                 wanted: state.session.wantedChannelKeys(),
                 allowed: state.session.allowedServiceKeys(),
                 reuse,
                 limit,
             });
         } else {
-            // Without a worker the page's own core searches; let "Calculating..." paint first.
-            setTimeout(() => finishRun(state.session.calculate(limit, () => {})), 20);
+            calculateInPage(limit);
+        }
+    }
+
+    // Without a worker the page's own core searches and pauses between variants, so that the
+    // page paints, the bar moves and Cancel is seen.
+    async function calculateInPage(limit) {
+        const core = state.core;
+        core.onRunStep = (kind, value) => runMessage({ type: kind, value });
+        core.cancelRequested = false;
+        // "Calculating..." paints first.
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        try {
+            await core.ccall('morilo_calculate_async', null, ['number', 'string'],
+                [state.session.address(), limit], { async: true });
+            runMessage({ type: MESSAGES.DONE, ...core.Session.lastRun() });
+        } catch (error) {
+            runMessage({ type: MESSAGES.DONE, lines: [], completed: false, error: String(error) });
         }
     }
 
@@ -584,7 +731,7 @@
         const run = state.run;
         clearTimeout(run.timer);
         clearTimeout(run.cancelTimer);
-        ui.progress.hidden = true;
+        hideProgress();
         state.run = null;
         setRunning(false);
         const focus = run.focus && document.contains(run.focus) ? run.focus : ui.calc;
@@ -595,6 +742,8 @@
     function finishRun(result) {
         endRun();
         setLog(result.lines);
+        // On a phone the report stands below the lists: shown at once.
+        if (narrow.matches) ui.resultView.scrollIntoView({ block: 'start' });
         state.keptResults = result.completed && !!state.worker;
         if (result.error) showError(result.error);
     }
@@ -606,10 +755,15 @@
 
     function cancelRun() {
         const run = state.run;
-        if (!run || !state.worker || run.cancelTimer) return;
+        if (!run || run.cancelTimer) return;
         clearTimeout(run.timer);
-        ui.progress.hidden = true;
-        state.worker.postMessage({ type: 'cancel' });
+        hideProgress();
+        if (!state.worker) {
+            state.core.cancelRequested = true;
+            run.cancelTimer = -1;
+            return;
+        }
+        state.worker.postMessage({ type: MESSAGES.CANCEL });
         run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
     }
 
@@ -630,6 +784,12 @@
         ui.calc.addEventListener('click', calculate);
         ui.reset.addEventListener('click', resetTicks);
         ui.cancel.addEventListener('click', cancelRun);
+        // Escape on the dialog cancels the run; the dialog closes when the run has stopped.
+        ui.progress.addEventListener('cancel', (event) => {
+            event.preventDefault();
+            cancelRun();
+        });
+        ui.copyReport.addEventListener('click', copyReport);
         ui.errorClose.addEventListener('click', hideError);
         ui.limit.addEventListener('change', limitValue);
 
@@ -643,7 +803,11 @@
         });
         ui.channels.addEventListener('click', (event) => {
             const tr = event.target.closest('tr');
-            if (tr) selectChannel(tr, event.target.tagName !== 'INPUT');
+            if (!tr) return;
+            selectChannel(tr, event.target.tagName !== 'INPUT');
+            // On a phone the memo stands right below the list: brought into sight once the
+            // tap is over (scrolling while it lasts would move the row from under the finger).
+            if (narrow.matches) ui.packMemo.scrollIntoView({ block: 'nearest' });
         });
         ui.services.addEventListener('click', (event) => {
             const tr = event.target.closest('tr');
@@ -683,6 +847,8 @@
         });
         ui.saveSelection.addEventListener('click', saveSelectionFile);
         ui.makeLink.addEventListener('click', makeLink);
+        ui.linkKeep.addEventListener('click', keepLinkTicks);
+        ui.linkRestore.addEventListener('click', restoreOwnTicks);
         window.addEventListener('hashchange', followLink);
 
         // Enter calculates wherever no control takes it, as the window's default button does.
@@ -730,8 +896,31 @@
         });
     }
 
+    // The file bundle's WebAssembly, decoded once for the page and its worker.
+    let wasmBytes = null;
+    function fileBundleWasm() {
+        if (!wasmBytes) {
+            const text = atob(MORILO_FILE_BUNDLE.wasm);
+            wasmBytes = new Uint8Array(text.length);
+            for (let i = 0; i < text.length; ++i) wasmBytes[i] = text.charCodeAt(i);
+        }
+        return wasmBytes.slice();
+    }
+
+    function loadScript(src) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = src;
+            script.onload = resolve;
+            script.onerror = () => reject(new Error(`${src} を読み込めません`));
+            document.head.appendChild(script);
+        });
+    }
+
     async function start() {
-        const module = await createMorilo();
+        if (FROM_FILE) await loadScript('file-bundle.js');
+        const module = await createMorilo(FROM_FILE ? { wasmBinary: fileBundleWasm() } : {});
+        state.core = module;
         state.session = new module.Session();
         connect();
         startWorker();
@@ -740,8 +929,13 @@
         if (kept) opened = openCatalogue({ bytes: kept.bytes, name: kept.name, builtIn: false });
         if (!opened) opened = openCatalogue(sampleCatalogue());
         setRunning(false);
-        // A link's selection replaces the kept one and is calculated at once.
+        // A link's selection is shown and calculated at once.
         if (opened) followLink();
+    }
+
+    // Served over http(s), the site is kept for offline use.
+    if ('serviceWorker' in navigator && !FROM_FILE) {
+        navigator.serviceWorker.register('service-worker.js').catch(() => {});
     }
 
     start().catch((error) => {

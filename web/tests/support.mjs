@@ -1,9 +1,8 @@
-// What the browser tests share: a static server for the built page on a free loopback port,
+// What the browser tests share: the static server of ./dev.sh web on a free loopback port,
 // Debian's chromium driven by puppeteer-core (nothing downloaded), morilo-cli as the
 // reference, and the page's controls by their ids.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,28 +17,21 @@ export const sampleCatalogue = path.join(repoDir, 'data', 'morilo.txt');
 export const sharedBench = path.resolve(repoDir, '..', 'shared', 'bench');
 const chromiumPath = process.env.MORILO_CHROMIUM || '/usr/bin/chromium';
 
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.css': 'text/css; charset=utf-8',
-    '.txt': 'text/plain',
-    '.svg': 'image/svg+xml',
-};
-
-// Serves the built folder on 127.0.0.1 and a port the system picks.
+// Serves the built folder with ./dev.sh web's own server (its compressed copies to a browser
+// that takes them) on 127.0.0.1 and a port the system picks; close() is the network gone.
 export async function startServer(dir = siteDir) {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        const file = path.join(dir, name.endsWith('/') ? `${name}index.html` : name);
-        if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            response.writeHead(404).end();
-            return;
-        }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
+    const server = spawn('python3', [path.join(repoDir, 'web', 'serve-site.py'), dir, '0'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+    const url = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+            if (found) resolve(found[1]);
+        });
+        server.on('exit', (code) => reject(new Error(`serve-site.py ended with ${code}`)));
     });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+    return { url, close: () => server.kill() };
 }
 
 export function launchBrowser() {
@@ -65,7 +57,7 @@ export function withBrowser() {
 
 // A fresh page (its own storage) on the site; every request that leaves the server's origin
 // is recorded in page.foreignRequests.
-export async function openPage(browser, url, { hash = '', width = 1100, height = 760 } = {}) {
+export async function openPage(browser, url, { hash = '', width = 1100, height = 760, touch = false, dark = false } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.foreignRequests = [];
@@ -78,10 +70,22 @@ export async function openPage(browser, url, { hash = '', width = 1100, height =
         }
     });
     page.on('pageerror', (error) => page.pageErrors.push(error.message));
-    await page.setViewport({ width, height });
+    await page.setViewport({ width, height, isMobile: touch, hasTouch: touch });
+    if (dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await page.goto(url + hash);
     await waitReady(page);
     return page;
+}
+
+const axeSource = fs.readFileSync(path.join(repoDir, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+// axe-core's violations on the page as it stands, each as "rule: the elements".
+export async function axeViolations(page) {
+    // Run through the debugging protocol, which the page's content policy does not restrict.
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`
+        + ` (${v.nodes.length})`);
 }
 
 export function waitReady(page) {
