@@ -350,7 +350,7 @@ CATALOGUES = [
 
 # A catalogue with many candidate packs: gen-large with this many small packs added, and its
 # selections, which are gen-large's of the same sizes.
-MANY_PACKS = ("gen-large-packs", 37, 1200, [(60, 3), (100, 3)])
+MANY_PACKS = ("gen-large-packs", 37, 1800, [(60, 3), (100, 3)])
 
 # Selections for the shared bench-large.txt (when it stands beside the checkout): five seeds
 # of each size, three names in a second service (8 variants), and its sel-100 with nine more
