@@ -60,6 +60,21 @@
 // sub-search (and every dead one) is counted, from the memo or by visiting its steps without
 // building results, never walked: the kept results and their order are the full search's.
 //
+// The early cut-off (Scout). Before the exact pass, a first one walks the same nodes by
+// branch and bound with nothing counted and no memo, each node's children in the order of
+// their bounds, into a list of its own of the kept list's capacity; once that list is full,
+// capacity real results of the variant cost no more than its worst, so a larger total is
+// never kept and the exact pass starts with that ceiling: it walks little more than the
+// sub-searches that hold the final results. Ties are untouched: a total equal to the worst
+// one stays below the ceiling.
+//
+// Candidates never added (FindNeverAdded). A candidate not worth adding at the top, without a
+// channel that has no single price or a negative one, is worth adding nowhere below (the
+// singles it replaces only get fewer); nested only in such candidates, it takes part in no
+// domination that matters, so the top list leaves it out. Steps and records are the same;
+// memo keys get shorter (they number only the candidates that lists may hold) and far more
+// of them repeat.
+//
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
 // counting visits every step, as the step-by-step search does.
