@@ -1,8 +1,8 @@
 #include "SelectionSave.h"
 
-#include "Cp932.h"
-#include "DataFiles.h"
-#include "Errors.h"
+#include "selection/DataFiles.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -6,7 +6,7 @@
 // may set them; a symbolic link stays a link whose target is replaced; a missing folder is
 // made for the user.
 
-#include "NamedPath.h"
+#include "text/NamedPath.h"
 
 #include <string>
 

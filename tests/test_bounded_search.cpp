@@ -4,23 +4,25 @@
 // work counts of every shared pair are test_search's.)
 
 #include "BenchPair.h"
-#include "BoundedSearch.h"
 #include "CaseName.h"
 #include "CatalogueGenerator.h"
-#include "CombinationSearch.h"
-#include "Report.h"
 #include "SearchFixtures.h"
-#include "SearchMemo.h"
-#include "SearchOptions.h"
-#include "SearchTables.h"
-#include "TaskedSearch.h"
-#include "TextLines.h"
+#include "report/Report.h"
+#include "search/BoundedSearch.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "search/SearchMemo.h"
+#include "search/SearchOptions.h"
+#include "search/SearchTables.h"
+#include "search/TaskedSearch.h"
+#include "text/TextLines.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,9 @@ using TLines = std::vector<std::string>;
 // What a calculation shows and counts: the counters, the kept results in ranking order and
 // the report of the first limit of them.
 struct TOutcome {
-    int64_t Steps = 0;
-    int64_t Results = 0;
-    int64_t Counted = 0; // by the result list
+    TCount Steps;
+    TCount Results;
+    TCount Counted; // by the result list
     std::vector<std::string> Kept;
     TLines Report;
     int64_t Visits = 0;
@@ -45,7 +47,7 @@ TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capa
     TResultList results(capacity);
     TSearchStats stats;
     for (int64_t v = 0; v < request.VariantCount(); ++v)
-        calc.Calculate(results, request, static_cast<uint32_t>(v), &stats, options);
+        SearchVariant(calc, results, request, static_cast<uint32_t>(v), &stats, options);
     results.Sort();
     TOutcome outcome;
     outcome.Steps = stats.Steps;
@@ -111,7 +113,7 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
         {"prices of 2147483647 in choice pools", shaped(TRandomShape{14, 14, 2, false, 70, 30}),
          1000},
     };
-    int64_t pruned = 0;
+    TCount pruned;
     for (const TGroup& group : groups) {
         for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
             const TRandomCase c = group.Make(seed);
@@ -188,6 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
                         "v0 A | | 10"}),
     TNameByWhat());
 
+// 2^n combinations (n pairs, each bought as its pack or as two singles): the memo counts them
+// in about n^2 visits, and the counts are exact past 64 bits, the same on every thread count.
+TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
+    struct TPower {
+        int Pairs;
+        const char* Combinations;
+    };
+    const TPower powers[] = {
+        {63, "9223372036854775808"},
+        {64, "18446744073709551616"},
+        {66, "73786976294838206464"},
+        {200, "1606938044258990275541962092341162602522202993782792835301376"},
+    };
+    for (const TPower& power : powers) {
+        const TRandomCase c = PairPacksCase(power.Pairs);
+        const auto selection = Select(c.Lines, c.Wanted);
+        std::string steps;
+        for (const unsigned jobs : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(power.Pairs) + " pairs, jobs " + std::to_string(jobs));
+            TResultList results(6);
+            TSearchStats stats;
+            std::atomic<uint32_t> finished{0};
+            SearchVariantsInTasks(*selection->Calc, *selection->Request, 1, results, jobs, {},
+                                  &finished, &stats);
+            EXPECT_EQ(results.Count().ToString(), power.Combinations);
+            EXPECT_EQ(stats.Results, results.Count());
+            EXPECT_GE(stats.Steps, results.Count());
+            if (steps.empty())
+                steps = stats.Steps.ToString();
+            EXPECT_EQ(stats.Steps.ToString(), steps);
+        }
+    }
+}
+
 // Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
 TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
     const TRandomCase c = LargeSelectionCase(1000);
@@ -219,7 +255,7 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
             TSearchStats stats;
             TSearchStats planStats; // the steps above the cut
             TSearchMemo memo(DefaultMemoBytes);
-            int64_t stepByStepSteps = 0;
+            TCount stepByStepSteps;
             for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
                 const auto variant = static_cast<uint32_t>(v);
                 const TVariantTables tables(*selection->Calc, *selection->Request, variant,
@@ -342,6 +378,52 @@ TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
     }
 }
 
+// How many more tables the memo may allocate before its allocation fails, and how many
+// times it failed.
+std::atomic<int> MemoGrowthsLeft{0};
+std::atomic<int> MemoGrowthsRefused{0};
+
+void FailMemoGrowth(size_t) {
+    if (MemoGrowthsLeft.fetch_sub(1) <= 0) {
+        ++MemoGrowthsRefused;
+        throw std::bad_alloc();
+    }
+}
+
+// A memo whose allocation fails (its first table, or a later, larger one) keeps what it
+// holds and takes nothing more; the search goes on to the step-by-step outcome, on one thread
+// and in tasks on four.
+TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
+    const TRandomShape shape{40, 40, 3, false};
+    TSearchOptions options;
+    options.BeforeMemoGrows = FailMemoGrowth;
+    for (const int growths : {0, 1, 3}) {
+        MemoGrowthsRefused = 0;
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            const TRandomCase c = RandomCase(seed, shape);
+            const auto selection = Select(c.Lines, c.Wanted);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", growths " + std::to_string(growths));
+            MemoGrowthsLeft = growths;
+            const TOutcome one =
+                ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, options);
+            MemoGrowthsLeft = growths;
+            TResultList results(6);
+            TSearchStats stats;
+            std::atomic<uint32_t> finished{0};
+            SearchVariantsInTasks(*selection->Calc, *selection->Request,
+                                  static_cast<uint32_t>(selection->Request->VariantCount()),
+                                  results, 4, options, &finished, &stats);
+            results.Sort();
+            EXPECT_EQ(stats.Steps, one.Steps);
+            EXPECT_EQ(results.Count(), one.Counted);
+            EXPECT_EQ(Describe(results), one.Kept);
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
+    }
+}
+
 TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
     // 18 names, each in two overlapping packs: far more than a few thousand steps.
     TLines lines = {"; many steps", "S,100,999,0,One,100,O"};
@@ -358,12 +440,12 @@ TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
     TSearchOptions options;
     options.Stop = &stop;
     TResultList results; // unbounded: every step is walked
-    EXPECT_THROW(selection->Calc->Calculate(results, *selection->Request, 0, nullptr, options),
+    EXPECT_THROW(SearchVariant(*selection->Calc, results, *selection->Request, 0, nullptr, options),
                  ESearchStopped);
     stop = false;
     TSearchStats stats;
     results.Clear();
-    selection->Calc->Calculate(results, *selection->Request, 0, &stats, options);
+    SearchVariant(*selection->Calc, results, *selection->Request, 0, &stats, options);
     EXPECT_GT(stats.Visits, 4096);
 }
 

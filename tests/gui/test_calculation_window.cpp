@@ -3,16 +3,17 @@
 // errors that escape an event handler.
 
 #include "DisplayText.h"
-#include "Errors.h"
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
 #include "ProgressDialog.h"
-#include "Report.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SelectionFile.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/Report.h"
+#include "result/ResultList.h"
+#include "search/Search.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -97,11 +98,11 @@ protected:
     }
 
     // The report that the core writes for the given variants' results.
-    QStringList ExpectedReport(uint32_t variants, int32_t limit, int64_t* count = nullptr) {
+    QStringList ExpectedReport(uint32_t variants, int32_t limit, TCount* count = nullptr) {
         const TMoriloCalc& calc = *Form->Calc();
         TResultList results(100);
         for (uint32_t variant = 0; variant < variants; ++variant) {
-            calc.Calculate(results, *Form->Request(), variant);
+            SearchVariant(calc, results, *Form->Request(), variant);
         }
         results.Sort();
         if (count != nullptr) {
@@ -230,7 +231,7 @@ TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
 
 TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) {
     Form->SetRunJobs(1);
-    int64_t firstVariantCount = 0;
+    TCount firstVariantCount;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
     ASSERT_LT(firstVariantCount, 20);
     int row = 0;
@@ -246,7 +247,8 @@ TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) 
         EXPECT_EQ(log[0], QStringLiteral("Calculating..."));
         EXPECT_EQ(log[1], QStringLiteral("Abort."));
         EXPECT_EQ(log[3], QStringLiteral("Sorting..."));
-        EXPECT_EQ(log[4], QStringLiteral("Total Results: %1.").arg(firstVariantCount));
+        EXPECT_EQ(log[4], QStringLiteral("Total Results: %1.")
+                              .arg(QString::fromStdString(firstVariantCount.ToString())));
         EXPECT_EQ(log.mid(6), firstVariantReport);
         EXPECT_FALSE(Form->HasResults());
         EXPECT_FALSE(Dialog->isVisible());

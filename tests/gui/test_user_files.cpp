@@ -3,12 +3,12 @@
 // limit is a failed save, not a killed program; a save keeps the old file's permissions, owner
 // and link; the program answers --help and --version, and explains a missing display.
 
-#include "DataFiles.h"
-#include "Errors.h"
 #include "GuiTestSupport.h"
-#include "Request.h"
 #include "SelectionSave.h"
 #include "TestSupport.h"
+#include "selection/DataFiles.h"
+#include "selection/Request.h"
+#include "text/Errors.h"
 
 #include <QTemporaryDir>
 #include <QTreeView>

@@ -1,13 +1,14 @@
 #include "SearchInvariants.h"
 
-#include "Channel.h"
-#include "CombinationSearch.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
-#include "Request.h"
-#include "Result.h"
-#include "ResultList.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "selection/Request.h"
 
 #include <algorithm>
 #include <map>
@@ -280,7 +281,7 @@ private:
 void SearchSorted(const TMoriloCalc& calc, const TRequest& request, TResultList& results) {
     const int64_t variants = request.VariantCount();
     for (int64_t variant = 0; variant < variants; ++variant)
-        calc.Calculate(results, request, static_cast<uint32_t>(variant));
+        SearchVariant(calc, results, request, static_cast<uint32_t>(variant));
     results.Sort();
 }
 
@@ -313,8 +314,8 @@ TFaults CheckRanking(const TResultList& sorted) {
 TFaults CheckBoundedAgrees(const TResultList& bounded, const TResultList& full) {
     TFaults faults;
     if (bounded.Count() != full.Count())
-        faults.push_back("the bounded list counted " + std::to_string(bounded.Count()) +
-                         " results, the full search " + std::to_string(full.Count()));
+        faults.push_back("the bounded list counted " + bounded.Count().ToString() +
+                         " results, the full search " + full.Count().ToString());
     if (static_cast<int64_t>(full.KeptCount()) != full.Count())
         faults.push_back("the full search did not keep every result");
     const size_t expected = std::min(bounded.Capacity(), full.KeptCount());

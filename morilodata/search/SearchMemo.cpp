@@ -1,0 +1,157 @@
+#include "search/SearchMemo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace morilo {
+
+namespace {
+
+constexpr size_t FirstSlotCount = size_t{1} << 10;
+// Open addressing with linear probing stays short below this load.
+constexpr size_t LoadPercent = 70;
+// Every this many lookups the memo weighs what it saved against what it cost: a memo whose
+// hits spared fewer steps than it has made and looked up keys switches off, since its states
+// do not repeat, or repeat with small sub-searches, and each key costs about what a step does
+// (more for a wide one). On a selection of 100 000 channels (keys of 1 565 words; the
+// benchmark's LargeSelectionCase) it spared 17 % of the steps and took 1.7 times the time of
+// the search without it.
+constexpr int64_t PayWindow = 1024;
+// The spared steps are summed up to this much, which no count of keys and lookups reaches:
+// a sub-search of 2^100 steps spares "all of them" without the sum overflowing.
+constexpr int64_t SavedCap = int64_t{1} << 62;
+// A count slot word with this bit names an entry of Wide.
+constexpr TWord WideBit = TWord{1} << 63;
+
+} // namespace
+
+TSearchMemo::TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes))
+    : Cap(capBytes), BeforeGrow(beforeGrow) {}
+
+void TSearchMemo::Reset(int keyWords) {
+    KeyWords = keyWords;
+    Slots.clear();
+    SlotCount = 0;
+    EntryCount = 0;
+    LookupCount = 0;
+    HitCount = 0;
+    SavedSteps = 0;
+    Wide.clear();
+    On = true;
+    Full = false; // the first entry allocates the table
+}
+
+uint64_t TSearchMemo::Hash(const TWord* key) const {
+    uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (int w = 0; w < KeyWords; ++w) {
+        hash = (hash ^ key[w]) * 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+TWord* TSearchMemo::SlotFor(const TWord* key) {
+    const size_t mask = SlotCount - 1;
+    const size_t bytes = static_cast<size_t>(KeyWords) * sizeof(TWord);
+    for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+        TWord* entry = &Slots[slot * SlotWords()];
+        if (entry[KeyWords - 1] == 0 || std::memcmp(entry, key, bytes) == 0)
+            return entry;
+    }
+}
+
+inline TWord TSearchMemo::Encode(const TCount& count) {
+    if (count.FitsWord() && count.LowWord() < WideBit)
+        return count.LowWord();
+    Wide.push_back(count);
+    return WideBit | (Wide.size() - 1);
+}
+
+inline void TSearchMemo::Decode(TWord word, TCount& into) const {
+    if ((word & WideBit) != 0)
+        into = Wide[word & ~WideBit];
+    else
+        into = word;
+}
+
+const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
+    if (!On || SlotCount == 0)
+        return nullptr;
+    ++LookupCount;
+    if (LookupCount % PayWindow == 0 && SavedSteps < LookupCount + EntryCount) {
+        On = false;
+        Slots.clear();
+        Slots.shrink_to_fit();
+        SlotCount = 0;
+        return nullptr;
+    }
+    const TWord* entry = SlotFor(key);
+    if (entry[KeyWords - 1] == 0)
+        return nullptr;
+    ++HitCount;
+    Decode(entry[KeyWords], Hit.Steps);
+    Decode(entry[KeyWords + 1], Hit.Results);
+    const uint64_t spared = Hit.Steps.Clamped() - 1;
+    SavedSteps = spared >= static_cast<uint64_t>(SavedCap - SavedSteps)
+                     ? SavedCap
+                     : SavedSteps + static_cast<int64_t>(spared);
+    return &Hit;
+}
+
+void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
+    if (!On || Full)
+        return;
+    if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent && !Grow())
+        return;
+    TWord* entry = SlotFor(key);
+    if (entry[KeyWords - 1] != 0)
+        return; // already held
+    TWord steps = 0;
+    TWord results = 0;
+    try {
+        steps = Encode(counts.Steps);
+        results = Encode(counts.Results);
+    } catch (const std::bad_alloc&) {
+        Full = true; // no room to keep a count aside: as at the cap
+        return;
+    }
+    std::copy(key, key + KeyWords, entry);
+    entry[KeyWords] = steps;
+    entry[KeyWords + 1] = results;
+    ++EntryCount;
+}
+
+bool TSearchMemo::Grow() {
+    const size_t count = SlotCount == 0 ? FirstSlotCount : SlotCount * 2;
+    const size_t oldBytes = Slots.size() * sizeof(TWord);
+    const size_t newBytes = count * SlotWords() * sizeof(TWord);
+    // Both tables live while the entries move over.
+    if (newBytes > Cap || oldBytes > Cap - newBytes) {
+        Full = true;
+        return false;
+    }
+    std::vector<TWord> old;
+    try {
+        if (BeforeGrow != nullptr)
+            BeforeGrow(newBytes);
+        old.assign(count * SlotWords(), 0);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the larger table: the memo stops growing, as at its cap, and
+        // keeps the table it has.
+        Full = true;
+        return false;
+    }
+    old.swap(Slots);
+    const size_t oldCount = SlotCount;
+    SlotCount = count;
+    Peak = std::max(Peak, oldBytes + newBytes);
+    for (size_t slot = 0; slot < oldCount; ++slot) {
+        const TWord* entry = &old[slot * SlotWords()];
+        if (entry[KeyWords - 1] != 0)
+            std::copy(entry, entry + SlotWords(), SlotFor(entry));
+    }
+    return true;
+}
+
+} // namespace morilo

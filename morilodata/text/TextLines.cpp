@@ -1,0 +1,97 @@
+#include "text/TextLines.h"
+
+#include "text/Errors.h"
+#include "text/FilePath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace morilo {
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, pos - start));
+            ++pos;
+            if (c == '\r' && pos < text.size() && text[pos] == '\n')
+                ++pos;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+namespace {
+
+// A device or a pipe is read in blocks of this size, each byte stored once until its end is
+// known: doubling one buffer would touch and copy the pages again and again.
+constexpr size_t BlockBytes = size_t{1} << 20;
+
+} // namespace
+
+std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
+    struct TCloser {
+        void operator()(std::FILE* handle) const { std::fclose(handle); }
+    };
+    // A regular file says its size: one that is too large is refused before any byte is
+    // read, and the others are read in one block of their size and a byte more, which sees
+    // the end in one read.
+    std::error_code sizeError;
+    const std::filesystem::path path = PathFromString(file.Path);
+    const bool regular = std::filesystem::is_regular_file(path, sizeError);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, sizeError) : 0;
+    if (regular && !sizeError && size > limit)
+        throw EFOpenError(file.Name, FileTooLargeReason);
+    errno = 0;
+    std::unique_ptr<std::FILE, TCloser> stream(OpenFile(file.Path, "rb"));
+    if (!stream)
+        throw EFOpenError(file.Name, SystemErrorReason(errno));
+    // The bytes are counted as they come (a file may also grow while it is read), and never
+    // more than one byte beyond the limit is read.
+    std::vector<std::string> blocks;
+    size_t total = 0;
+    size_t blockSize = regular && !sizeError ? static_cast<size_t>(size) + 1 : BlockBytes;
+    for (;;) {
+        std::string block(std::min(blockSize, limit - total + 1), '\0');
+        const size_t got = std::fread(block.data(), 1, block.size(), stream.get());
+        total += got;
+        if (total > limit)
+            throw EFOpenError(file.Name, FileTooLargeReason);
+        const bool end = got < block.size();
+        block.resize(got);
+        blocks.push_back(std::move(block));
+        if (end) {
+            // A directory opens on some systems and fails on the first read.
+            if (std::ferror(stream.get()))
+                throw EFOpenError(file.Name, SystemErrorReason(errno != 0 ? errno : EIO));
+            break;
+        }
+        blockSize = BlockBytes;
+    }
+    if (blocks.size() == 1)
+        return std::move(blocks.front());
+    std::string content;
+    content.reserve(total);
+    for (std::string& block : blocks) {
+        content += block;
+        std::string().swap(block); // so that the bytes are held twice one block at a time
+    }
+    return content;
+}
+
+std::vector<std::string> ReadTextFileLines(const TNamedPath& file) {
+    return SplitTextLines(ReadWholeFile(file));
+}
+
+} // namespace morilo
