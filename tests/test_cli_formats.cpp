@@ -430,7 +430,7 @@ TEST(CliFormats, CsvFieldQuoting) {
         {"cr\rhere", "\"cr\rhere\""},
     };
     for (const auto& [text, field] : cases) {
-        EXPECT_EQ(cli::CsvField(text), field) << text;
+        EXPECT_EQ(CsvField(text), field) << text;
     }
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string PlanCsv(const TPlan* planOrNone) {
     return std::move(records.Csv);
 }
 
-} // namespace morilo::cli
+} // namespace morilo

@@ -9,11 +9,15 @@
 #include <string>
 #include <string_view>
 
-namespace morilo::cli {
+namespace morilo {
 
 std::string ReportCsv(const TReport& report);
+
+// The UTF-8 byte-order mark, which spreadsheet programs on Japanese Windows need to read a
+// CSV file as UTF-8 rather than Shift-JIS: morilo-cli's --bom, the window's export.
+constexpr std::string_view CsvByteOrderMark = "\xEF\xBB\xBF";
 
 // One field: quoted, with every quote doubled, when it holds a comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
 
-} // namespace morilo::cli
+} // namespace morilo
