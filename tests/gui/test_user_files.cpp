@@ -37,6 +37,13 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 class UserFilesTest : public ::testing::Test {
 protected:
     UserFilesTest() : Root(fs::path(Scratch.path().toStdString())) {}
+    // QTemporaryDir removes through QString names and so cannot remove a name that is not
+    // UTF-8 (the Shift-JIS folder below): the bytes are removed first.
+    ~UserFilesTest() override {
+        Form.reset();
+        std::error_code error;
+        fs::remove_all(Root, error);
+    }
 
     // A window over files, ticks channel 101 and closes with the answer Yes.
     bool TickAndClose(const TDataFiles& files) {
