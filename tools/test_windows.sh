@@ -9,6 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 windows_build=$(realpath "$1")
 linux_build=$(realpath "$2")
 
+# Wine makes Windows file names from the POSIX locale and cannot make a non-ASCII one in the
+# "C" locale (a container without LANG): every Wine program here runs in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 export WINEPREFIX=$windows_build/wine-prefix
 export WINEDEBUG=-all
 # No Mono or Gecko installer at the prefix's first start, nothing drawn.
