@@ -9,6 +9,7 @@
 #include "Request.h"
 #include "SelectionFile.h"
 #include "Service.h"
+#include "TextLines.h"
 
 #include <exception>
 
@@ -65,7 +66,9 @@ int CheckCatalogue(const TNamedPath& catalogue, const TCliOptions& options, TCon
     try {
         // The same reading as the start-up: the lines, the catalogue, then the selection
         // by the start-up's rules (a missing selection file selects nothing).
-        TMoriloCalc calc(messages, ReadCatalogueFile(catalogue), catalogue.Name);
+        const std::string text = ReadCatalogueText(catalogue);
+        TTextLineSource lines(text);
+        TMoriloCalc calc(messages, lines, catalogue.Name);
         if (options.Selection || options.Want) {
             const std::unique_ptr<TRequest> request = calc.CreateRequest();
             std::vector<std::string> numbers;

@@ -17,8 +17,12 @@ std::string CatalogueText(std::string bytes) {
     return Utf8ToCp932(std::string_view(bytes).substr(Utf8ByteOrderMark.size()));
 }
 
+std::string ReadCatalogueText(const TNamedPath& file) {
+    return CatalogueText(ReadWholeFile(file));
+}
+
 std::vector<std::string> ReadCatalogueFile(const TNamedPath& file) {
-    return SplitTextLines(CatalogueText(ReadWholeFile(file)));
+    return SplitTextLines(ReadCatalogueText(file));
 }
 
 } // namespace morilo

@@ -15,8 +15,11 @@ namespace morilo {
 // The catalogue text that the file's bytes hold, in code page 932.
 std::string CatalogueText(std::string bytes);
 
-// The file read (bounded as every file read is), converted by CatalogueText and split into
-// lines. Raises EFOpenError when the file cannot be read.
+// The file read (bounded as every file read is) and converted by CatalogueText. Raises
+// EFOpenError when the file cannot be read.
+std::string ReadCatalogueText(const TNamedPath& file);
+
+// ReadCatalogueText split into lines.
 std::vector<std::string> ReadCatalogueFile(const TNamedPath& file);
 
 } // namespace morilo

@@ -11,24 +11,35 @@
 
 namespace morilo {
 
+bool TTextLineSource::Next(std::string_view& line) {
+    if (Pos >= Text.size())
+        return false;
+    const size_t end = Text.find_first_of("\r\n", Pos);
+    if (end == std::string_view::npos) {
+        line = Text.substr(Pos);
+        Pos = Text.size();
+        return true;
+    }
+    line = Text.substr(Pos, end - Pos);
+    Pos = end + 1;
+    if (Text[end] == '\r' && Pos < Text.size() && Text[Pos] == '\n')
+        ++Pos;
+    return true;
+}
+
+bool TLineListSource::Next(std::string_view& line) {
+    if (Index >= Lines.size())
+        return false;
+    line = Lines[Index++];
+    return true;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, pos - start));
-            ++pos;
-            if (c == '\r' && pos < text.size() && text[pos] == '\n')
-                ++pos;
-            start = pos;
-        } else {
-            ++pos;
-        }
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    TTextLineSource source(text);
+    std::string_view line;
+    while (source.Next(line))
+        lines.emplace_back(line);
     return lines;
 }
 

@@ -11,6 +11,37 @@
 
 namespace morilo {
 
+// A source of lines handed out one at a time: a catalogue of millions of lines is walked
+// without a string object per line.
+class ILineSource {
+public:
+    virtual ~ILineSource() = default;
+    // The next line, or false after the last one. The view stays valid until the next call.
+    virtual bool Next(std::string_view& line) = 0;
+};
+
+// The lines of a text, as views into it (the text must outlive the source).
+class TTextLineSource final : public ILineSource {
+public:
+    explicit TTextLineSource(std::string_view text) : Text(text) {}
+    bool Next(std::string_view& line) override;
+
+private:
+    std::string_view Text;
+    size_t Pos = 0;
+};
+
+// The lines of a list already split (tests and the fuzzers build catalogues so).
+class TLineListSource final : public ILineSource {
+public:
+    explicit TLineListSource(const std::vector<std::string>& lines) : Lines(lines) {}
+    bool Next(std::string_view& line) override;
+
+private:
+    const std::vector<std::string>& Lines;
+    size_t Index = 0;
+};
+
 std::vector<std::string> SplitTextLines(std::string_view text);
 
 // The most bytes that a catalogue or selection file may hold: far beyond any real catalogue,
