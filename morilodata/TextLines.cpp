@@ -49,6 +49,21 @@ namespace {
 // known: doubling one buffer would touch and copy the pages again and again.
 constexpr size_t BlockBytes = size_t{1} << 20;
 
+// The reason to refuse a file of this kind before opening it; null for a kind that is read.
+const char* RefusedKindReason(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::fifo:
+        return NamedPipeReason;
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return DeviceReason;
+    case std::filesystem::file_type::socket:
+        return SocketReason;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
@@ -60,7 +75,11 @@ std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
     // the end in one read.
     std::error_code sizeError;
     const std::filesystem::path path = PathFromString(file.Path);
-    const bool regular = std::filesystem::is_regular_file(path, sizeError);
+    const std::filesystem::file_status status = std::filesystem::status(path, sizeError);
+    if (const char* reason = RefusedKindReason(status.type());
+        reason != nullptr && !IsStandardInput(file.Path))
+        throw EFOpenError(file.Name, reason);
+    const bool regular = std::filesystem::is_regular_file(status);
     const std::uintmax_t size = regular ? std::filesystem::file_size(path, sizeError) : 0;
     if (regular && !sizeError && size > limit)
         throw EFOpenError(file.Name, FileTooLargeReason);
