@@ -9,6 +9,7 @@
 #include "Cp932.h"
 #include "DataFiles.h"
 #include "Errors.h"
+#include "FilePath.h"
 #include "HeadlessRun.h"
 #include "IntConv.h"
 #include "MoriloCalc.h"
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <tuple>
 
 namespace morilo::cli {
@@ -40,12 +43,29 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
 // Text: the run's lines and the report on standard output. JSON and CSV: the run's lines
 // on standard error and the document, made whole before the first byte is written, on
 // standard output.
-int Calculate(TSession& session, const TCliOptions& options, int32_t limit, std::ostream& out,
-              bool outTerminal, TConsoleLines& outLines, TConsoleLines& errLines) {
+// "nothing to calculate" with where the wanted channels were looked for and the way on: on a
+// fresh install there is no selection file yet, and the window is not the only way to make one.
+std::string NothingToCalculate(const TCliOptions& options, const TNamedPath& selection) {
+    if (options.Want) {
+        return "nothing to calculate: --want names no channel of the catalogue";
+    }
+    std::string where;
+    std::error_code error;
+    if (std::filesystem::exists(PathFromString(selection.Path), error)) {
+        where = "the selection file \"" + selection.Name + "\" names no channel of the catalogue";
+    } else {
+        where = "no selection file \"" + selection.Name + "\"";
+    }
+    return "nothing to calculate: " + where + " (name the channels with --want N[,N...])";
+}
+
+int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& selection,
+              int32_t limit, std::ostream& out, bool outTerminal, TConsoleLines& outLines,
+              TConsoleLines& errLines) {
     const TMoriloCalc& calc = *session.Calc();
     const TRequest& request = *session.Request();
     if (request.VariantCount() == 0) {
-        Fail(errLines, "nothing to calculate");
+        Fail(errLines, NothingToCalculate(options, selection));
         return ExitFailure;
     }
     const bool text = options.Format == TOutputFormat::Text;
@@ -101,8 +121,11 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
     const std::string selection = options.Selection ? *options.Selection : files.Selection;
 
     if (options.Where) {
-        // The paths as the system has them, whatever the output encoding.
-        out << files.Catalogue << '\n' << selection << '\n';
+        // The paths as the system has them, whatever the output encoding; to a terminal
+        // without control bytes, as a path is as foreign as catalogue text (decision 18).
+        for (const std::string* path : {&files.Catalogue, &selection}) {
+            out << (outTerminal ? TerminalSafe(*path, false) : *path) << '\n';
+        }
         return ExitSuccess;
     }
 
@@ -142,7 +165,8 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
         return PrintPackInfo(session, packInfoNumber, outLines, errLines);
     }
     try {
-        return Calculate(session, options, limit, out, outTerminal, outLines, errLines);
+        return Calculate(session, options, MessagePath(selection), limit, out, outTerminal,
+                         outLines, errLines);
     } catch (const std::exception& error) {
         out.flush();
         Fail(errLines, FailureText(error));

@@ -425,7 +425,8 @@ TEST(CliFormats, FailuresLeaveStandardOutputEmpty) {
                        "Calculating...\nToo many variants: 2147483648.\n"
                        "morilo-cli: too many variants\n"},
                  TCase{{"--catalogue", Fixture("example.txt"), "--want", "5000"},
-                       "ready.\nmorilo-cli: nothing to calculate\n"},
+                       "ready.\nmorilo-cli: nothing to calculate: --want names no channel of "
+                       "the catalogue\n"},
                  TCase{{"--catalogue", dir.File("missing.txt")}, "No such file or directory\n"},
              }) {
             const TRun run = Cli(With(c.Arguments, {"--format", format}));
@@ -494,6 +495,18 @@ TEST(CliCheck, SaysWhereEachProblemIs) {
     const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
     const std::string selection = dir.Write("sel.txt", "101\r\n9999\r\n$66\r\n 7\r\n");
     const std::string exampleSummary = example + ": 2 services, 7 channels, 6 packs\n";
+    const std::string single =
+        dir.Write("single.txt", "; one\r\nS,1,99,0,Svc,100,S\r\nC,1,One,100\r\nP,P,150,1\r\n");
+    // "; ケーブル" saved as UTF-8 without the mark: only the header is not ASCII, so the file
+    // loads, garbled, and only the warning says so.
+    const std::string unmarked =
+        dir.Write("unmarked.txt", "; \xE3\x82\xB1\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB\r\n"
+                                  "S,1,99,0,Svc,100,S\r\nC,1,One,100\r\n");
+    const std::string marked = dir.Write("marked.txt", "\xEF\xBB\xBF" + ReadWholeFile(unmarked));
+    const std::string unmarkedWarning =
+        unmarked + ": no byte-order mark, but the bytes are UTF-8: read as Shift-JIS, every "
+                   "non-ASCII name is garbled (save the file as UTF-8 with BOM, or convert it: "
+                   "iconv -f UTF-8 -t CP932)";
     struct TCase {
         const char* What;
         Args Arguments;
@@ -507,6 +520,17 @@ TEST(CliCheck, SaysWhereEachProblemIs) {
          {"--catalogue", SampleCatalogue()},
          {},
          SampleCatalogue() + ": 3 services, 119 channels, 26 packs\n",
+         0},
+        {"one of each, counted in the singular",
+         {"--catalogue", single},
+         {},
+         single + ": 1 service, 1 channel, 1 pack\n",
+         0},
+        {"UTF-8 without the byte-order mark", {"--catalogue", unmarked}, {unmarkedWarning}, "", 1},
+        {"the same with the mark",
+         {"--catalogue", marked},
+         {},
+         marked + ": 1 service, 1 channel, 0 packs\n",
          0},
         {"a clean selection", {"--catalogue", example, "--want", "101,$66"}, {}, exampleSummary, 0},
         {"a missing selection file selects nothing",
