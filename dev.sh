@@ -8,7 +8,8 @@
 #   ./dev.sh package  build and make the Debian package (build/morilo_<version>_<arch>.deb),
 #                     checked by lintian
 #   ./dev.sh web-build  build the page (the core as WebAssembly) into build-web/site/
-#   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/
+#   ./dev.sh web        build the page and serve it on http://127.0.0.1:8000/, its brotli or
+#                       gzip copies to browsers that take them
 #   ./dev.sh web-test   build the page and morilo-cli, then run the browser tests
 #   ./dev.sh check-format  fail when a C++ file of the project is not clang-format clean
 #   ./dev.sh windows  cross-build the core, morilo-cli and the tests for Windows into
@@ -183,7 +184,7 @@ EOF
         web_build
         port=${MORILO_WEB_PORT:-8000}
         echo "dev.sh: serving the page on http://127.0.0.1:$port/"
-        exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+        exec python3 web/serve-site.py "$WEB_BUILD_DIR/site" "$port"
         ;;
     web-test)
         web_build

@@ -26,6 +26,8 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <tuple>
 
@@ -38,6 +40,22 @@ constexpr int32_t DefaultLimit = 6;
 // The error line: the message (Shift-JIS like every core text) after the tool's name.
 void Fail(TConsoleLines& errLines, const std::string& message) {
     errLines.AddLine("morilo-cli: " + message);
+}
+
+// The document of a JSON or CSV run, made of its report; a text run writes its report as it
+// goes, and has none.
+std::optional<std::string> Document(TOutputFormat format, const TMoriloCalc& calc,
+                                    const TRequest& request, const TResultList& results,
+                                    int32_t limit) {
+    switch (format) {
+    case TOutputFormat::Text:
+        return std::nullopt;
+    case TOutputFormat::Json:
+        return ReportJson(MakeReport(calc, request, results, limit));
+    case TOutputFormat::Csv:
+        return ReportCsv(MakeReport(calc, request, results, limit));
+    }
+    throw std::logic_error("unknown output format");
 }
 
 // Text: the run's lines and the report on standard output. JSON and CSV: the run's lines
@@ -88,15 +106,13 @@ int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& s
         Fail(errLines, "too many variants");
         return ExitFailure;
     }
-    if (!text) {
-        const TReport report = MakeReport(calc, request, *results, limit);
-        const std::string document =
-            options.Format == TOutputFormat::Json ? ReportJson(report) : ReportCsv(report);
+    if (const std::optional<std::string> document =
+            Document(options.Format, calc, request, *results, limit)) {
         // JSON escapes control characters itself; a CSV field holds them as they are.
         if (outTerminal) {
-            out << TerminalSafe(document, true);
+            out << TerminalSafe(*document, true);
         } else {
-            out << document;
+            out << *document;
         }
     }
     return ExitSuccess;

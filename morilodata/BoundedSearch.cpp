@@ -29,21 +29,31 @@
 // stays uncovered below, so only whether one of them has no single price matters: then
 // nothing below is ever recorded (the dead-branch flag, Dead). Whether a partial pack is
 // chosen needs no bit: then the list holds no partial pack, and without one it changes
-// nothing. The choice limit drops a record exactly when more channels without a single price
-// fall to the limited pack than its limit (LimitAllows), so its state is the limit with those
-// channels (first choice pack chosen) or the channels without a single price in some choice
-// pool that no chosen pack provides outside partial packs (none chosen yet); empty when no
-// pool holds such a channel. Prices, services and condition packs decide totals, never
+// nothing. The choice limit hands the cheapest channels of its pool back to the singles, in
+// the order of CompareSinglePrice, where a channel without a single price ties with one priced
+// 2147483647 and ties keep name order; a record is dropped exactly when the handed-back part
+// reaches a channel without a single price (LimitAllows, DropCount): when more of the pool's
+// channels rank from its first unpriced one on than the limit. Only the pool's channels that
+// rank last (LimitNames: unpriced or priced 2147483647, in a pool that holds an unpriced one)
+// decide it, so its state is the limit with those channels (first choice pack chosen) or those
+// channels that no chosen pack provides outside partial packs (none chosen yet); empty when no
+// pool holds an unpriced channel, or when no record below can be dropped any more (the count
+// only falls as packs are added). Prices, services and condition packs decide totals, never
 // counts, so they are not in the key. Keys are whole bit strings that TSearchMemo compares
 // word by word: a hit is the count of the sub-search, steps and results.
 //
 // The bound (LowerBound), and why ties keep their order. Every result below a node costs at
 // least: each chosen pack at the lower of its price and conditional price; each uncovered
 // channel at the lower of its lowest single price and its smallest share (price over the
-// uncovered channels it covers) of a candidate worth adding here (one not worth adding here
-// never is below, where it covers fewer singles); the basic fee of every service already
-// used and of every service an uncovered channel forces (its own, when every candidate
-// covering it uses it too); and every negative price that could still join (NegativeSlack).
+// uncovered channels it covers) of a candidate that is or may become worth adding below; the
+// basic fee of every service already used and of every service an uncovered channel forces
+// (its own, when every candidate covering it uses it too); and every negative price that
+// could still join (NegativeSlack). Every price the catalogue allows holds here, negative
+// ones and both 32-bit ends included. Worth compares a pack's price with the single prices
+// of the uncovered channels it covers; below, other packs take some of them away, which
+// lowers that sum unless a taken one has a negative price. So a candidate not worth adding
+// here joins the bound only when taking away all its negatively priced channels would make
+// it worth adding (MayBecomeWorth); without negative single prices there is none.
 // When the kept list is full and the bound does not rank before its worst result (MayKeep),
 // no result below is kept: they are appended after every result already kept, so an equal
 // total ranks behind, and the worst kept total only falls as the search goes on. Such a
@@ -79,6 +89,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -119,6 +130,9 @@ public:
     // Results from this total on are never kept (none when null): other parts of the search
     // already hold enough better ones. Another thread may lower it at any time.
     const std::atomic<int64_t>* Ceiling = nullptr;
+    // Whether the sub-searches that can keep nothing are counted. Without, they are skipped:
+    // the search for the cheapest total alone.
+    bool CountAll = true;
 
     int64_t Steps = 0;
     int64_t Recorded = 0;
@@ -140,6 +154,8 @@ private:
     bool MayKeep(int64_t lowerBound) const;
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
     void Descend(int depth, const TEntry& entry);
+    bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
+    int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
     bool LimitAllows(int depth);
     void Record(int depth);
     // A recorded combination that no kept list would take.
@@ -154,10 +170,12 @@ private:
     const TStopFlag* Stop;
 
     // Per candidate and per name, for the bound and the choice-limit state.
-    std::vector<int64_t> PackLow;   // the lowest price a chosen candidate can cost
-    std::vector<int64_t> SingleLow; // the lowest single price of a name, Unreachable if none
-    std::vector<TWord> AlwaysNames; // names that force their service's basic fee
-    std::vector<TWord> LimitNames;  // names without a single price in some choice pool
+    std::vector<int64_t> PackLow;     // the lowest price a chosen candidate can cost
+    std::vector<int64_t> SingleLow;   // the lowest single price of a name, Unreachable if none
+    std::vector<TWord> AlwaysNames;   // names that force their service's basic fee
+    std::vector<TWord> LimitNames;    // the names that rank last in a pool with an unpriced one
+    std::vector<TWord> NegativeNames; // names with a negative single price
+    bool HasNegativeNames = false;
     bool LimitMatters = false;
     int64_t NegativeSlack = 0; // negative prices that could still join a combination
     int KeyWords = 1;
@@ -171,6 +189,7 @@ private:
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
 
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
+    std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
 };
 
@@ -189,6 +208,17 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     }
     AlwaysNames.assign(Words(), 0);
     LimitNames.assign(Words(), 0);
+    NegativeNames.assign(Words(), 0);
+    // The names that CompareSinglePrice ranks with those without a single price.
+    std::vector<TWord> rankLast(Tables.UnpricedNames);
+    for (int k = 0; k < Tables.NameCount; ++k) {
+        if (Tables.SinglePrice[k] == std::numeric_limits<int32_t>::max())
+            SetBit(rankLast.data(), k);
+        if (Tables.SinglePrice[k] < 0) {
+            SetBit(NegativeNames.data(), k);
+            HasNegativeNames = true;
+        }
+    }
     for (int k = 0; k < Tables.NameCount; ++k) {
         int64_t low = Tables.SinglePrice[k];
         if (Tables.NameConditionSlot[k] >= 0)
@@ -205,8 +235,11 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     }
     for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
         const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
+        bool unpriced = false;
         for (int w = 0; w < Words(); ++w)
-            LimitNames[w] |= pool[w] & Tables.UnpricedNames[w];
+            unpriced |= (pool[w] & Tables.UnpricedNames[w]) != 0;
+        for (int w = 0; w < Words() && unpriced; ++w)
+            LimitNames[w] |= pool[w] & rankLast[w];
         // A surplus channel with a negative price lowers a total.
         for (int k = 0; k < Tables.NameCount; ++k)
             if (TestBit(pool, k) && Tables.SinglePrice[k] != 0)
@@ -220,6 +253,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     PackLowSum.assign(depths, 0);
     Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
     Reach.assign(Words(), 0);
+    LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
     if (freshMemo)
         Memo.Reset(KeyWords);
@@ -317,6 +351,10 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     const bool dead = Dead(depth);
     if (walk && (dead || !MayKeep(LowerBound(depth, begin, end))))
         walk = false;
+    if (!walk && !CountAll) {
+        Arena.resize(begin);
+        return;
+    }
     TWord* key = nullptr;
     if (Memo.Enabled()) {
         key = KeyAt(depth);
@@ -386,7 +424,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
         }
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry& entry = Arena[pos];
-        if (!entry.Worth)
+        if (!entry.Worth && !(HasNegativeNames && MayBecomeWorth(entry, singles)))
             continue;
         const int q = entry.Candidate;
         const int64_t share = std::max<int64_t>(0, PackLow[q]) / entry.CoverCount;
@@ -446,13 +484,7 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
             tag |= TWord{1} << 1;
         } else {
             const int choice = Tables.Choice[first];
-            const TWord* pool = Tables.ChoiceMaskOf(choice);
-            int count = 0;
-            for (int w = 0; w < Words(); ++w) {
-                limited[w] = left[w] & pool[w];
-                count += BitCount(limited[w]);
-            }
-            if (count > Tables.ChoiceLimit[choice])
+            if (DropCount(left, Tables.ChoiceMaskOf(choice), limited) > Tables.ChoiceLimit[choice])
                 tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
             else
                 std::fill(limited, limited + Words(), 0); // no record below is ever dropped
@@ -476,20 +508,50 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Descend(int depth, co
     }
 }
 
-// Whether the choice limit lets the combination of depth be recorded: it drops one whose
-// surplus would hold a channel without a single price, which happens exactly when more of
-// them fall to the limited pack than its limit.
+// Whether the entry, not worth adding here, would be once the packs below took away every
+// uncovered channel with a negative single price that it covers: the most its sum of
+// replaced single prices can grow to.
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::MayBecomeWorth(const TEntry& entry, const TWord* singles) const {
+    const TWord* mask = Tables.MaskOf(entry.Candidate);
+    int64_t sum = entry.CoverSum;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = mask[w] & singles[w] & NegativeNames[w]; bits != 0; bits &= bits - 1)
+            sum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+    return Tables.Price[entry.Candidate] <= sum;
+}
+
+// The pool's LimitNames that are left into limited, and how many of them rank from the first
+// one without a single price on: ranked last and tied, they keep name order, so the choice
+// limit hands back one without a single price exactly when this count exceeds the limit.
+template <int FixedWords>
+int TBoundedKernel<FixedWords>::DropCount(const TWord* left, const TWord* pool,
+                                          TWord* limited) const {
+    int count = 0;
+    bool reached = false;
+    for (int w = 0; w < Words(); ++w) {
+        limited[w] = left[w] & pool[w];
+        TWord bits = limited[w];
+        if (!reached) {
+            const TWord unpriced = bits & Tables.UnpricedNames[w];
+            if (unpriced == 0)
+                continue;
+            bits &= ~((unpriced & (~unpriced + 1)) - 1); // from the lowest unpriced bit on
+            reached = true;
+        }
+        count += BitCount(bits);
+    }
+    return count;
+}
+
+// Whether the choice limit lets the combination of depth be recorded (DropCount).
 template <int FixedWords> bool TBoundedKernel<FixedWords>::LimitAllows(int depth) {
     const int first = FirstChoice[depth];
     if (!LimitMatters || first < 0)
         return true;
     const int choice = Tables.Choice[first];
-    const TWord* pool = Tables.ChoiceMaskOf(choice);
-    const TWord* left = LimitLeftAt(depth);
-    int count = 0;
-    for (int w = 0; w < Words(); ++w)
-        count += BitCount(left[w] & pool[w]);
-    return count <= Tables.ChoiceLimit[choice];
+    return DropCount(LimitLeftAt(depth), Tables.ChoiceMaskOf(choice), LimitScratch.data()) <=
+           Tables.ChoiceLimit[choice];
 }
 
 template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
@@ -564,6 +626,26 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
     TSearchMemo memo(options.MemoBytes);
     WithKernel(tables, results, variant, memo, true, options.Stop, stats,
                [](auto& kernel) { kernel.Run(); });
+}
+
+std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
+                                           const std::atomic<int64_t>& ceiling,
+                                           const TStopFlag* stop) {
+    ThrowIfStopped(stop);
+    TResultList best(1);
+    if (tables.Tabled) {
+        TSearchMemo noMemo(0);
+        WithKernel(tables, best, 0, noMemo, true, stop, nullptr, [&](auto& kernel) {
+            kernel.Ceiling = &ceiling;
+            kernel.CountAll = false;
+            kernel.Run();
+        });
+    } else {
+        SearchCombinations(tables, best, 0, nullptr, stop);
+    }
+    if (best.KeptCount() == 0 || best.At(0).Total >= ceiling.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return best.At(0).Total;
 }
 
 std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,

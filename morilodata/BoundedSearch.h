@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace morilo {
@@ -25,6 +26,14 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
 // The variant's search cut at splitDepth chosen packs into tasks: running them in order
 // appends what the whole search appends, and their counts with the ones that stats receive
 // here (the steps above the cut) are the whole search's. Tables with Tabled set only.
+// The cheapest total that the variant's search records below ceiling, or none: the search
+// with a kept list of one that prunes with its bound from the first step and counts nothing
+// (no memo), so that it visits only what could still beat the best total found. Another
+// thread may lower ceiling while it runs.
+std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
+                                           const std::atomic<int64_t>& ceiling,
+                                           const TStopFlag* stop);
+
 std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
                                      TSearchStats* stats);
 

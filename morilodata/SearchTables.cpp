@@ -9,9 +9,31 @@
 
 namespace morilo {
 
+namespace {
+
+std::vector<TChannel*> VariantChannels(const TRequest& request, uint32_t variant) {
+    std::vector<TChannel*> wanted;
+    const int32_t names = request.WantedNameCount();
+    for (int32_t k = 0; k < names; ++k)
+        wanted.push_back(request.VariantChannel(variant, k));
+    return wanted;
+}
+
+} // namespace
+
 TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
                                int32_t containmentTableLimit) {
-    CollectWanted(calc, request, variant);
+    Collect(calc, VariantChannels(request, variant), containmentTableLimit);
+}
+
+TVariantTables::TVariantTables(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+                               int32_t containmentTableLimit) {
+    Collect(calc, wanted, containmentTableLimit);
+}
+
+void TVariantTables::Collect(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+                             int32_t containmentTableLimit) {
+    CollectWanted(calc, wanted);
     CollectCandidates(calc);
     Tabled = CandidateCount <= containmentTableLimit;
     CollectExceptPartial(calc);
@@ -22,15 +44,14 @@ TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request,
     CollectChoices();
 }
 
-void TVariantTables::CollectWanted(const TMoriloCalc& calc, const TRequest& request,
-                                   uint32_t variant) {
-    NameCount = request.WantedNameCount();
+void TVariantTables::CollectWanted(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted) {
+    NameCount = static_cast<int>(wanted.size());
     NameWords = WordsFor(NameCount);
     AllNames.assign(NameWords, 0);
     UnpricedNames.assign(NameWords, 0);
     ConditionalNames.assign(NameWords, 0);
     for (int k = 0; k < NameCount; ++k) {
-        TChannel* channel = request.VariantChannel(variant, k);
+        TChannel* channel = wanted[static_cast<size_t>(k)];
         Wanted.push_back(channel);
         SinglePrice.push_back(channel->Price);
         SetBit(AllNames.data(), k);

@@ -47,6 +47,10 @@ class TVariantTables {
 public:
     TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
                    int32_t containmentTableLimit);
+    // The same for a list of wanted channels, one per name, in name order: the plan's
+    // searches of a request with one name less or more, which no TRequest holds.
+    TVariantTables(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+                   int32_t containmentTableLimit);
 
     // The wanted channels, by name index k.
     int NameCount = 0;
@@ -123,7 +127,9 @@ public:
     }
 
 private:
-    void CollectWanted(const TMoriloCalc& calc, const TRequest& request, uint32_t variant);
+    void Collect(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+                 int32_t containmentTableLimit);
+    void CollectWanted(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted);
     void CollectCandidates(const TMoriloCalc& calc);
     void CollectConditionSlots();
     void CollectServicesAndSlots(const TMoriloCalc& calc);

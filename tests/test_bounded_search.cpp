@@ -5,6 +5,7 @@
 
 #include "BenchPair.h"
 #include "BoundedSearch.h"
+#include "CaseName.h"
 #include "CatalogueGenerator.h"
 #include "CombinationSearch.h"
 #include "Report.h"
@@ -13,10 +14,12 @@
 #include "SearchOptions.h"
 #include "SearchTables.h"
 #include "TaskedSearch.h"
+#include "TextLines.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -86,24 +89,32 @@ TOutcome ExpectSameAsStepByStep(const TMoriloCalc& calc, const TRequest& request
 // Generated catalogues of several sizes: wanted channels without a single price, choose-N
 // packs (some nested in sets), conditional prices on packs and singles, negative prices,
 // twins (several variants) and prices in steps of 100, so that totals tie, also at the
-// limit's place, or in steps of 200 000 000, so that 32-bit sums would wrap. Kept lists of
-// 1, 6 and 100 results.
+// limit's place, or in steps of 200 000 000, so that 32-bit sums would wrap; many negative
+// single prices, whose removal makes a pack worth adding further down; single prices of
+// 2147483647 beside unpriced channels in choice pools, which tie in the choice limit's order.
+// Kept lists of 1, 6 and 100 results.
 TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
     struct TGroup {
         const char* What;
-        TRandomShape Shape;
+        std::function<TRandomCase(uint32_t seed)> Make;
         uint32_t Seeds;
     };
+    const auto shaped = [](const TRandomShape& shape) {
+        return [shape](uint32_t seed) { return RandomCase(seed, shape); };
+    };
     const TGroup groups[] = {
-        {"small", TRandomShape{}, 600},
-        {"larger, nested", TRandomShape{14, 14, 2, false}, 300},
-        {"large", TRandomShape{40, 40, 3, false}, 100},
-        {"prices whose 32-bit sums wrap", TRandomShape{40, 40, 3, true}, 100},
+        {"small", shaped(TRandomShape{}), 600},
+        {"larger, nested", shaped(TRandomShape{14, 14, 2, false}), 300},
+        {"large", shaped(TRandomShape{40, 40, 3, false}), 100},
+        {"prices whose 32-bit sums wrap", shaped(TRandomShape{40, 40, 3, true}), 100},
+        {"negative singles that make packs worth adding below", NegativeSinglesCase, 3000},
+        {"prices of 2147483647 in choice pools", shaped(TRandomShape{14, 14, 2, false, 70, 30}),
+         1000},
     };
     int64_t pruned = 0;
     for (const TGroup& group : groups) {
         for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
-            const TRandomCase c = RandomCase(seed, group.Shape);
+            const TRandomCase c = group.Make(seed);
             const auto selection = Select(c.Lines, c.Wanted);
             for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}}) {
                 SCOPED_TRACE(std::string(group.What) + " seed " + std::to_string(seed) + " limit " +
@@ -118,6 +129,64 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
     }
     EXPECT_GT(pruned, 100000); // the bound and the memo did take part
 }
+
+// The smallest catalogues that showed each fault, at several limits, on one thread and in
+// tasks on four, repeated (the threads' timing once changed the answer): the default search
+// gives the step-by-step answer, the one named here.
+struct TFixtureCase {
+    const char* What;
+    const char* File;
+    std::vector<int32_t> Wanted;
+    int64_t Results;
+    const char* Cheapest; // Describe of the first kept result
+};
+
+class BoundedSearchFixtureTest : public testing::TestWithParam<TFixtureCase> {};
+
+TEST_P(BoundedSearchFixtureTest, GivesTheStepByStepAnswerAtEveryLimitAndThreadCount) {
+    const TFixtureCase& c = GetParam();
+    const auto selection = Select(ReadTextFileLines(FixturePath(c.File)), c.Wanted);
+    const TMoriloCalc& calc = *selection->Calc;
+    const TRequest& request = *selection->Request;
+    for (const size_t capacity : {size_t{1}, size_t{2}, size_t{100}}) {
+        SCOPED_TRACE("limit " + std::to_string(capacity));
+        const TOutcome one = ExpectSameAsStepByStep(calc, request, capacity);
+        EXPECT_EQ(one.Results, c.Results);
+        ASSERT_FALSE(one.Kept.empty());
+        EXPECT_EQ(one.Kept.front(), c.Cheapest);
+        for (const unsigned jobs : {1u, 4u}) {
+            for (int run = 0; run < 10; ++run) {
+                SCOPED_TRACE("jobs " + std::to_string(jobs) + " run " + std::to_string(run));
+                TResultList results(capacity);
+                TSearchStats stats;
+                std::atomic<uint32_t> finished{0};
+                SearchVariantsInTasks(calc, request, static_cast<uint32_t>(request.VariantCount()),
+                                      results, jobs, {}, &finished, &stats);
+                results.Sort();
+                EXPECT_EQ(stats.Results, c.Results);
+                EXPECT_EQ(results.Count(), c.Results);
+                EXPECT_EQ(Describe(results), one.Kept);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedSearchFixtureTest,
+    testing::Values(TFixtureCase{"negative single prices make packs worth adding below",
+                                 "negative-single-bound.txt",
+                                 {101, 102, 103, 104, 105, 106},
+                                 10,
+                                 "v0 Z+Y+X+Q | | 253"},
+                    TFixtureCase{
+                        "a single price of 2147483647 ties with an unpriced one in a choice pool",
+                        "top-price-choice-tie.txt",
+                        {101, 102, 103},
+                        1,
+                        "v0 A | | 10"}),
+    TNameByWhat());
 
 // Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
 TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {

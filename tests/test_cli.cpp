@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -603,6 +605,29 @@ TEST(MoriloCli, HelpPrintsTheUsage) {
     EXPECT_EQ(version.Out.rfind("morilo-cli ", 0), 0u) << version.Out;
     EXPECT_EQ(version.Out.find_first_not_of("0123456789.", 11), version.Out.size() - 1)
         << version.Out;
+}
+
+// The help fits an 80-column terminal, and each option that the usage line names heads a
+// line of the help's list.
+TEST(MoriloCli, HelpFitsTheTerminalAndExplainsEveryOptionOfTheUsageLine) {
+    std::istringstream help(Cli({"--help"}).Out);
+    std::string labels;
+    for (std::string line; std::getline(help, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.starts_with("  -")) {
+            labels += line.substr(0, line.find("   ")) + "\n";
+        }
+    }
+    const std::string error = Cli({"--frobnicate"}).Err;
+    const std::string usage = error.substr(error.find("\nusage: "));
+    const std::regex option("--[a-z-]+");
+    int names = 0;
+    for (auto name = std::sregex_iterator(usage.begin(), usage.end(), option);
+         name != std::sregex_iterator(); ++name, ++names) {
+        const std::regex label("(^|\n)  (-[a-z], )?" + name->str() + "( [^\n]*)?\n");
+        EXPECT_TRUE(std::regex_search(labels, label)) << name->str() << "\n" << labels;
+    }
+    EXPECT_GT(names, 0) << usage;
 }
 
 #if !defined(_WIN32)

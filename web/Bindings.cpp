@@ -37,17 +37,6 @@ val OpenResultObject(const TOpenResult& result) {
     return object;
 }
 
-// Passes the steps of a run to a JavaScript function (kind, value).
-class TCallbackSteps final : public IRunSteps {
-public:
-    explicit TCallbackSteps(val callback) : Callback(std::move(callback)) {}
-    void Started(int32_t maximum) override { Callback(std::string("start"), maximum); }
-    void Stepped(int32_t position) override { Callback(std::string("step"), position); }
-
-private:
-    val Callback;
-};
-
 val Open(TWebSession& session, const std::string& bytes, const std::string& fileName,
          const std::string& selection) {
     return OpenResultObject(session.Open(bytes, fileName, selection));
@@ -103,11 +92,6 @@ val RunResultObject(const TRunResult& result) {
     return object;
 }
 
-val Calculate(TWebSession& session, const std::string& limitText, val onStep) {
-    TCallbackSteps steps(std::move(onStep));
-    return RunResultObject(session.Calculate(limitText, &steps));
-}
-
 // An error of the core (a number that does not convert) as the message, empty on success.
 template <typename TAction> std::string Trying(TAction&& action) {
     try {
@@ -148,7 +132,6 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
     emscripten::class_<TWebSession>("Session")
         .constructor<>()
         .function("open", &Open)
-        .function("hasCatalogue", &TWebSession::HasCatalogue)
         .function("headerLine", &TWebSession::HeaderLine)
         .function(
             "serviceRows",
@@ -189,7 +172,6 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
         .function(
             "wantedNumbers",
             +[](const TWebSession& session) { return ArrayOf(session.WantedNumbers()); })
-        .function("calculate", &Calculate)
         .function(
             "address", +[](TWebSession& session) { return reinterpret_cast<uintptr_t>(&session); })
         .class_function(

@@ -135,27 +135,27 @@ TEST_F(CalculationWindowTest, CalculateReportsAndKeepsTheResults) {
 
     // Again without a change: only the count line, the empty line and the report, with the
     // spin field's value at that moment.
-    Form->SpinEdit1->setValue(2);
+    Form->LimitSpin->setValue(2);
     PressCalc();
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("Total Results: 20."), QString()} +
                       ExpectedReport(4, 2)));
 
     // Selecting a row drops the kept results: the next press searches again.
-    ClickRow(Form->ListView1, 0);
+    ClickRow(Form->ChannelList, 0);
     EXPECT_FALSE(Form->HasResults());
     PressCalc();
     EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
     EXPECT_TRUE(Form->HasResults());
 
     // So does a tick.
-    SetChecked(Form->ListView1, 0, !Form->ChannelModel->Row(0).Checked);
+    SetChecked(Form->ChannelList, 0, !Form->ChannelModel->Row(0).Checked);
     EXPECT_FALSE(Form->HasResults());
 }
 
 // Focus is part of a row's state: moving it in either list without selecting anything (as
 // Ctrl with an arrow key does) drops the kept results too.
 TEST_F(CalculationWindowTest, MovingTheFocusDropsTheKeptResults) {
-    for (QTreeView* view : {Form->ListView1, Form->ListView2}) {
+    for (QTreeView* view : {Form->ChannelList, Form->ServiceList}) {
         SCOPED_TRACE(view->objectName().toStdString());
         PressCalc();
         ASSERT_TRUE(Form->HasResults());
@@ -178,8 +178,8 @@ TEST_F(CalculationWindowTest, ProgressDialogLook) {
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowContextHelpButtonHint));
     EXPECT_FALSE(dialog.isModal());
-    EXPECT_EQ(dialog.ProgressBar1->geometry(), QRect(64, 16, 281, 17));
-    EXPECT_EQ(dialog.ProgressBar1->orientation(), Qt::Horizontal);
+    EXPECT_EQ(dialog.ProgressBar->geometry(), QRect(64, 16, 281, 17));
+    EXPECT_EQ(dialog.ProgressBar->orientation(), Qt::Horizontal);
     EXPECT_EQ(dialog.CancelButton->geometry(), QRect(168, 38, 75, 25));
     EXPECT_EQ(dialog.CancelButton->text(), QStringLiteral("キャンセル"));
     EXPECT_TRUE(dialog.CancelButton->isDefault());
@@ -194,9 +194,9 @@ TEST_F(CalculationWindowTest, ProgressBarStartsOverPastItsMaximum) {
     Dialog->SetStep(1);
     Dialog->SetPosition(1);
     Dialog->StepIt();
-    EXPECT_EQ(Dialog->ProgressBar1->value(), 2);
+    EXPECT_EQ(Dialog->ProgressBar->value(), 2);
     Dialog->StepIt();
-    EXPECT_EQ(Dialog->ProgressBar1->value(), 0);
+    EXPECT_EQ(Dialog->ProgressBar->value(), 0);
 }
 
 // On one thread the run steps the dialog before each variant and processes messages there.
@@ -206,7 +206,7 @@ TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
     int row = 0;
     for (const uint32_t later : {1000u, 1001u}) {
         SCOPED_TRACE(later);
-        Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? later : 0u; };
+        Clock.Source = [&] { return Dialog->ProgressBar->value() >= 1 ? later : 0u; };
         bool mainEnabledWhileShown = true;
         QPoint dialogCentre;
         Watcher->Shows = 0;
@@ -214,7 +214,7 @@ TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
             mainEnabledWhileShown = Form->isEnabled();
             dialogCentre = Dialog->frameGeometry().center();
         };
-        ClickRow(Form->ListView1, row++); // drops the kept results
+        ClickRow(Form->ChannelList, row++); // drops the kept results
         PressCalc();
         EXPECT_EQ(Watcher->Shows, later > 1000 ? 1 : 0);
         EXPECT_EQ(Log().value(3), QStringLiteral("Total Results: 20."));
@@ -237,9 +237,9 @@ TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) 
     for (const auto& way : ClosingWays) {
         SCOPED_TRACE(way.Name);
         // Shown at the second variant; the user closes it while the first is searched.
-        Clock.Source = [&] { return Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u; };
+        Clock.Source = [&] { return Dialog->ProgressBar->value() >= 1 ? 5000u : 0u; };
         CloseWhenShown(*Watcher, *Dialog, way.Close);
-        ClickRow(Form->ListView1, row++);
+        ClickRow(Form->ChannelList, row++);
         PressCalc();
         const QStringList log = Log();
         ASSERT_GE(log.size(), 6);
@@ -281,11 +281,11 @@ public:
 // The dialog never stands empty: when showing it returns, the window is mapped and the bar
 // and the button have been painted, before the run goes on with its work.
 TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
-    TPaintCounter counter({Dialog.get(), Dialog->ProgressBar1, Dialog->CancelButton});
+    TPaintCounter counter({Dialog.get(), Dialog->ProgressBar, Dialog->CancelButton});
     Dialog->ShowNow();
     EXPECT_TRUE(Dialog->windowHandle()->isExposed());
     EXPECT_GT(counter.Paints[Dialog.get()], 0);
-    EXPECT_GT(counter.Paints[Dialog->ProgressBar1], 0);
+    EXPECT_GT(counter.Paints[Dialog->ProgressBar], 0);
     EXPECT_GT(counter.Paints[Dialog->CancelButton], 0);
     Dialog->Hide();
 }
@@ -295,14 +295,12 @@ TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
 TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
     Form->SetRunJobs(1); // the dialog shows at a step, whatever the machine's speed
     QApplication::setActiveWindow(Form.get());
-    TCheckListView* list = Form->ListView1;
+    TCheckListView* list = Form->ChannelList;
     for (const bool withDialog : {false, true}) {
         SCOPED_TRACE(withDialog ? "with the dialog" : "without the dialog");
         ClickRow(list, withDialog ? 3 : 2); // drops the kept results
         ASSERT_EQ(QApplication::focusWidget(), list);
-        Clock.Source = [&] {
-            return withDialog && Dialog->ProgressBar1->value() >= 1 ? 5000u : 0u;
-        };
+        Clock.Source = [&] { return withDialog && Dialog->ProgressBar->value() >= 1 ? 5000u : 0u; };
         Watcher->Shows = 0;
         QTest::keyClick(list, Qt::Key_Return); // presses 計算
         EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
@@ -316,7 +314,7 @@ TEST_F(CalculationWindowTest, FocusComesBackAfterARunWithAndWithoutTheDialog) {
     }
     // Another control keeps it too: the window's focus goes back to it.
     ClickRow(list, 0);
-    Form->SpinEdit1->setFocus();
+    Form->LimitSpin->setFocus();
     QWidget* focused = Form->focusWidget();
     ASSERT_NE(focused, nullptr);
     QTest::keyClick(focused, Qt::Key_Return);
@@ -363,7 +361,7 @@ protected:
 TEST_F(ThreadedRunTest, EveryWayOfClosingTheDialogStopsTheSearchInsideAVariant) {
     Open(30, 50);
     QApplication::setActiveWindow(Form.get());
-    Form->ListView1->setFocus();
+    Form->ChannelList->setFocus();
     for (const auto& way : ClosingWays) {
         SCOPED_TRACE(way.Name);
         ShowAtTheFirstLook();
@@ -461,12 +459,12 @@ TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
 // byte (the clock stands still, so the elapsed time is the same too).
 TEST_F(ThreadedRunTest, LogAndReportAreThoseOfOneThread) {
     Open(20, 40);
-    Form->SpinEdit1->setValue(100);
+    Form->LimitSpin->setValue(100);
     PressCalc();
     const QStringList threaded = Log();
     ASSERT_EQ(threaded.value(0), QStringLiteral("Calculating..."));
     ASSERT_GT(threaded.size(), 100);
-    ClickRow(Form->ListView1, 0); // drops the kept results
+    ClickRow(Form->ChannelList, 0); // drops the kept results
     Form->SetRunJobs(1);
     PressCalc();
     EXPECT_EQ(Log(), threaded);

@@ -34,21 +34,21 @@ protected:
         std::vector<int32_t> shown;
         const std::vector<int32_t> all = ListedChannelNumbers(*Form);
         for (size_t row = 0; row < all.size(); ++row) {
-            if (!Form->ListView1->isRowHidden(static_cast<int>(row), {})) {
+            if (!Form->ChannelList->isRowHidden(static_cast<int>(row), {})) {
                 shown.push_back(all[row]);
             }
         }
         return shown;
     }
     int32_t CurrentNumber() const {
-        const int row = Form->ListView1->currentIndex().row();
+        const int row = Form->ChannelList->currentIndex().row();
         return row < 0 ? -1 : ListedChannelNumbers(*Form)[static_cast<size_t>(row)];
     }
     void Filter(const QString& text) { Form->FilterEdit->setText(text); }
 };
 
 TEST_F(ChannelListKeysTest, SpaceTicksTheRowWhateverCellWasClicked) {
-    TCheckListView* list = Form->ListView1;
+    TCheckListView* list = Form->ChannelList;
     const int row = ChannelRow(*Form, 103);
     for (int column = 0; column < 5; ++column) {
         SCOPED_TRACE(column);
@@ -58,19 +58,19 @@ TEST_F(ChannelListKeysTest, SpaceTicksTheRowWhateverCellWasClicked) {
         ASSERT_EQ(list->currentIndex(), cell);
         QTest::keyClick(list, Qt::Key_Space);
         EXPECT_TRUE(ChannelChecked(*Form, 103));
-        EXPECT_EQ(Form->SelCountLabel->text(), QStringLiteral("1/8"));
+        EXPECT_EQ(Form->ChannelCountLabel->text(), QStringLiteral("1/8"));
         QTest::keyClick(list, Qt::Key_Space);
         EXPECT_FALSE(ChannelChecked(*Form, 103));
     }
     // The service list too.
-    ClickRow(Form->ListView2, 0);
+    ClickRow(Form->ServiceList, 0);
     const bool before = Form->ServiceModel->Row(0).Checked;
-    QTest::keyClick(Form->ListView2, Qt::Key_Space);
+    QTest::keyClick(Form->ServiceList, Qt::Key_Space);
     EXPECT_NE(Form->ServiceModel->Row(0).Checked, before);
 }
 
 TEST_F(ChannelListKeysTest, DigitsJumpToTheFirstRowWhoseNumberStartsWithThem) {
-    TCheckListView* list = Form->ListView1;
+    TCheckListView* list = Form->ChannelList;
     list->setFocus();
     uint32_t now = 10000;
     Clock.Source = [&] { return now; };
@@ -127,10 +127,10 @@ TEST_F(ChannelListKeysTest, FilterMatchesNumberServiceGenreAndNameInEitherWidth)
 
 TEST_F(ChannelListKeysTest, FilterChangesNoTickNoCountAndNotWhatIsCalculated) {
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 101), true);
-    SetChecked(form.ListView1, ChannelRow(form, 1103), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 1103), true);
     form.Request()->SetModified(false);
-    const QString counts = form.SelCountLabel->text();
+    const QString counts = form.ChannelCountLabel->text();
     const QString serviceCount = ServiceCell(form, QStringLiteral("ミカ衛星"), 2);
 
     form.CheckedOnlyBox->setChecked(true);
@@ -139,27 +139,27 @@ TEST_F(ChannelListKeysTest, FilterChangesNoTickNoCountAndNotWhatIsCalculated) {
     EXPECT_EQ(ShownNumbers(), (std::vector<int32_t>{1103}));
     // A tick taken away while only ticked rows are shown hides the row; one given back by
     // the keyboard elsewhere shows it again.
-    SetChecked(form.ListView1, ChannelRow(form, 1103), false);
+    SetChecked(form.ChannelList, ChannelRow(form, 1103), false);
     EXPECT_TRUE(ShownNumbers().empty());
-    SetChecked(form.ListView1, ChannelRow(form, 1103), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 1103), true);
     EXPECT_EQ(ShownNumbers(), (std::vector<int32_t>{1103}));
     // A rebuild of the list keeps the filter.
-    SetChecked(form.ListView2, ServiceRow(form, QStringLiteral("ナナ衛星")), false);
-    SetChecked(form.ListView2, ServiceRow(form, QStringLiteral("ナナ衛星")), true);
+    SetChecked(form.ServiceList, ServiceRow(form, QStringLiteral("ナナ衛星")), false);
+    SetChecked(form.ServiceList, ServiceRow(form, QStringLiteral("ナナ衛星")), true);
     EXPECT_EQ(ShownNumbers(), (std::vector<int32_t>{1103}));
     form.Request()->SetModified(false);
 
     EXPECT_TRUE(ChannelChecked(form, 101));
     EXPECT_TRUE(ChannelChecked(form, 1103));
-    EXPECT_EQ(form.SelCountLabel->text(), counts);
+    EXPECT_EQ(form.ChannelCountLabel->text(), counts);
     EXPECT_EQ(ServiceCell(form, QStringLiteral("ミカ衛星"), 2), serviceCount);
 
     // The calculation uses every tick, shown or not: the same log as an unfiltered window's.
     QTest::mouseClick(form.CalcButton, Qt::LeftButton);
     TFormFixture unfiltered;
     unfiltered.Open(ListsCatalogue);
-    SetChecked(unfiltered.Form->ListView1, ChannelRow(*unfiltered.Form, 101), true);
-    SetChecked(unfiltered.Form->ListView1, ChannelRow(*unfiltered.Form, 1103), true);
+    SetChecked(unfiltered.Form->ChannelList, ChannelRow(*unfiltered.Form, 101), true);
+    SetChecked(unfiltered.Form->ChannelList, ChannelRow(*unfiltered.Form, 1103), true);
     QTest::mouseClick(unfiltered.Form->CalcButton, Qt::LeftButton);
     EXPECT_EQ(MemoLines(form.ResultView), MemoLines(unfiltered.Form->ResultView));
     EXPECT_GT(MemoLines(form.ResultView).size(), 6);
@@ -172,14 +172,14 @@ TEST_F(ChannelListKeysTest, FilterChangesNoTickNoCountAndNotWhatIsCalculated) {
 
 TEST_F(ChannelListKeysTest, CtrlFFocusesTheFilterAndEscapeClearsIt) {
     TMoriloForm& form = *Form;
-    form.ListView1->setFocus();
-    QTest::keyClick(form.ListView1, Qt::Key_F, Qt::ControlModifier);
+    form.ChannelList->setFocus();
+    QTest::keyClick(form.ChannelList, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), form.FilterEdit);
     QTest::keyClicks(form.FilterEdit, QStringLiteral("kilo"));
     EXPECT_EQ(ShownNumbers(), (std::vector<int32_t>{1102}));
     // Ctrl+F again selects what was typed, so that typing replaces it.
-    form.ListView1->setFocus();
-    QTest::keyClick(form.ListView1, Qt::Key_F, Qt::ControlModifier);
+    form.ChannelList->setFocus();
+    QTest::keyClick(form.ChannelList, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(form.FilterEdit->selectedText(), QStringLiteral("kilo"));
     QTest::keyClick(form.FilterEdit, Qt::Key_Escape);
     EXPECT_EQ(form.FilterEdit->text(), QString());

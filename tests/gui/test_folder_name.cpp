@@ -72,7 +72,7 @@ TEST_F(FolderNameTest, UnreadableSelectionFileIsNamedInTheErrorBox) {
 
 TEST_F(FolderNameTest, FailedSaveIsNamedInTheErrorBoxAndSavingThereWorks) {
     Open(ListsCatalogue);
-    SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 101), true);
     QDir folder(QString::fromStdString(Folder.Path()));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("sel.txt")));
     Boxes.Answers = {TSaveAnswer::Yes};

@@ -42,40 +42,40 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     // The application's icon, the rendering of data/icons/morilo.svg built into the program.
     EXPECT_EQ(form.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
     EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
-    EXPECT_EQ(form.TopPanel->geometry(), QRect(0, 0, 809, 41));
-    EXPECT_EQ(form.Label2->pos(), QPoint(8, 8));
-    EXPECT_EQ(form.Label2->text(),
+    EXPECT_EQ(form.CommandStrip->geometry(), QRect(0, 0, 809, 41));
+    EXPECT_EQ(form.HintLabel->pos(), QPoint(8, 8));
+    EXPECT_EQ(form.HintLabel->text(),
               QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"));
     EXPECT_EQ(form.ResetButton->geometry(), QRect(8, 24, 51, 17));
     EXPECT_EQ(form.ResetButton->text(), QStringLiteral("&Reset"));
-    EXPECT_EQ(form.SelCountLabel->pos(), QPoint(64, 26));
-    EXPECT_EQ(form.SpinEdit1->pos(), QPoint(280, 8));
-    EXPECT_EQ(form.SpinEdit1->width(), 41);
-    EXPECT_EQ(form.SpinEdit1->minimum(), 1);
-    EXPECT_EQ(form.SpinEdit1->maximum(), 100);
-    EXPECT_EQ(form.SpinEdit1->value(), 6);
-    EXPECT_EQ(form.Label3->pos(), QPoint(328, 16));
-    EXPECT_EQ(form.Label3->text(), QStringLiteral("件"));
+    EXPECT_EQ(form.ChannelCountLabel->pos(), QPoint(64, 26));
+    EXPECT_EQ(form.LimitSpin->pos(), QPoint(280, 8));
+    EXPECT_EQ(form.LimitSpin->width(), 41);
+    EXPECT_EQ(form.LimitSpin->minimum(), 1);
+    EXPECT_EQ(form.LimitSpin->maximum(), 100);
+    EXPECT_EQ(form.LimitSpin->value(), 6);
+    EXPECT_EQ(form.LimitUnitLabel->pos(), QPoint(328, 16));
+    EXPECT_EQ(form.LimitUnitLabel->text(), QStringLiteral("件"));
     EXPECT_EQ(form.CalcButton->geometry(), QRect(360, 8, 75, 25));
     EXPECT_EQ(form.CalcButton->text(), QStringLiteral("計算"));
     EXPECT_TRUE(form.CalcButton->isDefault());
 
-    EXPECT_EQ(form.Panel2->width(), 345);
-    EXPECT_EQ(form.Panel2->height(), 568 - 41);
-    EXPECT_EQ(form.ListView2->height(), 72);
-    EXPECT_EQ(form.Splitter2->handleWidth(), 7);
+    EXPECT_EQ(form.ListPane->width(), 345);
+    EXPECT_EQ(form.ListPane->height(), 568 - 41);
+    EXPECT_EQ(form.ServiceList->height(), 72);
+    EXPECT_EQ(form.ListSplitter->handleWidth(), 7);
     // The channel list gives up the filter row's height.
     EXPECT_EQ(form.ChannelPane->y(), 72 + 7);
     EXPECT_EQ(form.FilterEdit->y(), 0);
-    EXPECT_EQ(form.ListView1->y(), form.FilterEdit->height());
-    EXPECT_EQ(form.ListView1->y() + form.ListView1->height(), form.ChannelPane->height());
+    EXPECT_EQ(form.ChannelList->y(), form.FilterEdit->height());
+    EXPECT_EQ(form.ChannelList->y() + form.ChannelList->height(), form.ChannelPane->height());
     EXPECT_EQ(form.FilterEdit->placeholderText(), QStringLiteral("絞り込み"));
     EXPECT_EQ(form.CheckedOnlyBox->text(), QStringLiteral("チェックのみ"));
-    EXPECT_EQ(form.Splitter3->handleWidth(), 8);
-    EXPECT_EQ(form.Panel1->x(), 345 + 8);
-    EXPECT_EQ(form.Panel1->width(), 809 - 345 - 8);
+    EXPECT_EQ(form.BodySplitter->handleWidth(), 8);
+    EXPECT_EQ(form.MemoPane->x(), 345 + 8);
+    EXPECT_EQ(form.MemoPane->width(), 809 - 345 - 8);
     EXPECT_EQ(form.PackMemo->height(), 117);
-    EXPECT_EQ(form.Splitter1->handleWidth(), 8);
+    EXPECT_EQ(form.MemoSplitter->handleWidth(), 8);
     EXPECT_EQ(form.ResultView->height(), 568 - 41 - 117 - 8);
     EXPECT_FALSE(form.ResultView->isReadOnly());
     EXPECT_FALSE(form.PackMemo->isReadOnly());
@@ -83,34 +83,34 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     // The regions follow the window's size through their alignment.
     form.resize(1009, 668);
     QApplication::processEvents();
-    EXPECT_EQ(form.Panel2->width(), 345);
-    EXPECT_EQ(form.ListView2->height(), 72);
+    EXPECT_EQ(form.ListPane->width(), 345);
+    EXPECT_EQ(form.ServiceList->height(), 72);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.ResultView->height(), 668 - 41 - 117 - 8);
 
     EXPECT_EQ(form.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(form.font().pixelSize(), 12);
-    EXPECT_EQ(form.ListView1->font().pixelSize(), 12);
+    EXPECT_EQ(form.ChannelList->font().pixelSize(), 12);
 }
 
 TEST_F(MoriloFormTest, TabOrderAndKeys) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 101), true);
     QApplication::setActiveWindow(&form);
     form.CalcButton->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.SpinEdit1);
+    EXPECT_EQ(QApplication::focusWidget(), form.LimitSpin);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form.ResetButton);
 
     // Enter presses the default button from the spin field and from the lists.
     QSignalSpy calcClicks(form.CalcButton, &QPushButton::clicked);
-    form.SpinEdit1->setFocus();
+    form.LimitSpin->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(calcClicks.count(), 1);
-    form.ListView1->setFocus();
-    QTest::keyClick(form.ListView1, Qt::Key_Enter, Qt::KeypadModifier);
+    form.ChannelList->setFocus();
+    QTest::keyClick(form.ChannelList, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(calcClicks.count(), 2);
     // The memos take Enter as a line break.
     form.PackMemo->setFocus();
@@ -135,14 +135,14 @@ TEST_F(MoriloFormTest, WithoutTheWindowsFontTheInstalledGothicFaceIsUsed) {
     }
     Open(ListsCatalogue);
     EXPECT_EQ(QFontInfo(Form->font()).family(), QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(QFontInfo(Form->ListView1->font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(Form->ChannelList->font()).family(), QStringLiteral("IPAPGothic"));
 }
 
 // Enter on a focused button presses that button, not the window's default one.
 TEST_F(MoriloFormTest, EnterOnTheFocusedResetButtonResets) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 101), true);
     QApplication::setActiveWindow(&form);
     QSignalSpy calcClicks(form.CalcButton, &QPushButton::clicked);
     form.ResetButton->setFocus();
@@ -187,7 +187,7 @@ TEST_F(MoriloFormTest, WithoutSelectionFileEveryServiceIsAllowedAndNothingTicked
         for (int row = 0; row < form.ChannelModel->RowCount(); ++row) {
             EXPECT_FALSE(form.ChannelModel->Row(row).Checked);
         }
-        EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/8"));
+        EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("0/8"));
         EXPECT_FALSE(form.CalcButton->isEnabled());
         EXPECT_TRUE(form.ResetButton->isEnabled());
         EXPECT_TRUE(fixture.Close());
@@ -211,7 +211,7 @@ TEST_F(MoriloFormTest, SelectionFileAllowsOnlyTheServicesOfItsChannels) {
     EXPECT_TRUE(ChannelChecked(form, 101));
     EXPECT_TRUE(ChannelChecked(form, 1103));
     EXPECT_FALSE(ChannelChecked(form, 1101));
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("2/8"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("2/8"));
     EXPECT_TRUE(form.CalcButton->isEnabled());
     EXPECT_TRUE(Close());
     EXPECT_EQ(Boxes.Questions, 0);
@@ -230,7 +230,7 @@ TEST_F(MoriloFormTest, BadSelectionLineEndsTheStartUp) {
     EXPECT_FALSE(form.Request()->ChannelWanted(form.Calc()->FindChannelByNumber(1103)));
     EXPECT_EQ(form.ServiceModel->RowCount(), 0);
     EXPECT_EQ(form.ChannelModel->RowCount(), 0);
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("SelCountLabel"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("SelCountLabel"));
     EXPECT_TRUE(form.CalcButton->isEnabled());
     EXPECT_TRUE(Close());
     EXPECT_EQ(Boxes.Questions, 0);
@@ -267,12 +267,12 @@ TEST_F(MoriloFormTest, ListsShowTheirColumnsAndCells) {
         std::vector<TListColumn> Columns;
     } lists[] = {
         {form.ServiceModel,
-         form.ListView2,
+         form.ServiceList,
          {{QStringLiteral("サービス名"), Qt::AlignLeft, 190},
           {QStringLiteral("基本料金"), Qt::AlignRight, 60},
           {QStringLiteral("総数"), Qt::AlignRight, 50}}},
         {form.ChannelModel,
-         form.ListView1,
+         form.ChannelList,
          {{QStringLiteral("ch"), Qt::AlignLeft, 48},
           {QStringLiteral("サービス"), Qt::AlignLeft, 40},
           {QStringLiteral("ジャンル"), Qt::AlignLeft, 48},
@@ -329,7 +329,7 @@ TEST_F(MoriloFormTest, ServiceListIsSortedByLocaleAwareCaseSensitiveCollation) {
     EXPECT_EQ(ServiceCaptions(*Form),
               (QStringList{"alpha", "beta", "Beta", "ナナ衛星", "ミカ衛星"}));
     // Its headers do not sort.
-    ClickHeader(Form->ListView2, 0);
+    ClickHeader(Form->ServiceList, 0);
     EXPECT_EQ(ServiceCaptions(*Form).first(), QStringLiteral("alpha"));
 }
 
@@ -337,32 +337,32 @@ TEST_F(MoriloFormTest, ServiceListIsSortedByLocaleAwareCaseSensitiveCollation) {
 TEST_F(MoriloFormTest, DraggedColumnWidthsSurviveARefill) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    form.ListView1->header()->resizeSection(3, 200);
-    SetChecked(form.ListView2, ServiceRow(form, Mika), false);
+    form.ChannelList->header()->resizeSection(3, 200);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), false);
     EXPECT_EQ(form.ChannelModel->RowCount(), 5);
-    EXPECT_EQ(form.ListView1->header()->sectionSize(3), 200);
-    EXPECT_EQ(form.ListView1->header()->sectionSize(4), 52);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(3), 200);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(4), 52);
 }
 
 TEST_F(MoriloFormTest, TickingUpdatesTheCountsAndTheCalcButton) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 101), true);
-    SetChecked(form.ListView1, ChannelRow(form, 1101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 1101), true);
     EXPECT_TRUE(form.Request()->ChannelWanted(form.Calc()->FindChannelByNumber(1101)));
     EXPECT_EQ(ServiceCell(form, Nana, 2), QStringLiteral("1/5"));
     EXPECT_EQ(ServiceCell(form, Mika, 2), QStringLiteral("1/3"));
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("2/8"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("2/8"));
     EXPECT_TRUE(form.CalcButton->isEnabled());
     EXPECT_TRUE(form.Request()->Modified());
 
     // The keyboard's space bar ticks the current row like a click on its box.
-    form.ListView1->setFocus();
-    form.ListView1->setCurrentIndex(form.ChannelModel->index(ChannelRow(form, 101), 0));
-    QTest::keyClick(form.ListView1, Qt::Key_Space);
+    form.ChannelList->setFocus();
+    form.ChannelList->setCurrentIndex(form.ChannelModel->index(ChannelRow(form, 101), 0));
+    QTest::keyClick(form.ChannelList, Qt::Key_Space);
     EXPECT_FALSE(ChannelChecked(form, 101));
-    SetChecked(form.ListView1, ChannelRow(form, 1101), false);
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/8"));
+    SetChecked(form.ChannelList, ChannelRow(form, 1101), false);
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("0/8"));
     EXPECT_EQ(ServiceCell(form, Nana, 2), QStringLiteral("0/5"));
     EXPECT_FALSE(form.CalcButton->isEnabled());
 }
@@ -370,19 +370,19 @@ TEST_F(MoriloFormTest, TickingUpdatesTheCountsAndTheCalcButton) {
 TEST_F(MoriloFormTest, UntickingAServiceHidesItsChannelsAndKeepsTheirTicks) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 1101), true);
-    SetChecked(form.ListView2, ServiceRow(form, Mika), false);
+    SetChecked(form.ChannelList, ChannelRow(form, 1101), true);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), false);
     EXPECT_EQ(ListedChannelNumbers(form), (std::vector<int32_t>{101, 102, 103, 104, 105}));
     EXPECT_TRUE(form.Request()->ChannelWanted(form.Calc()->FindChannelByNumber(1101)));
     // The service's own count still counts its wanted channel; the label does not.
     EXPECT_EQ(ServiceCell(form, Mika, 2), QStringLiteral("1/3"));
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/5"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("0/5"));
     EXPECT_FALSE(form.CalcButton->isEnabled());
 
-    SetChecked(form.ListView2, ServiceRow(form, Mika), true);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), true);
     EXPECT_EQ(form.ChannelModel->RowCount(), 8);
     EXPECT_TRUE(ChannelChecked(form, 1101));
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("1/8"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("1/8"));
     EXPECT_TRUE(form.CalcButton->isEnabled());
 }
 
@@ -409,27 +409,27 @@ TEST_F(MoriloFormTest, EachColumnOrdersTheChannelsWithItsTieRules) {
     for (int index : {1, 2, 3, 4, 0}) {
         const auto& sortCase = cases[index];
         SCOPED_TRACE(sortCase.Column);
-        ClickHeader(form.ListView1, sortCase.Column);
+        ClickHeader(form.ChannelList, sortCase.Column);
         EXPECT_EQ(form.SortColumn(), sortCase.Column);
         EXPECT_EQ(ListedChannelNumbers(form), sortCase.Order);
         // A second click on the same header changes nothing; the order is never reversed.
-        ClickHeader(form.ListView1, sortCase.Column);
+        ClickHeader(form.ChannelList, sortCase.Column);
         EXPECT_EQ(ListedChannelNumbers(form), sortCase.Order);
     }
-    ClickHeader(form.ListView1, 4);
+    ClickHeader(form.ChannelList, 4);
     // A rebuild of the list keeps the ordering column.
-    SetChecked(form.ListView2, ServiceRow(form, Mika), false);
-    SetChecked(form.ListView2, ServiceRow(form, Mika), true);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), false);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), true);
     EXPECT_EQ(ListedChannelNumbers(form), cases[4].Order);
 }
 
 TEST_F(MoriloFormTest, SortingKeepsTheSelectedRowAndTheTicks) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 105), true);
-    ClickRow(form.ListView1, ChannelRow(form, 1102));
-    ClickHeader(form.ListView1, 4);
-    const QModelIndexList selected = form.ListView1->selectionModel()->selectedRows();
+    SetChecked(form.ChannelList, ChannelRow(form, 105), true);
+    ClickRow(form.ChannelList, ChannelRow(form, 1102));
+    ClickHeader(form.ChannelList, 4);
+    const QModelIndexList selected = form.ChannelList->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].row(), ChannelRow(form, 1102));
     EXPECT_TRUE(ChannelChecked(form, 105));
@@ -438,17 +438,17 @@ TEST_F(MoriloFormTest, SortingKeepsTheSelectedRowAndTheTicks) {
 TEST_F(MoriloFormTest, ResetUnticksOnlyTheListedChannels) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    SetChecked(form.ListView1, ChannelRow(form, 101), true);
-    SetChecked(form.ListView1, ChannelRow(form, 104), true);
-    SetChecked(form.ListView1, ChannelRow(form, 1101), true);
-    SetChecked(form.ListView2, ServiceRow(form, Mika), false);
+    SetChecked(form.ChannelList, ChannelRow(form, 101), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 104), true);
+    SetChecked(form.ChannelList, ChannelRow(form, 1101), true);
+    SetChecked(form.ServiceList, ServiceRow(form, Mika), false);
     QTest::mouseClick(form.ResetButton, Qt::LeftButton);
     EXPECT_FALSE(ChannelChecked(form, 101));
     EXPECT_FALSE(ChannelChecked(form, 104));
     EXPECT_TRUE(form.Request()->ChannelWanted(form.Calc()->FindChannelByNumber(1101)));
     EXPECT_EQ(ServiceCell(form, Mika, 2), QStringLiteral("1/3"));
     EXPECT_EQ(ServiceCell(form, Nana, 2), QStringLiteral("0/5"));
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/5"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("0/5"));
     EXPECT_FALSE(form.CalcButton->isEnabled());
     // Service ticks are not touched.
     EXPECT_FALSE(form.ServiceModel->Row(ServiceRow(form, Mika)).Checked);
@@ -463,15 +463,15 @@ TEST_F(MoriloFormTest, PackMemoAndTooltipTellWhichPricedPacksCarryTheChannel) {
                                            "ニュースパック  ¥900\nセット  ¥2000");
     const QString uncarried = QStringLiteral("Kilo [ミカ衛星]\n・収録パックなし");
 
-    ClickRow(form.ListView1, ChannelRow(form, 101));
+    ClickRow(form.ChannelList, ChannelRow(form, 101));
     EXPECT_EQ(form.PackMemo->toPlainText(), carried);
     EXPECT_EQ(MemoLines(form.PackMemo).size(), 4);
-    ClickRow(form.ListView1, ChannelRow(form, 1102));
+    ClickRow(form.ChannelList, ChannelRow(form, 1102));
     EXPECT_EQ(form.PackMemo->toPlainText(), uncarried);
     // Selecting a row changes no tick.
     EXPECT_FALSE(form.Request()->Modified());
 
-    EXPECT_EQ(form.ListView1InfoTip(ChannelRow(form, 101)), carried);
+    EXPECT_EQ(form.ChannelToolTip(ChannelRow(form, 101)), carried);
     const QVariant tip = form.ChannelModel->index(ChannelRow(form, 1102), 3).data(Qt::ToolTipRole);
     EXPECT_EQ(tip.toString(), Qt::convertFromPlainText(uncarried, Qt::WhiteSpacePre));
 }
@@ -484,15 +484,15 @@ TEST_F(MoriloFormTest, LargeCatalogueFillsSortsAndTicks) {
     ASSERT_TRUE(form.Ready());
     const int rows = form.ChannelModel->RowCount();
     EXPECT_EQ(rows, 548); // the services that the selection touches
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("80/548"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("80/548"));
     for (int column : {4, 3, 2, 1, 0}) {
-        ClickHeader(form.ListView1, column);
+        ClickHeader(form.ChannelList, column);
         EXPECT_EQ(form.ChannelModel->RowCount(), rows);
     }
-    SetChecked(form.ListView1, rows - 1, !form.ChannelModel->Row(rows - 1).Checked);
-    EXPECT_NE(form.SelCountLabel->text(), QStringLiteral("80/548"));
+    SetChecked(form.ChannelList, rows - 1, !form.ChannelModel->Row(rows - 1).Checked);
+    EXPECT_NE(form.ChannelCountLabel->text(), QStringLiteral("80/548"));
     QTest::mouseClick(form.ResetButton, Qt::LeftButton);
-    EXPECT_EQ(form.SelCountLabel->text(), QStringLiteral("0/548"));
+    EXPECT_EQ(form.ChannelCountLabel->text(), QStringLiteral("0/548"));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(PlainTextTest, MarkupInTheCatalogueIsShownLiterally) {
     EXPECT_TRUE(RenderedText(tip).startsWith(Channel)) << RenderedText(tip).toStdString();
     EXPECT_TRUE(RenderedText(tip).contains(Pack));
 
-    ClickRow(form.ListView1, row);
+    ClickRow(form.ChannelList, row);
     EXPECT_TRUE(form.PackMemo->toPlainText().startsWith(Channel));
     EXPECT_TRUE(form.PackMemo->toPlainText().contains(Pack));
 

@@ -22,8 +22,8 @@ protected:
     // Ticks 1103 and 101 (in that order) in a window over a folder without "sel.txt".
     void OpenWithTicks() {
         Open(ListsCatalogue);
-        SetChecked(Form->ListView1, ChannelRow(*Form, 1103), true);
-        SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
+        SetChecked(Form->ChannelList, ChannelRow(*Form, 1103), true);
+        SetChecked(Form->ChannelList, ChannelRow(*Form, 101), true);
     }
 };
 
@@ -46,15 +46,15 @@ TEST_F(SelectionCloseTest, YesWritesTheWantedChannelsInCatalogueOrder) {
 
 TEST_F(SelectionCloseTest, YesSavesTheWantedChannelsOfDisallowedServicesToo) {
     OpenWithTicks();
-    SetChecked(Form->ListView2, ServiceRow(*Form, QStringLiteral("ミカ衛星")), false);
-    Form->ResetButtonClick();
+    SetChecked(Form->ServiceList, ServiceRow(*Form, QStringLiteral("ミカ衛星")), false);
+    Form->UntickChannels();
     Boxes.Answers = {TSaveAnswer::Yes};
     EXPECT_TRUE(Close());
     EXPECT_EQ(Folder.Read("sel.txt"), "1103\r\n");
 
     // Nothing wanted at all: an empty file.
     Reopen();
-    SetChecked(Form->ListView1, ChannelRow(*Form, 1103), false);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 1103), false);
     Boxes.Answers = {TSaveAnswer::Yes};
     EXPECT_TRUE(Close());
     EXPECT_EQ(Folder.Read("sel.txt"), "");
@@ -63,7 +63,7 @@ TEST_F(SelectionCloseTest, YesSavesTheWantedChannelsOfDisallowedServicesToo) {
 TEST_F(SelectionCloseTest, NoClosesWithoutWriting) {
     const std::string old = "104\r\n";
     Open(ListsCatalogue, &old);
-    SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 101), true);
     Boxes.Answers = {TSaveAnswer::No};
     EXPECT_TRUE(Close());
     EXPECT_EQ(Boxes.Questions, 1);
@@ -86,13 +86,13 @@ TEST_F(SelectionCloseTest, CancelKeepsTheWindowOpenAndAsksAgain) {
 TEST_F(SelectionCloseTest, OnlyChangesOfChannelTicksAreAskedAbout) {
     // A tick set and cleared again counts as a change; service ticks alone do not.
     Open(ListsCatalogue);
-    SetChecked(Form->ListView2, ServiceRow(*Form, QStringLiteral("ミカ衛星")), false);
+    SetChecked(Form->ServiceList, ServiceRow(*Form, QStringLiteral("ミカ衛星")), false);
     EXPECT_TRUE(Close());
     EXPECT_EQ(Boxes.Questions, 0);
 
     Reopen();
-    SetChecked(Form->ListView1, ChannelRow(*Form, 102), true);
-    SetChecked(Form->ListView1, ChannelRow(*Form, 102), false);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 102), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 102), false);
     Boxes.Answers = {TSaveAnswer::No};
     EXPECT_TRUE(Close());
     EXPECT_EQ(Boxes.Questions, 1);
@@ -117,8 +117,8 @@ private:
 TEST_F(SelectionCloseTest, FailedSaveKeepsTheOldFileAndTheWindow) {
     const std::string old = "104\r\n1102\r\n";
     Open(ListsCatalogue, &old);
-    SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
-    SetChecked(Form->ListView1, ChannelRow(*Form, 1103), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 101), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 1103), true);
     const QString prefix = QStringLiteral("ファイル \"%1\" を作成できません。")
                                .arg(QString::fromStdString(Folder.FilePath("sel.txt")));
     {

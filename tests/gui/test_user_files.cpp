@@ -50,7 +50,7 @@ protected:
         Form = std::make_unique<TMoriloForm>(Clock, files, Boxes);
         if (!Form->Ready())
             return false;
-        SetChecked(Form->ListView1, ChannelRow(*Form, 101), true);
+        SetChecked(Form->ChannelList, ChannelRow(*Form, 101), true);
         Boxes.Answers = {TSaveAnswer::Yes};
         return Form->close();
     }
@@ -109,7 +109,7 @@ TEST_F(UserFilesTest, FolderNameInShiftJisSavesWhereItReads) {
     // A failed save there names the folder as the user knows it.
     fs::remove(folder / "sel.txt");
     fs::create_directory(folder / "sel.txt");
-    SetChecked(Form->ListView1, ChannelRow(*Form, 103), true);
+    SetChecked(Form->ChannelList, ChannelRow(*Form, 103), true);
     Boxes.Answers = {TSaveAnswer::Yes};
     EXPECT_FALSE(Form->close());
     ASSERT_EQ(Boxes.Errors.size(), 1u);

@@ -8,7 +8,9 @@
 #include "WindowLayout.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,34 +44,53 @@ TEST_F(WindowLayoutTest, LayoutIsKeptInTheConfigurationFolderAndRestored) {
     TMoriloForm& form = *Form;
     form.setGeometry(300, 200, 900, 650);
     QApplication::processEvents();
-    form.Splitter3->setSizes({400, 900 - 400 - 8});
-    form.Splitter2->setSizes({120, 650 - 41 - 120 - 7});
-    form.Splitter1->setSizes({650 - 41 - 150 - 8, 150});
-    form.ListView2->header()->resizeSection(0, 150);
-    form.ListView1->header()->resizeSection(3, 180);
-    ClickHeader(form.ListView1, 3);
-    form.SpinEdit1->setValue(12);
+    form.BodySplitter->setSizes({400, 900 - 400 - 8});
+    form.ListSplitter->setSizes({120, 650 - 41 - 120 - 7});
+    form.MemoSplitter->setSizes({650 - 41 - 150 - 8, 150});
+    form.ServiceList->header()->resizeSection(0, 150);
+    form.ChannelList->header()->resizeSection(3, 180);
+    ClickHeader(form.ChannelList, 3);
+    form.LimitSpin->setValue(12);
     ASSERT_TRUE(Close());
     EXPECT_TRUE(QFile::exists(SettingsPath()));
 
     Reopen();
     TMoriloForm& again = *Form;
     EXPECT_EQ(again.geometry(), QRect(300, 200, 900, 650));
-    EXPECT_EQ(again.Panel2->width(), 400);
-    EXPECT_EQ(again.ListView2->height(), 120);
+    EXPECT_EQ(again.ListPane->width(), 400);
+    EXPECT_EQ(again.ServiceList->height(), 120);
     EXPECT_EQ(again.PackMemo->height(), 150);
-    EXPECT_EQ(again.ListView2->header()->sectionSize(0), 150);
-    EXPECT_EQ(again.ListView1->header()->sectionSize(3), 180);
-    EXPECT_EQ(again.ListView1->header()->sectionSize(4), 52);
+    EXPECT_EQ(again.ServiceList->header()->sectionSize(0), 150);
+    EXPECT_EQ(again.ChannelList->header()->sectionSize(3), 180);
+    EXPECT_EQ(again.ChannelList->header()->sectionSize(4), 52);
     EXPECT_EQ(again.SortColumn(), 3);
     EXPECT_EQ(ListedChannelNumbers(again),
               (std::vector<int32_t>{1102, 105, 102, 1101, 101, 1103, 103, 104}));
-    EXPECT_EQ(again.SpinEdit1->value(), 12);
+    EXPECT_EQ(again.LimitSpin->value(), 12);
 
     // A window destroyed without closing (a crash, a test) keeps what was kept before.
-    again.SpinEdit1->setValue(3);
+    again.LimitSpin->setValue(3);
     Reopen();
-    EXPECT_EQ(Form->SpinEdit1->value(), 12);
+    EXPECT_EQ(Form->LimitSpin->value(), 12);
+}
+
+// saved-layout.ini was kept by the window of the designer's control names (ListView1,
+// Splitter1 to 3...): the file knows the splitters by place, so the renamed controls take
+// the same sizes.
+TEST_F(WindowLayoutTest, LayoutKeptBeforeTheControlsWereRenamedIsRestored) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsPath()).absolutePath()));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(GuiFixturePath("saved-layout.ini")), SettingsPath()));
+    Open(ListsCatalogue);
+    TMoriloForm& form = *Form;
+    EXPECT_EQ(form.geometry(), QRect(300, 200, 900, 650));
+    EXPECT_EQ(form.ListPane->width(), 400);
+    EXPECT_EQ(form.ServiceList->height(), 120);
+    EXPECT_EQ(form.PackMemo->height(), 150);
+    EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 150);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(3), 180);
+    EXPECT_EQ(form.SortColumn(), 3);
+    EXPECT_EQ(form.LimitSpin->value(), 12);
 }
 
 TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen) {
@@ -86,9 +107,9 @@ TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
     EXPECT_EQ(form.SortColumn(), 0);
-    EXPECT_EQ(form.SpinEdit1->value(), 6);
-    EXPECT_EQ(form.ListView1->header()->sectionSize(1), 40);
-    EXPECT_EQ(form.ListView2->header()->sectionSize(0), 190);
+    EXPECT_EQ(form.LimitSpin->value(), 6);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(1), 40);
+    EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 190);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
 
@@ -119,12 +140,13 @@ TEST_F(WindowLayoutTest, MinimumSizeKeepsTheCommandStripVisible) {
     QApplication::processEvents();
     EXPECT_GE(form.width(), TMoriloForm::MinimumFormWidth);
     EXPECT_GE(form.height(), TMoriloForm::MinimumFormHeight);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             form.Label2, form.ResetButton, form.SpinEdit1, form.Label3, form.CalcButton}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form.HintLabel, form.ResetButton, form.LimitSpin,
+                                         form.LimitUnitLabel, form.CalcButton}) {
         const QRect inForm(control->mapTo(&form, QPoint(0, 0)), control->size());
         EXPECT_TRUE(form.rect().contains(inForm)) << control->objectName().toStdString();
     }
-    EXPECT_GT(form.ListView1->height(), 0);
+    EXPECT_GT(form.ChannelList->height(), 0);
     EXPECT_GT(form.ResultView->height(), 0);
 }
 
@@ -132,7 +154,7 @@ TEST_F(WindowLayoutTest, MinimumSizeKeepsTheCommandStripVisible) {
 // with the text cursor after it.
 TEST_F(WindowLayoutTest, LimitFieldShowsEveryValueInFull) {
     Open(ListsCatalogue);
-    QSpinBox& spin = *Form->SpinEdit1;
+    QSpinBox& spin = *Form->LimitSpin;
     EXPECT_EQ(spin.width(), 41);
     QApplication::setActiveWindow(Form.get());
     spin.setFocus();
@@ -150,7 +172,7 @@ TEST_F(WindowLayoutTest, LimitFieldShowsEveryValueInFull) {
 // reads the number.
 TEST_F(WindowLayoutTest, LimitIsTheValueWhateverDigitsTheLocaleShows) {
     Open(ListsCatalogue);
-    QSpinBox& spin = *Form->SpinEdit1;
+    QSpinBox& spin = *Form->LimitSpin;
     spin.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
     spin.setValue(16);
     ASSERT_NE(spin.text(), QStringLiteral("16"));
@@ -168,12 +190,12 @@ TEST_F(WindowLayoutTest, TabLeavesBothMemosWhichStayEditable) {
     EXPECT_EQ(QApplication::focusWidget(), form.PackMemo);
     QTest::keyClick(form.PackMemo, Qt::Key_Tab);
     // Round to the first control of the tab order (CalcButton is disabled: nothing is ticked).
-    EXPECT_EQ(QApplication::focusWidget(), form.SpinEdit1);
+    EXPECT_EQ(QApplication::focusWidget(), form.LimitSpin);
     form.PackMemo->setFocus();
     QTest::keyClick(form.PackMemo, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), form.ResultView);
     QTest::keyClick(form.ResultView, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form.ListView1);
+    EXPECT_EQ(QApplication::focusWidget(), form.ChannelList);
     EXPECT_EQ(form.ResultView->toPlainText(), log);
     EXPECT_TRUE(form.PackMemo->toPlainText().isEmpty());
     // Typing still edits them.

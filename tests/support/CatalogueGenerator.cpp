@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace morilo::test {
 
@@ -51,8 +52,9 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
                 continue;
             carried[n][s] = next++;
             allNumbers.push_back(carried[n][s]);
-            std::string line =
-                "C," + std::to_string(carried[n][s]) + ",N" + std::to_string(n) + "," + price();
+            const bool top = shape.TopPricePercent > 0 && chance(shape.TopPricePercent);
+            std::string line = "C," + std::to_string(carried[n][s]) + ",N" + std::to_string(n) +
+                               "," + (top ? std::string("2147483647") : price());
             if (s > 0) {
                 int32_t link = 0;
                 for (int t = 0; t < s && link == 0; ++t)
@@ -65,7 +67,7 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
     for (int p = 0; p < packCount; ++p) {
         std::string line = "P,P" + std::to_string(p) + "," + price();
         const int channels = 1 + below(5);
-        if (chance(30))
+        if (chance(shape.ChoicePercent))
             line += ",*" + std::to_string(1 + below(channels + 1));
         for (int i = 0; i < channels; ++i)
             line += "," + std::to_string(allNumbers[below(static_cast<int>(allNumbers.size()))]);
@@ -86,6 +88,71 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape) {
                 break;
             twin = false;
         }
+    }
+    return c;
+}
+
+TRandomCase NegativeSinglesCase(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    TRandomCase c;
+    c.Lines = {"; negative singles " + std::to_string(seed), "S,100,999,0,One,0,O"};
+    std::vector<int> price;
+    const auto channel = [&](int value) {
+        price.push_back(value);
+        const int number = 100 + static_cast<int>(price.size());
+        c.Lines.push_back("C," + std::to_string(number) + ",N" + std::to_string(number) + "," +
+                          std::to_string(value));
+        c.Wanted.push_back(number);
+        return static_cast<int>(price.size()) - 1;
+    };
+    // The chain: link i holds a positive channel, the negative one it shares with link i - 1
+    // and the one it shares with link i + 1. Link 0 is worth adding; every later one costs
+    // less than the negative channel it shares with the link before, above its singles.
+    std::vector<std::vector<int>> links;
+    const int length = 2 + below(3);
+    int shared = -1;
+    for (int i = 0; i < length; ++i) {
+        std::vector<int> link = {channel(1 + below(200))};
+        if (shared >= 0)
+            link.push_back(shared);
+        if (i + 1 < length)
+            link.push_back(shared = channel(-10 - below(90)));
+        links.push_back(link);
+    }
+    const int dear = channel(300 + below(300)); // only a pack of its own sells it cheaply
+    int all = 0;
+    std::string allItems;
+    for (size_t k = 0; k + 1 < price.size(); ++k) {
+        all += price[k];
+        allItems += "," + std::to_string(101 + k);
+    }
+    c.Lines.push_back("P,Big," + std::to_string(all - below(120)) + allItems);
+    c.Lines.push_back("P,Own," + std::to_string(price[dear] / 5) + "," +
+                      std::to_string(101 + dear));
+    for (size_t i = 0; i < links.size(); ++i) {
+        int sum = 0;
+        std::string items;
+        for (const int k : links[i]) {
+            sum += price[k];
+            items += "," + std::to_string(101 + k);
+        }
+        if (i > 0)
+            sum += 1 + below(-price[links[i][1]] - 1);
+        c.Lines.push_back("P,L" + std::to_string(i) + "," + std::to_string(sum == 0 ? 1 : sum) +
+                          items);
+    }
+    // A few packs of no plan at all.
+    for (int p = below(3); p > 0; --p) {
+        std::string items;
+        int sum = below(40);
+        for (int i = 1 + below(3); i > 0; --i) {
+            const int k = below(static_cast<int>(price.size()));
+            sum += price[k];
+            items += "," + std::to_string(101 + k);
+        }
+        c.Lines.push_back("P,X" + std::to_string(p) + "," + std::to_string(sum == 0 ? 1 : sum) +
+                          items);
     }
     return c;
 }

@@ -23,10 +23,19 @@ struct TRandomShape {
     int ExtraNames = 8;  // 4 to 3 + ExtraNames channel names
     int NestedPacks = 1; // a pack nests up to this many earlier packs
     bool HugePrices = false;
+    int ChoicePercent = 30;  // choose-N packs
+    int TopPricePercent = 0; // single prices of 2147483647, which tie with "no single price"
 };
 
 TRandomCase RandomCase(uint32_t seed);
 TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape);
+
+// One service without a fee, every channel wanted: a big pack first over all channels but a
+// dear one, which a pack of its own sells cheaply, then a chain of packs, each sharing a
+// negatively priced channel with the next and costing a little more than its singles, so
+// that it becomes worth adding only once the link before it took that channel away; a few
+// packs of no plan. The search must find the chain below packs that are not worth adding.
+TRandomCase NegativeSinglesCase(uint32_t seed);
 
 // A selection of numbers wanted channels (at least 16): every channel of one big service,
 // three of them twinned in a second service (eight variants), a channel in fifty of the first

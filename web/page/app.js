@@ -1,6 +1,8 @@
 // The page: the window's jobs over the core compiled to WebAssembly. The lists, ticks, counts
 // and pack texts come from an instance of the core in the page; each calculation runs in a
-// worker with its own instance, so that the page keeps painting and can cancel it. Every text
+// worker with its own instance, so that the page keeps painting and can cancel it. Opened from
+// a file, the page takes the WebAssembly and the worker's source from the file bundle, which
+// a browser lets it load there, where it may fetch nothing. Every text
 // from the catalogue is put into the page as plain text (textContent, value, title), never as
 // markup.
 'use strict';
@@ -37,6 +39,7 @@
         progressBar: $('progress-bar'),
         cancel: $('cancel-button'),
         dropZone: $('drop-zone'),
+        notice: $('notice'),
     };
 
     // The progress indicator waits this long, so that a quick calculation does not flash it.
@@ -44,8 +47,11 @@
     const LIMIT_MIN = 1;
     const LIMIT_MAX = 100;
     const SELECTION_KEY_PREFIX = 'morilo.selection:';
+    const MESSAGES = MORILO_MESSAGES;
+    const FROM_FILE = location.protocol === 'file:';
 
     const state = {
+        core: null,
         session: null,
         catalogue: null, // { bytes, name, builtIn } of the open catalogue
         storageKey: '',
@@ -499,22 +505,42 @@
     function tellWorker() {
         if (state.worker && state.catalogue) {
             state.worker.postMessage({
-                type: 'open',
+                type: MESSAGES.OPEN,
                 bytes: state.catalogue.bytes,
                 name: state.catalogue.name,
             });
         }
     }
 
+    // Served, the worker loads its scripts beside the page; opened from a file, it is made
+    // from the bundle's source at a blob: address and handed the WebAssembly's bytes.
+    function newWorker() {
+        if (!FROM_FILE) return new Worker('worker.js');
+        const source = new Blob([`self.moriloWasmFromPage = true;\n${MORILO_FILE_BUNDLE.worker}`],
+            { type: 'text/javascript' });
+        const url = URL.createObjectURL(source);
+        try {
+            const worker = new Worker(url);
+            worker.postMessage({ type: MESSAGES.WASM, bytes: fileBundleWasm() });
+            return worker;
+        } finally {
+            URL.revokeObjectURL(url);
+        }
+    }
+
     function startWorker() {
         try {
-            state.worker = new Worker('worker.js');
+            state.worker = newWorker();
         } catch (error) {
-            // A page opened from a file may not start workers: it calculates in the page.
+            // A browser that refuses every worker: the page's own core searches, pausing
+            // between variants; one long variant holds the page until it ends, which the
+            // user is told before any run.
             state.worker = null;
+            ui.notice.textContent = 'このブラウザーでは計算を別スレッドで動かせません。長い計算の間、ページが止まることがあります。';
+            ui.notice.hidden = false;
             return;
         }
-        state.worker.onmessage = (event) => workerMessage(event.data);
+        state.worker.onmessage = (event) => runMessage(event.data);
         state.worker.onerror = (event) => {
             event.preventDefault();
             const run = state.run;
@@ -524,17 +550,18 @@
         tellWorker();
     }
 
-    function workerMessage(message) {
+    // What a run tells: from the worker, or from the page's own core when there is none.
+    function runMessage(message) {
         const run = state.run;
         switch (message.type) {
-        case 'start':
+        case MESSAGES.STARTED:
             ui.progressBar.max = Math.max(1, message.value);
             ui.progressBar.value = 0;
             break;
-        case 'step':
+        case MESSAGES.STEPPED:
             ui.progressBar.value = message.value;
             break;
-        case 'done':
+        case MESSAGES.DONE:
             if (run) finishRun(message);
             break;
         default:
@@ -568,15 +595,31 @@
         setRunning(true);
         if (state.worker) {
             state.worker.postMessage({
-                type: 'run',
+                type: MESSAGES.RUN,
                 wanted: state.session.wantedChannelKeys(),
                 allowed: state.session.allowedServiceKeys(),
                 reuse,
                 limit,
             });
         } else {
-            // Without a worker the page's own core searches; let "Calculating..." paint first.
-            setTimeout(() => finishRun(state.session.calculate(limit, () => {})), 20);
+            calculateInPage(limit);
+        }
+    }
+
+    // Without a worker the page's own core searches and pauses between variants, so that the
+    // page paints, the bar moves and Cancel is seen.
+    async function calculateInPage(limit) {
+        const core = state.core;
+        core.onRunStep = (kind, value) => runMessage({ type: kind, value });
+        core.cancelRequested = false;
+        // "Calculating..." paints first.
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        try {
+            await core.ccall('morilo_calculate_async', null, ['number', 'string'],
+                [state.session.address(), limit], { async: true });
+            runMessage({ type: MESSAGES.DONE, ...core.Session.lastRun() });
+        } catch (error) {
+            runMessage({ type: MESSAGES.DONE, lines: [], completed: false, error: String(error) });
         }
     }
 
@@ -606,10 +649,15 @@
 
     function cancelRun() {
         const run = state.run;
-        if (!run || !state.worker || run.cancelTimer) return;
+        if (!run || run.cancelTimer) return;
         clearTimeout(run.timer);
         ui.progress.hidden = true;
-        state.worker.postMessage({ type: 'cancel' });
+        if (!state.worker) {
+            state.core.cancelRequested = true;
+            run.cancelTimer = -1;
+            return;
+        }
+        state.worker.postMessage({ type: MESSAGES.CANCEL });
         run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
     }
 
@@ -730,8 +778,31 @@
         });
     }
 
+    // The file bundle's WebAssembly, decoded once for the page and its worker.
+    let wasmBytes = null;
+    function fileBundleWasm() {
+        if (!wasmBytes) {
+            const text = atob(MORILO_FILE_BUNDLE.wasm);
+            wasmBytes = new Uint8Array(text.length);
+            for (let i = 0; i < text.length; ++i) wasmBytes[i] = text.charCodeAt(i);
+        }
+        return wasmBytes.slice();
+    }
+
+    function loadScript(src) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = src;
+            script.onload = resolve;
+            script.onerror = () => reject(new Error(`${src} を読み込めません`));
+            document.head.appendChild(script);
+        });
+    }
+
     async function start() {
-        const module = await createMorilo();
+        if (FROM_FILE) await loadScript('file-bundle.js');
+        const module = await createMorilo(FROM_FILE ? { wasmBinary: fileBundleWasm() } : {});
+        state.core = module;
         state.session = new module.Session();
         connect();
         startWorker();
@@ -742,6 +813,11 @@
         setRunning(false);
         // A link's selection replaces the kept one and is calculated at once.
         if (opened) followLink();
+    }
+
+    // Served over http(s), the site is kept for offline use.
+    if ('serviceWorker' in navigator && !FROM_FILE) {
+        navigator.serviceWorker.register('service-worker.js').catch(() => {});
     }
 
     start().catch((error) => {

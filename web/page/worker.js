@@ -1,13 +1,20 @@
 // The calculation runs here, so that the page never freezes while the core searches. This
 // worker holds its own instance of the core with the same catalogue as the page; every run
-// brings the page's selection with it.
+// brings the page's selection with it. Served, it loads the core beside it; opened from a
+// file, the page makes it from the file bundle, which holds the core's script ahead of this
+// one, and hands it the WebAssembly's bytes first.
 'use strict';
-importScripts('morilo.js');
+if (typeof createMorilo === 'undefined') importScripts('morilo.js', 'messages.js');
 
 const STEP_INTERVAL_MS = 50;
+const MESSAGES = MORILO_MESSAGES;
 let core = null;
 let session = null;
-const ready = createMorilo().then((module) => {
+let receiveWasm = null;
+const wasm = self.moriloWasmFromPage
+    ? new Promise((resolve) => { receiveWasm = resolve; })
+    : Promise.resolve(null);
+const ready = wasm.then((bytes) => createMorilo(bytes ? { wasmBinary: bytes } : {})).then((module) => {
     core = module;
     core.cancelRequested = false;
     session = new core.Session();
@@ -15,19 +22,24 @@ const ready = createMorilo().then((module) => {
 let queue = Promise.resolve();
 
 self.onmessage = (event) => {
+    const message = event.data;
+    if (message.type === MESSAGES.WASM) {
+        receiveWasm(message.bytes);
+        return;
+    }
     // A cancel is seen by the run under way, when it pauses between two variants.
-    if (event.data.type === 'cancel') {
+    if (message.type === MESSAGES.CANCEL) {
         if (core) core.cancelRequested = true;
         return;
     }
-    queue = queue.then(() => ready).then(() => handle(event.data));
+    queue = queue.then(() => ready).then(() => handle(message));
 };
 
 async function handle(message) {
-    if (message.type === 'open') {
+    if (message.type === MESSAGES.OPEN) {
         const result = session.open(message.bytes, message.name, '');
-        self.postMessage({ type: 'opened', ok: result.ok, error: result.error });
-    } else if (message.type === 'run') {
+        self.postMessage({ type: MESSAGES.OPENED, ok: result.ok, error: result.error });
+    } else if (message.type === MESSAGES.RUN) {
         // Kept results are reported again only while the selection is the one they were
         // found for; the page says whether it is.
         if (!message.reuse || !session.hasResults()) {
@@ -37,7 +49,7 @@ async function handle(message) {
         let posted = 0;
         core.onRunStep = (kind, value) => {
             const now = performance.now();
-            if (kind === 'step' && now - posted < STEP_INTERVAL_MS) return;
+            if (kind === MESSAGES.STEPPED && now - posted < STEP_INTERVAL_MS) return;
             posted = now;
             self.postMessage({ type: kind, value });
         };
@@ -46,7 +58,7 @@ async function handle(message) {
             [session.address(), message.limit], { async: true });
         const result = core.Session.lastRun();
         self.postMessage({
-            type: 'done',
+            type: MESSAGES.DONE,
             lines: result.lines,
             completed: result.completed,
             error: result.error,

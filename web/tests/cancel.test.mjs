@@ -1,14 +1,15 @@
 // Runs that take seconds: the page keeps answering, the progress indicator appears after a
 // second and advances per variant, and Cancel stops the run: between two variants with
 // "Abort." and what was found so far, as the window does; within one long variant at once,
-// by stopping the worker.
+// by stopping the worker, also when the page was opened from a file.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-    logText, openPage, scratchDir, slowCatalogue, waitReady, withBrowser,
+    logText, openPage, scratchDir, siteDir, slowCatalogue, waitReady, withBrowser,
 } from './support.mjs';
+import { pathToFileURL } from 'node:url';
 
 const env = withBrowser();
 
@@ -77,12 +78,20 @@ describe('a long run', () => {
         await page.browserContext().close();
     });
 
-    it('cancelled within one long variant stops at once', async () => {
-        const page = await openPage(env.browser, env.server.url);
-        const run = await cancelledRun(page, slowCatalogue({ channels: 100, packs: 800, twins: 0 }), 0);
-        assert.ok(run.stoppedMs < 500, `run stopped ${run.stoppedMs} ms after Cancel`);
-        assert.match(run.log, /^Calculating\.\.\.\nAbort\.\nElapsed time: \d+ms\.$/);
-        await stillCalculates(page);
-        await page.browserContext().close();
-    });
+    // Only a worker can be stopped within a variant: from a file too, the page makes one.
+    const origins = [
+        { name: 'served', url: () => env.server.url },
+        { name: 'opened from its folder (file://)', url: () => pathToFileURL(path.join(siteDir, 'index.html')).href },
+    ];
+    for (const origin of origins) {
+        it(`cancelled within one long variant stops at once, ${origin.name}`, async () => {
+            const page = await openPage(env.browser, origin.url());
+            assert.equal(await page.$eval('#notice', (e) => e.hidden), true);
+            const run = await cancelledRun(page, slowCatalogue({ channels: 100, packs: 800, twins: 0 }), 0);
+            assert.ok(run.stoppedMs < 500, `run stopped ${run.stoppedMs} ms after Cancel`);
+            assert.match(run.log, /^Calculating\.\.\.\nAbort\.\nElapsed time: \d+ms\.$/);
+            await stillCalculates(page);
+            await page.browserContext().close();
+        });
+    }
 });

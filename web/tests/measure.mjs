@@ -1,4 +1,4 @@
-// Not a test: the figures of the page beside morilo-cli's. Prints the built folder's size and
+// Not a test: the figures of the page beside morilo-cli's. Prints the built folder's sizes and
 // the time of the first calculation (from the press of 計算 to the report shown, and the
 // core's own elapsed-time line) on the sample catalogue and on bench-large with
 // bench-large-sel-60 (from ../shared/bench, when it is there). Each figure is the fastest
@@ -13,8 +13,19 @@ import {
     cliPath, launchBrowser, openPage, repoDir, sampleCatalogue, sharedBench, siteDir, startServer,
 } from './support.mjs';
 
-function folderSize(dir) {
-    return fs.readdirSync(dir).reduce((sum, name) => sum + fs.statSync(path.join(dir, name)).size, 0);
+// The built files (their compressed copies aside) raw, with gzip and with brotli, as the copies
+// beside them hold them; and the same for what a served page loads (not the file bundle).
+function siteSizes(dir) {
+    const sizes = { all: [0, 0, 0], served: [0, 0, 0] };
+    for (const name of fs.readdirSync(dir)) {
+        if (name.endsWith('.gz') || name.endsWith('.br')) continue;
+        const size = (file) => (fs.existsSync(file) ? fs.statSync(file).size : fs.statSync(path.join(dir, name)).size);
+        const three = [size(path.join(dir, name)), size(path.join(dir, `${name}.gz`)), size(path.join(dir, `${name}.br`))];
+        const add = (sum) => three.forEach((value, i) => { sum[i] += value; });
+        add(sizes.all);
+        if (name !== 'file-bundle.js') add(sizes.served);
+    }
+    return sizes;
 }
 
 function cliRun(args) {
@@ -54,7 +65,9 @@ async function pageRun(browser, url, c) {
 
 const server = await startServer();
 const browser = await launchBrowser();
-console.log(`built folder ${siteDir}: ${folderSize(siteDir)} bytes`);
+const sizes = siteSizes(siteDir);
+const three = ([raw, gzip, brotli]) => `${raw} bytes raw, ${gzip} gzip, ${brotli} brotli`;
+console.log(`built folder ${siteDir}: ${three(sizes.all)}; served page: ${three(sizes.served)}`);
 for (const c of cases) {
     if (!fs.existsSync(c.catalogue)) {
         console.log(`${c.name}: skipped (no ${c.catalogue})`);

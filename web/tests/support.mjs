@@ -1,9 +1,8 @@
-// What the browser tests share: a static server for the built page on a free loopback port,
+// What the browser tests share: the static server of ./dev.sh web on a free loopback port,
 // Debian's chromium driven by puppeteer-core (nothing downloaded), morilo-cli as the
 // reference, and the page's controls by their ids.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,28 +17,21 @@ export const sampleCatalogue = path.join(repoDir, 'data', 'morilo.txt');
 export const sharedBench = path.resolve(repoDir, '..', 'shared', 'bench');
 const chromiumPath = process.env.MORILO_CHROMIUM || '/usr/bin/chromium';
 
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.css': 'text/css; charset=utf-8',
-    '.txt': 'text/plain',
-    '.svg': 'image/svg+xml',
-};
-
-// Serves the built folder on 127.0.0.1 and a port the system picks.
+// Serves the built folder with ./dev.sh web's own server (its compressed copies to a browser
+// that takes them) on 127.0.0.1 and a port the system picks; close() is the network gone.
 export async function startServer(dir = siteDir) {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        const file = path.join(dir, name.endsWith('/') ? `${name}index.html` : name);
-        if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            response.writeHead(404).end();
-            return;
-        }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
+    const server = spawn('python3', [path.join(repoDir, 'web', 'serve-site.py'), dir, '0'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+    const url = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+            if (found) resolve(found[1]);
+        });
+        server.on('exit', (code) => reject(new Error(`serve-site.py ended with ${code}`)));
     });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+    return { url, close: () => server.kill() };
 }
 
 export function launchBrowser() {

@@ -35,7 +35,7 @@ public:
     void SetPosition(int32_t position) override;
     void StepIt() override;
 
-    QProgressBar* ProgressBar1;
+    QProgressBar* ProgressBar;
     QPushButton* CancelButton;
 
 public slots:
@@ -46,10 +46,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CancelButtonClick();
-    // Closing hides this secondary window; the run is asked to stop.
-    void FormClose();
-
     TQtMessagePump Pump;
     TRunProgress RunProgress;
     QWidget* MainWindow;

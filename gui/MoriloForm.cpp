@@ -38,6 +38,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <set>
 
@@ -49,13 +50,13 @@ constexpr int FormLeft = 185;
 constexpr int FormTop = 102;
 constexpr int FormWidth = 809;
 constexpr int FormHeight = 568;
-constexpr int TopPanelHeight = 41;
-constexpr int Panel2Width = 345;
-constexpr int Splitter3Width = 8;
-constexpr int ListView2Height = 72;
-constexpr int Splitter2Height = 7;
+constexpr int CommandStripHeight = 41;
+constexpr int ListPaneWidth = 345;
+constexpr int BodySplitterWidth = 8;
+constexpr int ServiceListHeight = 72;
+constexpr int ListSplitterHeight = 7;
 constexpr int PackMemoHeight = 117;
-constexpr int Splitter1Height = 8;
+constexpr int MemoSplitterHeight = 8;
 
 // The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
 QString YenText(int32_t value) {
@@ -96,7 +97,7 @@ TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
       Session(std::make_unique<TSession>()), LayoutPath(WindowLayoutPath()) {
     BuildLayout();
     ConnectHandlers();
-    Guarded([this] { FormCreate(); });
+    Guarded([this] { StartUp(); });
     RestoreLayout();
     if (Request() == nullptr) {
         // Without a catalogue and a selection there is nothing to calculate or reset.
@@ -106,7 +107,7 @@ TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
 }
 
 TMoriloForm::~TMoriloForm() {
-    FormDestroy();
+    TearDown();
 }
 
 unsigned TMoriloForm::DefaultRunJobs() {
@@ -145,11 +146,11 @@ void TMoriloForm::BuildLayout() {
     formLayout->setContentsMargins(0, 0, 0, 0);
     formLayout->setSpacing(0);
 
-    TopPanel = new QWidget(this);
-    TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    TopPanel->setFixedHeight(TopPanelHeight);
-    formLayout->addWidget(TopPanel);
-    BuildTopPanel();
+    CommandStrip = new QWidget(this);
+    CommandStrip->setObjectName(QStringLiteral("CommandStrip"));
+    CommandStrip->setFixedHeight(CommandStripHeight);
+    formLayout->addWidget(CommandStrip);
+    BuildCommandStrip();
 
     ServiceModel = new TCheckListModel({{QStringLiteral("サービス名"), Qt::AlignLeft, 190},
                                         {QStringLiteral("基本料金"), Qt::AlignRight, 60},
@@ -162,74 +163,75 @@ void TMoriloForm::BuildLayout() {
                                         {QStringLiteral("料金"), Qt::AlignRight, 52}},
                                        this);
     ChannelModel->SetToolTipSource([this](int row) {
-        const QString text = ListView1InfoTip(row);
+        const QString text = ChannelToolTip(row);
         // Shown as plain text whatever the names hold; the blanks before the price stay.
         return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
     });
 
-    Splitter3 = new QSplitter(Qt::Horizontal, this);
-    Splitter3->setObjectName(QStringLiteral("Splitter3"));
-    Splitter3->setHandleWidth(Splitter3Width);
-    Splitter3->setChildrenCollapsible(false);
-    formLayout->addWidget(Splitter3, 1);
+    BodySplitter = new QSplitter(Qt::Horizontal, this);
+    BodySplitter->setObjectName(QStringLiteral("BodySplitter"));
+    BodySplitter->setHandleWidth(BodySplitterWidth);
+    BodySplitter->setChildrenCollapsible(false);
+    formLayout->addWidget(BodySplitter, 1);
 
-    Panel2 = new QWidget(Splitter3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* panel2Layout = new QVBoxLayout(Panel2);
-    panel2Layout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new QSplitter(Qt::Vertical, Panel2);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setHandleWidth(Splitter2Height);
-    Splitter2->setChildrenCollapsible(false);
-    panel2Layout->addWidget(Splitter2);
-    ListView2 = new TCheckListView(ServiceModel, false, Splitter2);
-    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListPane = new QWidget(BodySplitter);
+    ListPane->setObjectName(QStringLiteral("ListPane"));
+    auto* listPaneLayout = new QVBoxLayout(ListPane);
+    listPaneLayout->setContentsMargins(0, 0, 0, 0);
+    ListSplitter = new QSplitter(Qt::Vertical, ListPane);
+    ListSplitter->setObjectName(QStringLiteral("ListSplitter"));
+    ListSplitter->setHandleWidth(ListSplitterHeight);
+    ListSplitter->setChildrenCollapsible(false);
+    listPaneLayout->addWidget(ListSplitter);
+    ServiceList = new TCheckListView(ServiceModel, false, ListSplitter);
+    ServiceList->setObjectName(QStringLiteral("ServiceList"));
     BuildChannelPane();
-    Splitter2->setStretchFactor(0, 0);
-    Splitter2->setStretchFactor(1, 1);
+    ListSplitter->setStretchFactor(0, 0);
+    ListSplitter->setStretchFactor(1, 1);
 
-    Panel1 = new QWidget(Splitter3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* panel1Layout = new QVBoxLayout(Panel1);
-    panel1Layout->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Vertical, Panel1);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(Splitter1Height);
-    Splitter1->setChildrenCollapsible(false);
-    panel1Layout->addWidget(Splitter1);
-    ResultView = new QPlainTextEdit(Splitter1);
+    MemoPane = new QWidget(BodySplitter);
+    MemoPane->setObjectName(QStringLiteral("MemoPane"));
+    auto* memoPaneLayout = new QVBoxLayout(MemoPane);
+    memoPaneLayout->setContentsMargins(0, 0, 0, 0);
+    MemoSplitter = new QSplitter(Qt::Vertical, MemoPane);
+    MemoSplitter->setObjectName(QStringLiteral("MemoSplitter"));
+    MemoSplitter->setHandleWidth(MemoSplitterHeight);
+    MemoSplitter->setChildrenCollapsible(false);
+    memoPaneLayout->addWidget(MemoSplitter);
+    ResultView = new QPlainTextEdit(MemoSplitter);
     ResultView->setObjectName(QStringLiteral("ResultView"));
-    PackMemo = new QPlainTextEdit(Splitter1);
+    PackMemo = new QPlainTextEdit(MemoSplitter);
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
     for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Tab moves the focus on, as in the other controls; the text stays editable.
         memo->setTabChangesFocus(true);
     }
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 0);
-    Splitter3->setStretchFactor(0, 0);
-    Splitter3->setStretchFactor(1, 1);
+    MemoSplitter->setStretchFactor(0, 1);
+    MemoSplitter->setStretchFactor(1, 0);
+    BodySplitter->setStretchFactor(0, 0);
+    BodySplitter->setStretchFactor(1, 1);
 
     setMinimumSize(MinimumFormWidth, MinimumFormHeight);
     setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
-    const int bodyHeight = FormHeight - TopPanelHeight;
-    Splitter3->setSizes({Panel2Width, FormWidth - Panel2Width - Splitter3Width});
-    Splitter2->setSizes({ListView2Height, bodyHeight - ListView2Height - Splitter2Height});
-    Splitter1->setSizes({bodyHeight - PackMemoHeight - Splitter1Height, PackMemoHeight});
+    const int bodyHeight = FormHeight - CommandStripHeight;
+    BodySplitter->setSizes({ListPaneWidth, FormWidth - ListPaneWidth - BodySplitterWidth});
+    ListSplitter->setSizes(
+        {ServiceListHeight, bodyHeight - ServiceListHeight - ListSplitterHeight});
+    MemoSplitter->setSizes({bodyHeight - PackMemoHeight - MemoSplitterHeight, PackMemoHeight});
 
-    setTabOrder(CalcButton, SpinEdit1);
-    setTabOrder(SpinEdit1, ResetButton);
-    setTabOrder(ResetButton, ListView2);
-    setTabOrder(ListView2, FilterEdit);
+    setTabOrder(CalcButton, LimitSpin);
+    setTabOrder(LimitSpin, ResetButton);
+    setTabOrder(ResetButton, ServiceList);
+    setTabOrder(ServiceList, FilterEdit);
     setTabOrder(FilterEdit, CheckedOnlyBox);
-    setTabOrder(CheckedOnlyBox, ListView1);
-    setTabOrder(ListView1, ResultView);
+    setTabOrder(CheckedOnlyBox, ChannelList);
+    setTabOrder(ChannelList, ResultView);
     setTabOrder(ResultView, PackMemo);
 }
 
 void TMoriloForm::BuildChannelPane() {
-    ChannelPane = new QWidget(Splitter2);
+    ChannelPane = new QWidget(ListSplitter);
     ChannelPane->setObjectName(QStringLiteral("ChannelPane"));
     auto* paneLayout = new QVBoxLayout(ChannelPane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
@@ -254,10 +256,10 @@ void TMoriloForm::BuildChannelPane() {
     CheckedOnlyBox->setObjectName(QStringLiteral("CheckedOnlyBox"));
     filterRow->addWidget(CheckedOnlyBox);
 
-    ListView1 = new TCheckListView(ChannelModel, true, ChannelPane);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->SetNumberTypeAhead(0, Clock);
-    paneLayout->addWidget(ListView1, 1);
+    ChannelList = new TCheckListView(ChannelModel, true, ChannelPane);
+    ChannelList->setObjectName(QStringLiteral("ChannelList"));
+    ChannelList->SetNumberTypeAhead(0, Clock);
+    paneLayout->addWidget(ChannelList, 1);
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     connect(findShortcut, &QShortcut::activated, this, [this] {
@@ -266,47 +268,48 @@ void TMoriloForm::BuildChannelPane() {
     });
 }
 
-void TMoriloForm::BuildTopPanel() {
-    Label2 = new QLabel(QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"), TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(8, 8);
-    Label2->adjustSize();
+void TMoriloForm::BuildCommandStrip() {
+    HintLabel =
+        new QLabel(QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"), CommandStrip);
+    HintLabel->setObjectName(QStringLiteral("HintLabel"));
+    HintLabel->move(8, 8);
+    HintLabel->adjustSize();
 
-    ResetButton = new QPushButton(QStringLiteral("&Reset"), TopPanel);
+    ResetButton = new QPushButton(QStringLiteral("&Reset"), CommandStrip);
     ResetButton->setObjectName(QStringLiteral("ResetButton"));
     ResetButton->setGeometry(8, 24, 51, 17);
     // Enter on the focused button presses that button, not the default one.
     ResetButton->setAutoDefault(true);
 
-    SelCountLabel = new QLabel(QStringLiteral("SelCountLabel"), TopPanel);
-    SelCountLabel->setObjectName(QStringLiteral("SelCountLabel"));
-    SelCountLabel->move(64, 26);
-    SelCountLabel->adjustSize();
+    ChannelCountLabel = new QLabel(QStringLiteral("SelCountLabel"), CommandStrip);
+    ChannelCountLabel->setObjectName(QStringLiteral("ChannelCountLabel"));
+    ChannelCountLabel->move(64, 26);
+    ChannelCountLabel->adjustSize();
 
-    SpinEdit1 = new QSpinBox(TopPanel);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(1, 100);
-    SpinEdit1->setValue(6);
-    SpinEdit1->setGeometry(280, 8, 41, 21);
+    LimitSpin = new QSpinBox(CommandStrip);
+    LimitSpin->setObjectName(QStringLiteral("LimitSpin"));
+    LimitSpin->setRange(1, 100);
+    LimitSpin->setValue(6);
+    LimitSpin->setGeometry(280, 8, 41, 21);
     // The design's width leaves two digits' room beside the platform's arrows.
     QString widest;
-    for (int value = SpinEdit1->minimum(); value <= SpinEdit1->maximum(); ++value) {
-        const QString text = SpinEdit1->locale().toString(value);
-        if (SpinEdit1->fontMetrics().horizontalAdvance(text) >
-            SpinEdit1->fontMetrics().horizontalAdvance(widest)) {
+    for (int value = LimitSpin->minimum(); value <= LimitSpin->maximum(); ++value) {
+        const QString text = LimitSpin->locale().toString(value);
+        if (LimitSpin->fontMetrics().horizontalAdvance(text) >
+            LimitSpin->fontMetrics().horizontalAdvance(widest)) {
             widest = text;
         }
     }
     auto* spinStyle = new TCompactSpinStyle(widest);
-    spinStyle->setParent(SpinEdit1);
-    SpinEdit1->setStyle(spinStyle);
+    spinStyle->setParent(LimitSpin);
+    LimitSpin->setStyle(spinStyle);
 
-    Label3 = new QLabel(QStringLiteral("件"), TopPanel);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->move(328, 16);
-    Label3->adjustSize();
+    LimitUnitLabel = new QLabel(QStringLiteral("件"), CommandStrip);
+    LimitUnitLabel->setObjectName(QStringLiteral("LimitUnitLabel"));
+    LimitUnitLabel->move(328, 16);
+    LimitUnitLabel->adjustSize();
 
-    CalcButton = new QPushButton(QStringLiteral("計算"), TopPanel);
+    CalcButton = new QPushButton(QStringLiteral("計算"), CommandStrip);
     CalcButton->setObjectName(QStringLiteral("CalcButton"));
     CalcButton->setGeometry(360, 8, 75, 25);
     CalcButton->setDefault(true);
@@ -314,41 +317,40 @@ void TMoriloForm::BuildTopPanel() {
 }
 
 void TMoriloForm::ConnectHandlers() {
-    connect(CalcButton, &QPushButton::clicked, this,
-            [this] { Guarded([this] { CalcButtonClick(); }); });
+    connect(CalcButton, &QPushButton::clicked, this, [this] { Guarded([this] { Calculate(); }); });
     connect(ResetButton, &QPushButton::clicked, this,
-            [this] { Guarded([this] { ResetButtonClick(); }); });
+            [this] { Guarded([this] { UntickChannels(); }); });
     connect(ChannelModel, &TCheckListModel::RowStateChanged, this,
-            [this](int row) { Guarded([&] { ListView1Change(row); }); });
+            [this](int row) { Guarded([&] { ApplyChannelTick(row); }); });
     connect(ServiceModel, &TCheckListModel::RowStateChanged, this,
-            [this](int row) { Guarded([&] { ListView2Change(row); }); });
-    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](int row) { Guarded([&] { ApplyServiceTick(row); }); });
+    connect(ChannelList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                Guarded([&] { ListView1SelectionChanged(selected, deselected); });
+                Guarded([&] { ChannelSelectionChanged(selected, deselected); });
             });
     // Selection and focus are parts of a row's state: their changes run the change handlers.
-    ConnectFocusChange(ListView1, &TMoriloForm::ListView1Change);
-    connect(ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    ConnectFocusChange(ChannelList, &TMoriloForm::ApplyChannelTick);
+    connect(ServiceList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 Guarded([&] {
                     for (const QItemSelection* part : {&deselected, &selected}) {
                         for (int row : RowsOf(*part)) {
-                            ListView2Change(row);
+                            ApplyServiceTick(row);
                         }
                     }
                 });
             });
-    ConnectFocusChange(ListView2, &TMoriloForm::ListView2Change);
+    ConnectFocusChange(ServiceList, &TMoriloForm::ApplyServiceTick);
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { ApplyChannelFilter(); });
     connect(CheckedOnlyBox, &QCheckBox::toggled, this, [this] { ApplyChannelFilter(); });
     // A tick changed while only ticked rows are shown.
     connect(ChannelModel, &TCheckListModel::RowStateChanged, this, [this](int row) {
         if (!Destroying && CheckedOnlyBox->isChecked()) {
-            ListView1->setRowHidden(row, {}, !ChannelModel->Row(row).Checked);
+            ChannelList->setRowHidden(row, {}, !ChannelModel->Row(row).Checked);
         }
     });
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Guarded([&] { ListView1ColumnClick(column); }); });
+    connect(ChannelList->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([&] { SetSortColumn(column); }); });
 }
 
 void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int)) {
@@ -365,7 +367,7 @@ void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*c
             });
 }
 
-void TMoriloForm::FormCreate() {
+void TMoriloForm::StartUp() {
     SortColumnIndex = 0;
     Clear();
     Session->Start(*this, DataFile(DataFiles.Catalogue), DataFile(DataFiles.Selection), [this] {
@@ -380,13 +382,13 @@ TNamedPath TMoriloForm::DataFile(const std::string& path) {
     return {path, PathToSjis(path)};
 }
 
-void TMoriloForm::FormDestroy() {
+void TMoriloForm::TearDown() {
     // From here on every handler does nothing, and the controls, which outlive this object's
     // own members, reach none of them.
     Destroying = true;
     for (QObject* sender : std::initializer_list<QObject*>{
-             CalcButton, ResetButton, ChannelModel, ServiceModel, ListView1->selectionModel(),
-             ListView2->selectionModel(), ListView1->header(), FilterEdit, CheckedOnlyBox}) {
+             CalcButton, ResetButton, ChannelModel, ServiceModel, ChannelList->selectionModel(),
+             ServiceList->selectionModel(), ChannelList->header(), FilterEdit, CheckedOnlyBox}) {
         sender->disconnect(this);
     }
     ChannelModel->SetToolTipSource({});
@@ -411,7 +413,7 @@ void TMoriloForm::SetWindowEnabled(bool enabled) {
 
 std::string TMoriloForm::LimitText() const {
     // The value, not the text, which the locale may write in other digits.
-    return std::to_string(SpinEdit1->value());
+    return std::to_string(LimitSpin->value());
 }
 
 void TMoriloForm::BeginFill() {
@@ -503,8 +505,8 @@ void TMoriloForm::ApplyChannelFilter() {
     const TChannelFilter filter(FilterEdit->text().toStdString());
     for (int row = 0; row < ChannelModel->RowCount(); ++row) {
         const bool hidden = !ChannelRowShown(row, filter);
-        if (ListView1->isRowHidden(row, {}) != hidden) {
-            ListView1->setRowHidden(row, {}, hidden);
+        if (ChannelList->isRowHidden(row, {}) != hidden) {
+            ChannelList->setRowHidden(row, {}, hidden);
         }
     }
 }
@@ -534,8 +536,8 @@ void TMoriloForm::RefreshCounts() {
             offeredTotal += service->ChannelCount();
         }
     }
-    SelCountLabel->setText(CountText(wantedTotal, offeredTotal));
-    SelCountLabel->adjustSize();
+    ChannelCountLabel->setText(CountText(wantedTotal, offeredTotal));
+    ChannelCountLabel->adjustSize();
     CalcButton->setEnabled(wantedTotal > 0);
     Session->DropResults();
 }
@@ -554,7 +556,7 @@ TService* TMoriloForm::ServiceOfRow(int row) const {
     return ServiceModel->Row(row).Service();
 }
 
-void TMoriloForm::ListView1Change(int row) {
+void TMoriloForm::ApplyChannelTick(int row) {
     if (Destroying) {
         return;
     }
@@ -566,7 +568,7 @@ void TMoriloForm::ListView1Change(int row) {
     RefreshCounts();
 }
 
-void TMoriloForm::ListView2Change(int row) {
+void TMoriloForm::ApplyServiceTick(int row) {
     if (Destroying) {
         return;
     }
@@ -579,44 +581,40 @@ void TMoriloForm::ListView2Change(int row) {
     RefreshCounts();
 }
 
-void TMoriloForm::ListView1SelectionChanged(const QItemSelection& selected,
-                                            const QItemSelection& deselected) {
+void TMoriloForm::ChannelSelectionChanged(const QItemSelection& selected,
+                                          const QItemSelection& deselected) {
     // Deselection first, so that the memo ends with the row that was selected.
     for (const QItemSelection* part : {&deselected, &selected}) {
         for (int row : RowsOf(*part)) {
-            ListView1SelectItem(row);
-            ListView1Change(row);
+            ShowChannelPacks(row);
+            ApplyChannelTick(row);
         }
     }
 }
 
-void TMoriloForm::ResetButtonClick() {
+void TMoriloForm::UntickChannels() {
     if (Request() == nullptr) {
         return;
     }
     {
-        ListView1->setUpdatesEnabled(false);
-        const auto enableUpdates = qScopeGuard([this] { ListView1->setUpdatesEnabled(true); });
+        ChannelList->setUpdatesEnabled(false);
+        const auto enableUpdates = qScopeGuard([this] { ChannelList->setUpdatesEnabled(true); });
         for (int row = 0; row < ChannelModel->RowCount(); ++row) {
             if (ChannelModel->Row(row).Checked) {
-                ChannelModel->SetChecked(row, false); // runs ListView1Change
+                ChannelModel->SetChecked(row, false); // runs ApplyChannelTick
             }
         }
     }
     RefreshCounts();
 }
 
-int TMoriloForm::ListView1Compare(const TListRow& row1, const TListRow& row2) const {
+int TMoriloForm::CompareChannelRows(const TListRow& row1, const TListRow& row2) const {
     return CompareChannels(*row1.Channel(), *row2.Channel(), SortColumnIndex);
 }
 
 void TMoriloForm::SortChannelList() {
     ChannelModel->SortRows(
-        [this](const TListRow& a, const TListRow& b) { return ListView1Compare(a, b); });
-}
-
-void TMoriloForm::ListView1ColumnClick(int column) {
-    SetSortColumn(column);
+        [this](const TListRow& a, const TListRow& b) { return CompareChannelRows(a, b); });
 }
 
 void TMoriloForm::SetSortColumn(int32_t column) {
@@ -627,7 +625,7 @@ void TMoriloForm::SetSortColumn(int32_t column) {
     SortChannelList();
 }
 
-void TMoriloForm::ListView1SelectItem(int row) {
+void TMoriloForm::ShowChannelPacks(int row) {
     if (Destroying) {
         return;
     }
@@ -639,7 +637,7 @@ void TMoriloForm::ListView1SelectItem(int row) {
     PackMemo->setPlainText(SjisLinesToDisplay(PackInfoText(*Calc(), channel)));
 }
 
-QString TMoriloForm::ListView1InfoTip(int row) const {
+QString TMoriloForm::ChannelToolTip(int row) const {
     const TChannel* channel = ChannelOfRow(row);
     if (Destroying || channel == nullptr || Calc() == nullptr) {
         return {};
@@ -647,7 +645,7 @@ QString TMoriloForm::ListView1InfoTip(int row) const {
     return SjisLinesToDisplay(PackInfoText(*Calc(), channel));
 }
 
-void TMoriloForm::CalcButtonClick() {
+void TMoriloForm::Calculate() {
     if (Calc() == nullptr || Request() == nullptr) {
         return;
     }
@@ -674,7 +672,7 @@ void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
     }
 }
 
-bool TMoriloForm::FormCloseQuery() {
+bool TMoriloForm::MayClose() {
     if (!Ready() || !Request()->Modified()) {
         return true;
     }
@@ -710,7 +708,7 @@ void TMoriloForm::closeEvent(QCloseEvent* event) {
     }
     bool mayClose = false;
     try {
-        mayClose = FormCloseQuery();
+        mayClose = MayClose();
     } catch (const std::exception& error) {
         // A failed save abandons the closing; the selection stays unsaved and modified.
         Boxes.ShowError(this, ErrorText(error));
@@ -737,34 +735,38 @@ void TMoriloForm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+std::array<QSplitter*, 3> TMoriloForm::KeptSplitters() const {
+    return {MemoSplitter, ListSplitter, BodySplitter};
+}
+
 void TMoriloForm::RestoreLayout() {
     const TWindowLayout layout = ReadWindowLayout(LayoutPath);
     if (!layout.Geometry.isEmpty()) {
         restoreGeometry(layout.Geometry);
     }
-    QSplitter* splitters[] = {Splitter1, Splitter2, Splitter3};
-    for (size_t i = 0; i < layout.Splitters.size() && i < std::size(splitters); ++i) {
+    const std::array<QSplitter*, 3> splitters = KeptSplitters();
+    for (size_t i = 0; i < layout.Splitters.size() && i < splitters.size(); ++i) {
         if (!layout.Splitters[i].isEmpty()) {
             splitters[i]->restoreState(layout.Splitters[i]);
         }
     }
-    ListView2->SetColumnWidths(layout.ServiceWidths);
-    ListView1->SetColumnWidths(layout.ChannelWidths);
+    ServiceList->SetColumnWidths(layout.ServiceWidths);
+    ChannelList->SetColumnWidths(layout.ChannelWidths);
     SetSortColumn(layout.SortColumn);
-    SpinEdit1->setValue(layout.Limit);
+    LimitSpin->setValue(layout.Limit);
     FitOnScreen();
 }
 
 void TMoriloForm::SaveLayout() const {
     TWindowLayout layout;
     layout.Geometry = saveGeometry();
-    for (const QSplitter* splitter : {Splitter1, Splitter2, Splitter3}) {
+    for (const QSplitter* splitter : KeptSplitters()) {
         layout.Splitters.push_back(splitter->saveState());
     }
-    layout.ServiceWidths = ListView2->ColumnWidths();
-    layout.ChannelWidths = ListView1->ColumnWidths();
+    layout.ServiceWidths = ServiceList->ColumnWidths();
+    layout.ChannelWidths = ChannelList->ColumnWidths();
     layout.SortColumn = SortColumnIndex;
-    layout.Limit = SpinEdit1->value();
+    layout.Limit = LimitSpin->value();
     WriteWindowLayout(LayoutPath, layout);
 }
 

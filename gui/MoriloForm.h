@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,39 +88,43 @@ public:
     void FillChannelList();
     void RefreshCounts();
     void SetSortColumn(int32_t column);
-    int ListView1Compare(const TListRow& row1, const TListRow& row2) const;
+    int CompareChannelRows(const TListRow& row1, const TListRow& row2) const;
 
     // The handlers.
-    void CalcButtonClick();
-    void ResetButtonClick();
-    void ListView1Change(int row);
-    void ListView2Change(int row);
-    void ListView1ColumnClick(int column);
-    void ListView1SelectItem(int row);
-    QString ListView1InfoTip(int row) const;
+    // The calculate button: runs the calculation of the ticked channels.
+    void Calculate();
+    // The reset button: unticks every channel row.
+    void UntickChannels();
+    // A row's tick (or focus, or selection) changed: the request takes its tick; a service's
+    // also fills the channel list anew.
+    void ApplyChannelTick(int row);
+    void ApplyServiceTick(int row);
+    // The pack memo and the tool tip: the packs that carry the channel of the row.
+    void ShowChannelPacks(int row);
+    QString ChannelToolTip(int row) const;
     // Shows the channel rows that the filter text and "チェックのみ" let through.
     void ApplyChannelFilter();
     // May the window close? Asks about saving a changed selection.
-    bool FormCloseQuery();
+    bool MayClose();
 
-    // The controls, by their design names.
-    QWidget* TopPanel;
-    QLabel* Label2;
+    // The controls.
+    QWidget* CommandStrip;
+    QLabel* HintLabel;
     QPushButton* ResetButton;
-    QLabel* SelCountLabel;
-    QSpinBox* SpinEdit1;
-    QLabel* Label3;
+    QLabel* ChannelCountLabel;
+    QSpinBox* LimitSpin;
+    QLabel* LimitUnitLabel;
     QPushButton* CalcButton;
-    QSplitter* Splitter3; // the body: Panel2 beside Panel1
-    QWidget* Panel2;
-    QSplitter* Splitter2; // ListView2 above ChannelPane
-    TCheckListView* ListView2;
-    QWidget* ChannelPane; // the filter row above ListView1
+    QSplitter* BodySplitter; // the body: ListPane beside MemoPane
+    QWidget* ListPane;
+    QSplitter* ListSplitter; // ServiceList above ChannelPane
+    TCheckListView* ServiceList;
+    QWidget* ChannelPane; // the filter row above ChannelList
     QLineEdit* FilterEdit;
     QCheckBox* CheckedOnlyBox;
-    TCheckListView* ListView1;
-    QWidget* Panel1;
-    QSplitter* Splitter1; // ResultView above PackMemo
+    TCheckListView* ChannelList;
+    QWidget* MemoPane;
+    QSplitter* MemoSplitter; // ResultView above PackMemo
     QPlainTextEdit* ResultView;
     QPlainTextEdit* PackMemo;
     TCheckListModel* ServiceModel;
@@ -132,20 +137,23 @@ protected:
 
 private:
     void BuildLayout();
-    void BuildTopPanel();
+    void BuildCommandStrip();
     void BuildChannelPane();
     void ConnectHandlers();
     // Runs change for the rows that lose and gain the focus in view.
     void ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int));
-    void FormCreate();
-    void FormDestroy();
-    void ListView1SelectionChanged(const QItemSelection& selected,
-                                   const QItemSelection& deselected);
+    // Loads the catalogue and the selection and fills the lists.
+    void StartUp();
+    // Silences every handler and drops the session before the controls go.
+    void TearDown();
+    void ChannelSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SortChannelList();
     // Whether the filter lets the channel row through.
     bool ChannelRowShown(int row, const TChannelFilter& filter) const;
     // The layout as the user left it at the last close, fitted to the screen.
     void RestoreLayout();
+    // The splitters in the order of the kept layout, which knows them by place.
+    std::array<QSplitter*, 3> KeptSplitters() const;
     void SaveLayout() const;
     void FitOnScreen();
     // After a run: the activation and the focus that the run took come back.

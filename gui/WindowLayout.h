@@ -13,8 +13,10 @@
 namespace morilo {
 
 struct TWindowLayout {
-    QByteArray Geometry;               // QWidget::saveGeometry; empty: the design's
-    std::vector<QByteArray> Splitters; // QSplitter::saveState of Splitter1, 2 and 3
+    QByteArray Geometry; // QWidget::saveGeometry; empty: the design's
+    // QSplitter::saveState of the memo, list and body splitters, in that order: the file
+    // keys them by their place ("splitter1" to "splitter3"), not by name.
+    std::vector<QByteArray> Splitters;
     std::vector<int> ServiceWidths;
     std::vector<int> ChannelWidths;
     int SortColumn = 0; // 0 to 4

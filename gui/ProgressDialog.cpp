@@ -14,7 +14,7 @@ TProgressDialog::TProgressDialog(IClock& clock, QWidget* mainWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      ProgressBar1(new QProgressBar(this)), CancelButton(new QPushButton(this)),
+      ProgressBar(new QProgressBar(this)), CancelButton(new QPushButton(this)),
       RunProgress(*this, clock, Pump), MainWindow(mainWindow) {
     // Not a child of the main window: the run disables that window while this one must still
     // take the cancel click.
@@ -23,16 +23,16 @@ TProgressDialog::TProgressDialog(IClock& clock, QWidget* mainWindow)
     setFixedSize(404, 73);
     setModal(false);
 
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(64, 16, 281, 17);
-    ProgressBar1->setTextVisible(false);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setGeometry(64, 16, 281, 17);
+    ProgressBar->setTextVisible(false);
 
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setText(QStringLiteral("キャンセル"));
     CancelButton->setGeometry(168, 38, 75, 25);
     CancelButton->setDefault(true);
     CancelButton->setAutoDefault(true);
-    connect(CancelButton, &QPushButton::clicked, this, &TProgressDialog::CancelButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TProgressDialog::close);
 }
 
 void TProgressDialog::ShowNow() {
@@ -68,7 +68,7 @@ bool TProgressDialog::IsVisible() const {
 }
 
 void TProgressDialog::SetRange(int32_t minimum, int32_t maximum) {
-    ProgressBar1->setRange(minimum, maximum);
+    ProgressBar->setRange(minimum, maximum);
 }
 
 void TProgressDialog::SetStep(int32_t step) {
@@ -76,14 +76,14 @@ void TProgressDialog::SetStep(int32_t step) {
 }
 
 void TProgressDialog::SetPosition(int32_t position) {
-    ProgressBar1->setValue(position);
+    ProgressBar->setValue(position);
 }
 
 void TProgressDialog::StepIt() {
     // Past the maximum the bar starts over at its minimum, as a stepped bar does.
-    const int64_t next = static_cast<int64_t>(ProgressBar1->value()) + BarStep;
-    ProgressBar1->setValue(next > ProgressBar1->maximum() ? ProgressBar1->minimum()
-                                                          : static_cast<int>(next));
+    const int64_t next = static_cast<int64_t>(ProgressBar->value()) + BarStep;
+    ProgressBar->setValue(next > ProgressBar->maximum() ? ProgressBar->minimum()
+                                                        : static_cast<int>(next));
 }
 
 void TProgressDialog::reject() {
@@ -91,17 +91,10 @@ void TProgressDialog::reject() {
 }
 
 void TProgressDialog::closeEvent(QCloseEvent* event) {
-    FormClose();
+    // Closing hides this secondary window; the run is asked to stop.
+    RunProgress.NoteClosed();
     hide();
     event->accept();
-}
-
-void TProgressDialog::CancelButtonClick() {
-    close();
-}
-
-void TProgressDialog::FormClose() {
-    RunProgress.NoteClosed();
 }
 
 } // namespace morilo

@@ -1,0 +1,16 @@
+// The names of the messages between the page and its calculating worker, loaded by both, so
+// that neither side can post a message the other does not know.
+'use strict';
+
+const MORILO_MESSAGES = Object.freeze({
+    // page to worker
+    WASM: 'wasm', // the WebAssembly's bytes, to a worker made from the file bundle
+    OPEN: 'open', // a catalogue's bytes and name
+    RUN: 'run', // one press of 計算 with the selection
+    CANCEL: 'cancel',
+    // worker to page
+    OPENED: 'opened',
+    STARTED: 'start', // the bar's maximum (the kind names of the core's run steps)
+    STEPPED: 'step',
+    DONE: 'done', // the report's lines
+});
