@@ -396,6 +396,42 @@ TEST(CliFormats, CsvFieldQuoting) {
     }
 }
 
+// A name that a spreadsheet would run as a formula is written as text, with a leading "'";
+// numbers, the negative price too, stay numbers, and JSON keeps the names as they are.
+TEST(CliFormats, CsvNamesNeverRunAsFormulas) {
+    for (const auto& [text, field] : std::vector<std::pair<std::string, std::string>>{
+             {"=1+1", "'=1+1"},
+             {"+SUM(A1)", "'+SUM(A1)"},
+             {"-2+3", "'-2+3"},
+             {"@cmd", "'@cmd"},
+             {"\tTab", "'\tTab"},
+             {"\rCR", "\"'\rCR\""},
+             {"a=b", "a=b"},
+             {"'quoted", "'quoted"},
+             {"", ""},
+         }) {
+        EXPECT_EQ(cli::CsvField(cli::SpreadsheetText(text)), field) << text;
+    }
+
+    test::TScratchDir dir;
+    const std::string catalogue =
+        dir.Write("formulas.txt", "; formulas\r\nS,1,99,0,@Svc,100,S\r\nC,1,=1+1,-50\r\n"
+                                  "C,2,\"\t-Two\",200\r\nP,\"=HYPERLINK(\"\"x\"\")\",300,2\r\n");
+    const TRun csv =
+        Cli({"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--format", "csv"});
+    ASSERT_EQ(csv.Status, 0) << csv.Err;
+    EXPECT_EQ(
+        SplitLines(csv.Out),
+        (Lines{"result,rank,total,variant,item,name,price,number,display_number,"
+               "channels,further_channels,choice_count,partial,over_choice_limit\r",
+               "1,1,250,0,basic_fee,'@Svc,100,,,,,,,\r", "1,1,250,0,single,'=1+1,-50,1,1,,,,,\r",
+               "1,1,250,0,single,'\t-Two,200,2,2,,,,,\r"}));
+    const TRun json =
+        Cli({"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--format", "json"});
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    EXPECT_NE(json.Out.find("\"name\": \"=1+1\""), std::string::npos) << json.Out;
+}
+
 TEST(CliFormats, NothingReportedStillGivesAWholeDocument) {
     const Args run = {"--catalogue", Fixture("example.txt"), "--want", "101,102", "--limit", "0"};
     const TRun jsonRun = Cli(With(run, {"--format", "json"}));
