@@ -5,6 +5,8 @@
 #   tools/check_temp_clean.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 temp=$(mktemp -d "${TMPDIR:-/tmp}/morilo-temp-check.XXXXXX")
+# Open to every user, sticky, as /tmp is: a test may hand a folder to another user.
+chmod 1777 "$temp"
 status=0
 TMPDIR=$temp "$@" || status=$?
 left=$(find "$temp" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort)
