@@ -88,6 +88,21 @@ const TOption Options[] = {
      .Help = "threads that search the variants (default: one per core); the results do not "
              "depend on it",
      .ShownIn = Calculating},
+    {.Name = "--plan",
+     .Flag = &TGiven::Plan,
+     .Help = "also the plan of the cheapest result: the yearly total, the savings, why it is "
+             "cheapest, what each wanted channel costs and what one more would cost (text and "
+             "json: after the report; csv: in place of the report)",
+     .ShownIn = Calculating},
+    {.Name = "--current-bill",
+     .Value = "N",
+     .Text = &TGiven::CurrentBill,
+     .Help = "with --plan: what you pay today per month, to compare",
+     .ShownIn = Calculating},
+    {.Name = "--bom",
+     .Flag = &TGiven::Bom,
+     .Help = "csv with the UTF-8 byte-order mark first, for spreadsheets",
+     .ShownIn = Calculating},
     {.Name = "--check",
      .Flag = &TGiven::Check,
      .Help = "only load the catalogue (and the selection, when one is given) and print the "
@@ -306,6 +321,18 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (options.Check && options.PackInfo) {
         throw EUsageError("--check and --pack-info exclude each other");
+    }
+    if (options.CurrentBill && !options.Plan) {
+        throw EUsageError("--current-bill needs --plan");
+    }
+    if (options.Bom && options.Format != TOutputFormat::Csv) {
+        throw EUsageError("--bom applies to --format csv only");
+    }
+    if (options.Plan && (options.Check || options.PackInfo || options.Where)) {
+        throw EUsageError(std::string("--plan cannot be combined with ") +
+                          (options.Check      ? "--check"
+                           : options.PackInfo ? "--pack-info"
+                                              : "--where"));
     }
     if (options.Format != TOutputFormat::Text) {
         // JSON and CSV are made of a calculation's results, and are UTF-8 by definition.

@@ -28,9 +28,12 @@ struct TCliOptions {
     std::optional<std::string> PackInfo; // converted after the start-up
     bool ShiftJisOutput = false;
     TOutputFormat Format = TOutputFormat::Text;
-    std::optional<unsigned> Jobs; // 1 to MaxJobs; none: one per core
-    bool Check = false;           // print the loader's messages only
-    bool Where = false;           // print the paths of the two files only
+    std::optional<unsigned> Jobs;           // 1 to MaxJobs; none: one per core
+    bool Plan = false;                      // the plan after the report (text, JSON), or as CSV
+    std::optional<std::string> CurrentBill; // converted after the start-up; with Plan only
+    bool Bom = false;                       // CSV with the UTF-8 byte-order mark first
+    bool Check = false;                     // print the loader's messages only
+    bool Where = false;                     // print the paths of the two files only
     bool Help = false;
     bool Version = false;
 };

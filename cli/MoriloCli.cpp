@@ -15,6 +15,9 @@
 #include "MoriloCalc.h"
 #include "PackInfo.h"
 #include "ParallelCalculation.h"
+#include "Plan.h"
+#include "PlanCsv.h"
+#include "PlanText.h"
 #include "ReportCsv.h"
 #include "ReportJson.h"
 #include "ReportModel.h"
@@ -42,25 +45,30 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
     errLines.AddLine("morilo-cli: " + message);
 }
 
-// The document of a JSON or CSV run, made of its report; a text run writes its report as it
-// goes, and has none.
-std::optional<std::string> Document(TOutputFormat format, const TMoriloCalc& calc,
+// The UTF-8 byte-order mark, which spreadsheet programs on Japanese Windows need to read
+// a CSV file as UTF-8 rather than Shift-JIS.
+constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
+
+// The document of a JSON or CSV run, made of its report (and with --plan of the plan, which
+// a run without a result lacks); a text run writes its report as it goes, and has none.
+std::optional<std::string> Document(const TCliOptions& options, const TMoriloCalc& calc,
                                     const TRequest& request, const TResultList& results,
-                                    int32_t limit) {
-    switch (format) {
+                                    int32_t limit, const std::optional<TPlan>& plan) {
+    switch (options.Format) {
     case TOutputFormat::Text:
         return std::nullopt;
     case TOutputFormat::Json:
-        return ReportJson(MakeReport(calc, request, results, limit));
-    case TOutputFormat::Csv:
-        return ReportCsv(MakeReport(calc, request, results, limit));
+        return ReportJson(MakeReport(calc, request, results, limit),
+                          options.Plan ? &plan : nullptr);
+    case TOutputFormat::Csv: {
+        std::string csv = options.Plan ? PlanCsv(plan ? &*plan : nullptr)
+                                       : ReportCsv(MakeReport(calc, request, results, limit));
+        return options.Bom ? ByteOrderMark + csv : csv;
+    }
     }
     throw std::logic_error("unknown output format");
 }
 
-// Text: the run's lines and the report on standard output. JSON and CSV: the run's lines
-// on standard error and the document, made whole before the first byte is written, on
-// standard output.
 // "nothing to calculate" with where the wanted channels were looked for and the way on: on a
 // fresh install there is no selection file yet, and the window is not the only way to make one.
 std::string NothingToCalculate(const TCliOptions& options, const TNamedPath& selection) {
@@ -77,9 +85,12 @@ std::string NothingToCalculate(const TCliOptions& options, const TNamedPath& sel
     return "nothing to calculate: " + where + " (name the channels with --want N[,N...])";
 }
 
+// Text: the run's lines, the report and the plan on standard output. JSON and CSV: the run's
+// lines on standard error and the document, made whole before the first byte is written, on
+// standard output.
 int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& selection,
-              int32_t limit, std::ostream& out, bool outTerminal, TConsoleLines& outLines,
-              TConsoleLines& errLines) {
+              int32_t limit, std::optional<int64_t> currentBill, std::ostream& out,
+              bool outTerminal, TConsoleLines& outLines, TConsoleLines& errLines) {
     const TMoriloCalc& calc = *session.Calc();
     const TRequest& request = *session.Request();
     if (request.VariantCount() == 0) {
@@ -106,8 +117,18 @@ int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& s
         Fail(errLines, "too many variants");
         return ExitFailure;
     }
+    std::optional<TPlan> plan;
+    if (options.Plan) {
+        TPlanOptions planOptions;
+        planOptions.CurrentBill = currentBill;
+        planOptions.Jobs = runOptions.Jobs;
+        plan = MakePlan(calc, request, *results, planOptions);
+    }
+    if (text && plan) {
+        WritePlan(*plan, outLines);
+    }
     if (const std::optional<std::string> document =
-            Document(options.Format, calc, request, *results, limit)) {
+            Document(options, calc, request, *results, limit, plan)) {
         // JSON escapes control characters itself; a CSV field holds them as they are.
         if (outTerminal) {
             out << TerminalSafe(*document, true);
@@ -163,9 +184,11 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
 
     int32_t limit = DefaultLimit;
     int32_t packInfoNumber = 0;
+    int32_t currentBill = 0;
     for (const auto& [option, value, number] :
          {std::tuple{"--limit", &options.Limit, &limit},
-          std::tuple{"--pack-info", &options.PackInfo, &packInfoNumber}}) {
+          std::tuple{"--pack-info", &options.PackInfo, &packInfoNumber},
+          std::tuple{"--current-bill", &options.CurrentBill, &currentBill}}) {
         if (!*value) {
             continue;
         }
@@ -181,8 +204,9 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
         return PrintPackInfo(session, packInfoNumber, outLines, errLines);
     }
     try {
-        return Calculate(session, options, MessagePath(selection), limit, out, outTerminal,
-                         outLines, errLines);
+        return Calculate(session, options, MessagePath(selection), limit,
+                         options.CurrentBill ? std::optional<int64_t>(currentBill) : std::nullopt,
+                         out, outTerminal, outLines, errLines);
     } catch (const std::exception& error) {
         out.flush();
         Fail(errLines, FailureText(error));

@@ -1,6 +1,8 @@
 #include "ReportJson.h"
 
 #include "Cp932.h"
+#include "Plan.h"
+#include "PlanJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +62,7 @@ TJson EntryJson(const TReportEntry& entry) {
 
 } // namespace
 
-std::string ReportJson(const TReport& report) {
+std::string ReportJson(const TReport& report, const std::optional<TPlan>* plan) {
     TJson results = TJson::array();
     for (const TReportEntry& entry : report.Entries) {
         results.push_back(EntryJson(entry));
@@ -69,6 +71,8 @@ std::string ReportJson(const TReport& report) {
     document["variantCount"] = report.VariantCount;
     document["resultCount"] = report.ResultCount;
     document["results"] = std::move(results);
+    if (plan != nullptr)
+        document["plan"] = *plan ? PlanJson(**plan) : TJson(nullptr);
     // The converted texts are valid UTF-8; replacing keeps the document whole should one not be.
     return document.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
 }

@@ -4,14 +4,21 @@
 //   {"variantCount": V, "resultCount": N, "results": [ ... ]}
 //
 // with the reported results in report order (the cheapest last, as the text report writes
-// them). docs/cli-formats.md describes every field.
+// them), and "plan" after them when a plan is given (PlanJson.h). docs/cli-formats.md
+// describes every field.
 
 #include "ReportModel.h"
 
+#include <optional>
 #include <string>
+
+namespace morilo {
+struct TPlan;
+}
 
 namespace morilo::cli {
 
-std::string ReportJson(const TReport& report);
+// plan, when given, adds the "plan" key: the plan, or null when the run found no result.
+std::string ReportJson(const TReport& report, const std::optional<TPlan>* plan = nullptr);
 
 } // namespace morilo::cli

@@ -123,7 +123,8 @@ void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& 
     const std::vector<TChannel*> chosen = base.VariantChannels(plan.Variant);
     plan.ChannelCosts.clear();
     for (size_t k = 0; k < base.NameCount(); ++k) {
-        TPlanChannelCost cost{base.NameAt(k).Name->Name, chosen[k]->Number, std::nullopt, 0};
+        TPlanChannelCost cost{base.NameAt(k).Name->Name, chosen[k]->Number,
+                              chosen[k]->DisplayNumber(), std::nullopt, 0};
         if (const std::optional<TPlanTotal>& without = totals.Without[k]) {
             cost.TotalWithout = without->Total;
             cost.Saving = plan.Monthly - without->Total;
@@ -147,8 +148,8 @@ void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& 
         const TWantedNames::TName& added = queries.Additions[a];
         const TPlanTotal& with = *totals.With[a];
         const TChannel* channel = ChannelOf(base.With(added), with.Variant, added.Name);
-        plan.Additions.push_back({added.Name->Name, channel->Number, channel->Service->Name,
-                                  with.Total, with.Total - plan.Monthly});
+        plan.Additions.push_back({added.Name->Name, channel->Number, channel->DisplayNumber(),
+                                  channel->Service->Name, with.Total, with.Total - plan.Monthly});
     }
     plan.Searched = true;
 }

@@ -53,6 +53,7 @@ struct TPlanConditional {
 struct TPlanChannelCost {
     std::string Name;
     int32_t Number; // the catalogue number of the name's channel in the cheapest result
+    int32_t DisplayNumber;
     // The cheapest total without every channel of the name; none when nothing is left that
     // can be bought (then Saving is 0).
     std::optional<int64_t> TotalWithout;
@@ -62,6 +63,7 @@ struct TPlanChannelCost {
 struct TPlanAddition {
     std::string Name;
     int32_t Number; // the catalogue number of the channel that the cheapest total takes
+    int32_t DisplayNumber;
     std::string ServiceName;
     int64_t Total; // the cheapest total with it
     int64_t Extra; // per month: Total less the cheapest total (0: it comes for nothing)

@@ -563,7 +563,8 @@ TEST(MoriloCli, UsageErrorsEndWithStatusTwoAndTheUsageLine) {
     const std::string usage =
         "usage: morilo-cli [--catalogue FILE] [--selection FILE | --want "
         "N[,N...]] [--limit N] [--pack-info N] [--encoding utf-8|shift_jis] "
-        "[--format text|json|csv] [--jobs N] [--check] [--where] [--help] [--version]\n";
+        "[--format text|json|csv] [--jobs N] [--plan] [--current-bill N] [--bom] [--check] "
+        "[--where] [--help] [--version]\n";
     struct TCase {
         Args Arguments;
         std::string Problem;

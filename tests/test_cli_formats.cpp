@@ -646,6 +646,12 @@ TEST(CliOptions, NewOptionsUsageErrors) {
              TCase{{"--check", "--format", "csv"}, "--format csv cannot be combined with --check"},
              TCase{{"--format", "csv", "--encoding", "shift_jis"},
                    "--encoding shift_jis applies to --format text only"},
+             TCase{{"--current-bill", "5000"}, "--current-bill needs --plan"},
+             TCase{{"--bom"}, "--bom applies to --format csv only"},
+             TCase{{"--format", "json", "--bom"}, "--bom applies to --format csv only"},
+             TCase{{"--plan", "--check"}, "--plan cannot be combined with --check"},
+             TCase{{"--plan", "--pack-info", "101"}, "--plan cannot be combined with --pack-info"},
+             TCase{{"--plan=yes"}, "option --plan takes no value"},
          }) {
         const TRun run = Cli(c.Arguments);
         EXPECT_EQ(run.Status, 2) << c.Problem;
@@ -660,6 +666,124 @@ TEST(CliOptions, HelpListsTheNewOptions) {
     for (const char* option : {"--format F", "--jobs N", "--check"}) {
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     }
+}
+
+const Args SamplePlanRun = {"--catalogue", SampleCatalogue(), "--want", "101,204,1205,301,310,401"};
+
+// --plan adds to each format and changes nothing of what it printed before; --bom puts the
+// mark before the very same CSV.
+TEST(CliPlan, LeavesTheReportAsItIsAndFollowsIt) {
+    const TRun text = Cli(SamplePlanRun);
+    const TRun textPlan = Cli(With(SamplePlanRun, {"--plan"}));
+    ASSERT_EQ(textPlan.Status, 0) << textPlan.Err;
+    const Lines before = MaskElapsed(SplitLines(text.Out));
+    const Lines after = MaskElapsed(SplitLines(textPlan.Out));
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(Lines(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())),
+              before);
+    EXPECT_EQ(after[before.size()], "プラン");
+    EXPECT_EQ(after[before.size() + 1], "月額 5,630円 / 年額 67,560円");
+    EXPECT_EQ(textPlan.Err, text.Err);
+
+    const TRun jsonRun = Cli(With(SamplePlanRun, {"--format", "json"}));
+    const TRun jsonPlan = Cli(With(SamplePlanRun, {"--format", "json", "--plan"}));
+    ASSERT_EQ(jsonPlan.Status, 0) << jsonPlan.Err;
+    json withPlan = json::parse(jsonPlan.Out);
+    const json plan = withPlan.at("plan");
+    withPlan.erase("plan");
+    EXPECT_EQ(withPlan, json::parse(jsonRun.Out));
+    // The cheapest result is reported last.
+    EXPECT_EQ(plan.at("monthly"), withPlan.at("results").back().at("total"));
+    EXPECT_EQ(plan.at("yearly").get<int64_t>(), 12 * plan.at("monthly").get<int64_t>());
+
+    const TRun csv = Cli(With(SamplePlanRun, {"--format", "csv"}));
+    const TRun csvBom = Cli(With(SamplePlanRun, {"--format", "csv", "--bom"}));
+    EXPECT_EQ(csvBom.Out, "\xEF\xBB\xBF" + csv.Out);
+    const TRun planCsv = Cli(With(SamplePlanRun, {"--format", "csv", "--plan", "--bom"}));
+    EXPECT_EQ(planCsv.Out.rfind("\xEF\xBB\xBF"
+                                "section,name,number,display_number,service,channels,condition,"
+                                "price,total,monthly_difference,yearly_difference\r\n",
+                                0),
+              0u)
+        << planCsv.Out;
+}
+
+// The plan's CSV records hold the JSON plan's figures, section by section.
+TEST(CliPlan, CsvHoldsTheJsonPlanFigureByFigure) {
+    for (const Args& run : {With(SamplePlanRun, {"--current-bill", "5000"}),
+                            Args{"--catalogue", Fixture("example.txt"), "--want", "101,102,202",
+                                 "--current-bill", "1400"}}) {
+        const json plan = json::parse(Cli(With(run, {"--plan", "--format", "json"})).Out)["plan"];
+        const std::vector<Lines> records =
+            ParseCsv(Cli(With(run, {"--plan", "--format", "csv"})).Out);
+        std::vector<Lines> expected = {records.at(0)};
+        const auto figure = [](const json& value) {
+            return value.is_null() ? std::string() : std::to_string(value.get<int64_t>());
+        };
+        const auto add = [&](Lines record) {
+            record.resize(11);
+            expected.push_back(std::move(record));
+        };
+        add({"monthly", "", "", "", "", "", "", "", figure(plan["monthly"])});
+        for (const char* section : {"singles", "current_bill"}) {
+            const json& compared =
+                plan[section == std::string("singles") ? "singles" : "currentBill"];
+            if (!compared.is_null())
+                add({section, "", "", "", "", "", "", "", figure(compared["monthly"]),
+                     figure(compared["savingMonthly"]), figure(compared["savingYearly"])});
+        }
+        for (const json& pack : plan["packs"]) {
+            std::string channels;
+            for (const json& channel : pack["channels"])
+                channels += (channels.empty() ? "" : " ") + figure(channel["displayNumber"]);
+            const std::string saving = figure(pack["saving"]);
+            add({"pack", pack["name"], "", "", "", channels, "", figure(pack["price"]),
+                 figure(pack["singlesTotal"]), saving,
+                 saving.empty() ? "" : figure(12 * pack["saving"].get<int64_t>())});
+        }
+        for (const json& applied : plan["conditionalPrices"]) {
+            const int64_t saving =
+                applied["plainPrice"].get<int64_t>() - applied["price"].get<int64_t>();
+            add({"conditional_price", applied["name"], figure(applied["number"]), "", "", "",
+                 applied["condition"], figure(applied["price"]), figure(applied["plainPrice"]),
+                 std::to_string(saving), std::to_string(12 * saving)});
+        }
+        for (const json& cost : plan["channelCosts"])
+            add({"channel_cost", cost["name"], figure(cost["number"]),
+                 figure(cost["displayNumber"]), "", "", "", "", figure(cost["totalWithout"]),
+                 std::to_string(-cost["savingMonthly"].get<int64_t>()),
+                 std::to_string(-cost["savingYearly"].get<int64_t>())});
+        for (const json& addition : plan["additions"])
+            add({"addition", addition["name"], figure(addition["number"]),
+                 figure(addition["displayNumber"]), addition["service"], "", "", "",
+                 figure(addition["total"]), figure(addition["extraMonthly"]),
+                 figure(addition["extraYearly"])});
+        EXPECT_EQ(records, expected);
+        EXPECT_FALSE(plan["channelCosts"].empty());
+    }
+}
+
+// A run without a result has no plan: JSON says null, CSV holds its header alone, text adds
+// nothing. A bill that is no integer fails after the start-up, named by its option.
+TEST(CliPlan, NoResultAndABadBill) {
+    test::TScratchDir dir;
+    const std::string path =
+        dir.Write("unsold.txt", test::CrLfText({"; unsold", "S,100,999,0,A,100,A", "C,101,X,0"}));
+    const Args run = {"--catalogue", path, "--want", "101", "--plan"};
+    const TRun jsonRun = Cli(With(run, {"--format", "json"}));
+    EXPECT_EQ(jsonRun.Status, 0) << jsonRun.Err;
+    EXPECT_TRUE(json::parse(jsonRun.Out).at("plan").is_null());
+    const TRun csv = Cli(With(run, {"--format", "csv"}));
+    EXPECT_EQ(ParseCsv(csv.Out).size(), 1u) << csv.Out;
+    const TRun text = Cli(run);
+    const TRun report = Cli({"--catalogue", path, "--want", "101"});
+    EXPECT_EQ(MaskElapsed(SplitLines(text.Out)), MaskElapsed(SplitLines(report.Out)));
+
+    const TRun bad = Cli(With(SamplePlanRun, {"--plan", "--current-bill", "lots"}));
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_EQ(SplitLines(bad.Err).back(),
+              "morilo-cli: --current-bill: 'lots' は整数ではありません");
 }
 
 // The examples of docs/cli-formats.md: each block after a mark

@@ -6,15 +6,19 @@
 // result's total. Then the figures that the plan reads off the cheapest result.
 
 #include "BoundedSearch.h"
+#include "CaseName.h"
 #include "CatalogueGenerator.h"
 #include "Channel.h"
 #include "ChannelName.h"
 #include "CombinationSearch.h"
+#include "Cp932.h"
 #include "Plan.h"
+#include "PlanText.h"
 #include "ReferenceSearch.h"
 #include "SearchFixtures.h"
 #include "SearchTables.h"
 #include "Service.h"
+#include "TextLines.h"
 #include "WantedNames.h"
 
 #include <algorithm>
@@ -204,6 +208,149 @@ TEST(PlanTest, ChannelCostsAndAdditionsAreTheCheapestTotalsOfFullSearches) {
     EXPECT_GT(additions, 300);
     EXPECT_GT(singles, 50);
 }
+
+// The thousands of an amount, both signs, up to the 64-bit ends.
+TEST(PlanTextTest, GroupsDigitsByThousands) {
+    struct TCase {
+        int64_t Value;
+        const char* Grouped;
+    };
+    const TCase cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1780, "-1,780"},
+        {123456789, "123,456,789"},
+        {-100000, "-100,000"},
+        {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
+        {std::numeric_limits<int64_t>::max(), "9,223,372,036,854,775,807"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(GroupedNumber(c.Value), c.Grouped) << c.Value;
+}
+
+// The plan's text lines in UTF-8, on three threads.
+std::vector<std::string> PlanLines(const std::vector<std::string>& catalogue,
+                                   const std::vector<int32_t>& wanted,
+                                   std::optional<int64_t> currentBill) {
+    const auto selection = Select(catalogue, wanted);
+    TResultList results(100);
+    SearchAllVariants(*selection->Calc, *selection->Request, results);
+    results.Sort();
+    TPlanOptions options;
+    options.CurrentBill = currentBill;
+    options.Jobs = 3;
+    const std::optional<TPlan> plan =
+        MakePlan(*selection->Calc, *selection->Request, results, options);
+    if (!plan)
+        return {};
+    TRecordingLogger out;
+    WritePlan(*plan, out);
+    std::vector<std::string> lines;
+    for (const std::string& line : out.Lines)
+        lines.push_back(Cp932ToUtf8(line));
+    return lines;
+}
+
+struct TPlanTextCase {
+    const char* What;
+    bool Sample; // the shipped sample catalogue, otherwise the format's example catalogue
+    std::vector<int32_t> Wanted;
+    std::optional<int64_t> CurrentBill;
+    std::vector<std::string> Lines; // UTF-8
+};
+
+class PlanTextCases : public ::testing::TestWithParam<TPlanTextCase> {};
+
+TEST_P(PlanTextCases, WritesThePlan) {
+    const TPlanTextCase& c = GetParam();
+    const std::vector<std::string> catalogue =
+        c.Sample ? ReadTextFileLines(MORILO_DATA_DIR "/morilo.txt") : ExampleCatalogueLines();
+    EXPECT_EQ(PlanLines(catalogue, c.Wanted, c.CurrentBill), c.Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanTextCases,
+    ::testing::Values(
+        // A choose-5 pack against its singles, two variants, additions that cost nothing.
+        TPlanTextCase{"sample catalogue, bill dearer",
+                      true,
+                      {101, 204, 1205, 301, 310, 401},
+                      9000,
+                      {
+                          "プラン",
+                          "月額 5,630円 / 年額 67,560円",
+                          "単品で買うと 月額 5,810円: 月 180円、年 2,160円 お得",
+                          "今の支払い 月額 9,000円: 月 3,370円、年 40,440円 お得",
+                          "最安の理由:",
+                          "・よりどり5 2,500円: 単品なら 101 + 204 + 301 で 2,680円、180円 お得",
+                          "チャンネルごとの費用:",
+                          "・401 スポーツ・アリーナ: 外すと 月額 3,980円、月 1,650円 / 年 "
+                          "19,800円 安くなる",
+                          "・204 名作劇場　ツキミ: 外すと 月額 4,290円、月 1,340円 / 年 16,080円 "
+                          "安くなる",
+                          "・310 韓国ドラマ・ソウル: 外すと 月額 4,530円、月 1,100円 / 年 "
+                          "13,200円 安くなる",
+                          "・301 ドラマ日和: 外すと 月額 5,110円、月 520円 / 年 6,240円 安くなる",
+                          "・101 ホシゾラニュース２４: 外すと 月額 5,310円、月 320円 / 年 3,840円 "
+                          "安くなる",
+                          "あと 1 チャンネル足すと:",
+                          "・104 経済ウォッチ (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・110 ワールド報道局 (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・207 アクションシネマ隼 (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・304 華流ドラマ館 (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・410 ゴルフグリーン (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・501 ソラ音楽館 (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・601 アニメの国 (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・701 地球探検チャンネル (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・804 囲碁将棋サロン (ホシゾラ衛星): 月額 5,630円 (追加の費用なし)",
+                          "・307 時代劇アワー (ホシゾラ衛星): 月額 5,790円、月 160円 / 年 1,920円 "
+                          "増える",
+                      }},
+        // No variant sold all singly, a credited channel without a single price, a
+        // conditional price, channels whose dropping saves nothing, a cheaper bill today.
+        TPlanTextCase{
+            "example catalogue, bill cheaper",
+            false,
+            {101, 102, 202},
+            1400,
+            {
+                "プラン",
+                "月額 1,490円 / 年額 17,880円",
+                "単品で買うと: 単品で買えないチャンネルがあり、比べられません",
+                "今の支払い 月額 1,400円: 月 90円、年 1,080円 高くなります",
+                "最安の理由:",
+                "・NewsPack 700円: 101 は単品では買えません",
+                "・202 MovieClassic 400円: NewsPack と一緒の価格 (通常 600円)",
+                "チャンネルごとの費用:",
+                "・202 MovieClassic: 外すと 月額 1,090円、月 400円 / 年 4,800円 安くなる",
+                "・101 NewsOne: 外しても 月額 1,490円 で変わりません",
+                "・102 NewsTwo: 外しても 月額 1,490円 で変わりません",
+                "あと 1 チャンネル足すと:",
+                "・201 MovieMax (Alpha Net): 月額 2,590円、月 1,100円 / 年 13,200円 増える",
+            }},
+        // The bill equals the cheapest; nothing left to add.
+        TPlanTextCase{"example catalogue, bill equal",
+                      false,
+                      {101, 102, 201, 202},
+                      2590,
+                      {
+                          "プラン",
+                          "月額 2,590円 / 年額 31,080円",
+                          "単品で買うと: 単品で買えないチャンネルがあり、比べられません",
+                          "今の支払い 月額 2,590円: 同じ金額です",
+                          "最安の理由:",
+                          "・NewsPack 700円: 101 は単品では買えません",
+                          "・MoviePack 1,500円: 単品なら 201 + 202 で 1,800円、300円 お得",
+                          "チャンネルごとの費用:",
+                          "・201 MovieMax: 外すと 月額 1,490円、月 1,100円 / 年 13,200円 安くなる",
+                          "・202 MovieClassic: 外すと 月額 2,290円、月 300円 / 年 3,600円 安くなる",
+                          "・101 NewsOne: 外すと 月額 2,390円、月 200円 / 年 2,400円 安くなる",
+                          "・102 NewsTwo: 外すと 月額 2,390円、月 200円 / 年 2,400円 安くなる",
+                          "あと 1 チャンネル足すと:",
+                          "・足せるチャンネルはありません",
+                      }}),
+    TNameByWhat());
 
 } // namespace
 } // namespace morilo::test

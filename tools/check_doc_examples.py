@@ -8,6 +8,9 @@ The guides mark their examples with HTML comments right before a fenced block:
                             <!-- catalogue-example: messages-log --> the messages they give
   docs/user-guide.md        <!-- report-example: N,N -->          morilo-cli --want N,N output
                             <!-- pack-info-example: N -->         morilo-cli --pack-info N output
+                            <!-- plan-example: N,N/BILL -->       the plan that morilo-cli --want N,N
+                                                                  --plan --current-bill BILL prints
+                                                                  on the sample catalogue
 
 The example commands of the manual page of morilo-cli (EXAMPLES) and of the user guide's
 morilo-cli section run as written, each in two set-ups: installed (the program in usr/bin, the
@@ -156,11 +159,18 @@ def main() -> int:
     ok &= status == 0 and same("the documented loader messages", messages,
                                log[1:1 + len(messages)])
 
+    (args.work / "sample").mkdir(parents=True)
+    shutil.copy(args.sample, args.work / "sample" / "morilo.txt")
     for (kind, key), body in sorted(guide.items()):
         if kind == "report-example":
             status, out, _ = run(args.cli, args.work / "clean", "--want", key)
         elif kind == "pack-info-example":
             status, out, _ = run(args.cli, args.work / "clean", "--pack-info", key)
+        elif kind == "plan-example":
+            wanted, bill = key.split("/")
+            status, out, _ = run(args.cli, args.work / "sample", "--want", wanted, "--plan",
+                                 "--current-bill", bill)
+            out = out[out.index("プラン"):] if "プラン" in out else out
         else:
             continue
         ok &= status == 0 and same(f"user guide, {kind} {key}", body, out)

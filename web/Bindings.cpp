@@ -34,6 +34,7 @@ val OpenResultObject(const TOpenResult& result) {
     object.set("ok", result.Ok);
     object.set("log", ArrayOf(result.Log));
     object.set("error", result.Error);
+    object.set("line", result.Line);
     return object;
 }
 
@@ -152,9 +153,9 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
                 return Trying([&] { session.ApplySelectionText(text); });
             })
         .function(
-            "applyWantedNumbers",
+            "applyLinkNumbers",
             +[](TWebSession& session, const val& numbers) {
-                return Trying([&] { session.ApplyWantedNumbers(StringsOf(numbers)); });
+                return Trying([&] { session.ApplyLinkNumbers(StringsOf(numbers)); });
             })
         .function(
             "wantedChannelKeys",

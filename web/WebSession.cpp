@@ -147,6 +147,9 @@ TWebSession::Start(const std::string& bytes, const std::string& fileName,
         start(*session, log, TNamedPath(file.Path.string(), Utf8ToCp932(fileName)));
     } catch (const std::exception& error) {
         result.Error = ErrorText(error);
+        if (const auto* own = dynamic_cast<const EMoriloError*>(&error)) {
+            result.Line = static_cast<int32_t>(own->Line());
+        }
         return result;
     }
     Current = std::move(session);
@@ -312,6 +315,15 @@ void TWebSession::ApplyWantedNumbers(const std::vector<std::string>& numbers) {
         request.AllowAllServices();
     }
     Current->DropResults();
+}
+
+void TWebSession::ApplyLinkNumbers(const std::vector<std::string>& numbers) {
+    std::vector<std::string> converted;
+    converted.reserve(numbers.size());
+    for (const std::string& number : numbers) {
+        converted.push_back(Utf8ToCp932(number));
+    }
+    ApplyWantedNumbers(converted);
 }
 
 std::vector<int32_t> TWebSession::WantedChannelKeys() const {

@@ -43,11 +43,13 @@ struct TChannelRow {
 };
 
 // What an attempt to open a catalogue or apply a selection left: the log lines of the
-// start-up and, when it failed, the error's message. All UTF-8.
+// start-up and, when it failed, the error's message and the catalogue's line it names (0 for
+// none), as morilo-cli --check places it. All UTF-8.
 struct TOpenResult {
     bool Ok = false;
     std::vector<std::string> Log;
     std::string Error;
+    int32_t Line = 0;
 };
 
 // What a press of "計算" wrote into the result view, UTF-8, one entry per line.
@@ -104,6 +106,9 @@ public:
     // before anything changes.
     void ApplySelectionText(const std::string& text);
     void ApplyWantedNumbers(const std::vector<std::string>& numbers);
+    // The same with the numbers of a link, UTF-8: read as the catalogue's own text, so that an
+    // error quotes a number as the link wrote it.
+    void ApplyLinkNumbers(const std::vector<std::string>& numbers);
     // The keys of the wanted channels (all, also of disallowed services) and of the allowed
     // services: what a second session needs to hold the same selection.
     std::vector<int32_t> WantedChannelKeys() const;

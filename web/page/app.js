@@ -40,6 +40,13 @@
         cancel: $('cancel-button'),
         dropZone: $('drop-zone'),
         notice: $('notice'),
+        copyReport: $('copy-report'),
+        copyDone: $('copy-done'),
+        printReport: $('print-report'),
+        linkPrompt: $('link-prompt'),
+        linkMessage: $('link-message'),
+        linkKeep: $('link-keep'),
+        linkRestore: $('link-restore'),
     };
 
     // The progress indicator waits this long, so that a quick calculation does not flash it.
@@ -64,6 +71,7 @@
         keptResults: false,
         worker: null,
         run: null, // the calculation under way
+        linkPreview: null, // { own }: a link's ticks are shown, the user's own kept aside
     };
 
     // The service list's order: the user's locale, upper and lower case apart, as the window.
@@ -79,14 +87,18 @@
         return td;
     }
 
-    function checkCell(tr, text, checked) {
+    // The first cell: the check box and its text in one label, so that a tap on the text
+    // ticks too; the box is named after its whole row (name), as a screen reader announces it.
+    function checkCell(tr, text, checked, name) {
         const td = document.createElement('td');
+        const label = document.createElement('label');
         const box = document.createElement('input');
         box.type = 'checkbox';
         box.tabIndex = -1;
         box.checked = checked;
-        td.appendChild(box);
-        td.appendChild(document.createTextNode(text));
+        box.setAttribute('aria-label', name);
+        label.append(box, text);
+        td.appendChild(label);
         tr.appendChild(td);
         return box;
     }
@@ -111,6 +123,25 @@
     function setLog(lines) {
         ui.resultView.value = lines.join('\n');
         ui.resultView.scrollTop = ui.resultView.scrollHeight;
+        ui.printReport.textContent = ui.resultView.value;
+    }
+
+    // A phone's width, where the lists and the report stand one above the other.
+    const narrow = window.matchMedia('(max-width: 720px)');
+
+    // The report for the clipboard, as the log shows it.
+    async function copyReport() {
+        const report = ui.resultView.value;
+        let copied = false;
+        if (navigator.clipboard && window.isSecureContext) {
+            copied = await navigator.clipboard.writeText(report).then(() => true, () => false);
+        }
+        if (!copied) {
+            ui.resultView.select();
+            copied = document.execCommand('copy');
+        }
+        ui.copyDone.textContent = copied ? 'コピーしました' : 'コピーできません';
+        setTimeout(() => { ui.copyDone.textContent = ''; }, 3000);
     }
 
     function hexBytes(hex) {
@@ -169,13 +200,15 @@
         },
     };
 
-    // The selection is kept per catalogue, keyed by its header line and its size.
-    function selectionKey(catalogue) {
-        return `${SELECTION_KEY_PREFIX}${catalogue.bytes.length}:${state.session.headerLine()}`;
+    // A catalogue is known by its size and header line: the key of its kept selection, and
+    // what a link carries.
+    function catalogueKey() {
+        return `${state.catalogue.bytes.length}:${state.session.headerLine()}`;
     }
 
     function keepSelection() {
-        if (!state.storageKey) return;
+        // While a link's ticks are shown, the user's own stay kept until the user chooses.
+        if (!state.storageKey || state.linkPreview) return;
         try {
             localStorage.setItem(state.storageKey, state.session.selectionText());
         } catch (error) {
@@ -202,7 +235,7 @@
             tr.dataset.key = String(row.key);
             tr.tabIndex = -1;
             tr.setAttribute('aria-selected', 'false');
-            checkCell(tr, row.name, row.checked);
+            checkCell(tr, row.name, row.checked, row.name);
             cell(tr, row.fee, 'num');
             cell(tr, row.count, 'num count');
             body.appendChild(tr);
@@ -224,7 +257,8 @@
             tr.dataset.number = String(row.catalogueNumber);
             tr.tabIndex = -1;
             tr.setAttribute('aria-selected', 'false');
-            const box = checkCell(tr, row.number, row.checked);
+            const box = checkCell(tr, row.number, row.checked,
+                `${row.number} ${row.service} ${row.name}`);
             cell(tr, row.service);
             cell(tr, row.genre);
             cell(tr, row.name, 'name');
@@ -398,12 +432,15 @@
         const result = session.open(catalogue.bytes, catalogue.name, '');
         setLog(result.log);
         if (!result.ok) {
-            showError(`${catalogue.name}: ${result.error}`);
+            // Placed as morilo-cli --check places it: "file(12): ...".
+            const line = result.line > 0 ? `(${result.line})` : '';
+            showError(`${catalogue.name}${line}: ${result.error}`);
             return false;
         }
         hideError();
         state.catalogue = catalogue;
-        state.storageKey = selectionKey(catalogue);
+        state.storageKey = SELECTION_KEY_PREFIX + catalogueKey();
+        endLinkPreview();
         const kept = keptSelection(state.storageKey);
         if (kept) session.applySelectionText(kept);
         renderAll();
@@ -457,13 +494,19 @@
         setTimeout(() => URL.revokeObjectURL(anchor.href), 10000);
     }
 
-    // ---- links: #want=101,204,1205&limit=2 ----
+    // ---- links: #want=101,204,1205&limit=2&cat=SIZE:HEADER ----
 
+    // What a link asks: the numbers as digits (full-width ones too), the limit, and the key of
+    // the catalogue it was made for. URLSearchParams decodes the escapes as UTF-8.
     function linkRequest() {
         const params = new URLSearchParams(location.hash.replace(/^#/, ''));
         const want = params.get('want');
         if (want === null) return null;
-        return { wanted: want.split(','), limit: params.get('limit') };
+        return {
+            wanted: want.split(',').map((number) => number.normalize('NFKC').trim()),
+            limit: params.get('limit'),
+            catalogue: params.get('cat'),
+        };
     }
 
     function applyLimit(text) {
@@ -475,7 +518,8 @@
 
     function makeLink() {
         const numbers = state.session.wantedNumbers();
-        const hash = `#want=${numbers.join(',')}&limit=${limitValue()}`;
+        const hash = `#want=${numbers.join(',')}&limit=${limitValue()}`
+            + `&cat=${encodeURIComponent(catalogueKey())}`;
         history.replaceState(null, '', hash);
         ui.linkAnchor.href = location.href;
         ui.linkAnchor.textContent = location.href;
@@ -485,10 +529,32 @@
         }
     }
 
+    // A catalogue key as the user knows the catalogue: its header line and size.
+    function describeCatalogue(key) {
+        const colon = key.indexOf(':');
+        return colon < 0 ? key : `「${key.slice(colon + 1)}」 ${key.slice(0, colon)} バイト`;
+    }
+
+    function showLinkPrompt(notes, asking) {
+        ui.linkMessage.textContent = notes.join('\n');
+        ui.linkKeep.hidden = !asking;
+        ui.linkRestore.hidden = !asking;
+        ui.linkPrompt.hidden = notes.length === 0;
+    }
+
+    function endLinkPreview() {
+        state.linkPreview = null;
+        ui.linkPrompt.hidden = true;
+    }
+
+    // The link's ticks are shown and calculated; the user's own kept ones are replaced only
+    // when the user says so. Numbers the catalogue lacks and a link made for another
+    // catalogue are named.
     function followLink() {
         const link = linkRequest();
         if (!link) return;
-        const error = state.session.applyWantedNumbers(link.wanted);
+        const own = state.linkPreview ? state.linkPreview.own : keptSelection(state.storageKey);
+        const error = state.session.applyLinkNumbers(link.wanted);
         if (error) {
             showError(error);
             return;
@@ -496,8 +562,42 @@
         hideError();
         applyLimit(link.limit);
         renderAll();
-        keepSelection();
+        const notes = [];
+        if (link.catalogue !== null && link.catalogue !== catalogueKey()) {
+            notes.push(`このリンクは別のカタログ ${describeCatalogue(link.catalogue)} のものです。`
+                + `開いているのは ${describeCatalogue(catalogueKey())} です。`);
+        }
+        const found = new Set(state.session.wantedNumbers());
+        const missing = link.wanted.filter((number) => number !== ''
+            && !found.has(Number.parseInt(number, 10)));
+        if (missing.length > 0) {
+            notes.push(`このカタログにないチャンネル: ${missing.join(', ')}`);
+        }
+        const asking = !!own && own !== state.session.selectionText();
+        if (asking) {
+            state.linkPreview = { own };
+            notes.push('リンクのチェックを表示しています。あなたのチェックは保存されたままです。');
+        } else {
+            state.linkPreview = null;
+            keepSelection();
+        }
+        showLinkPrompt(notes, asking);
         calculate();
+    }
+
+    // The link's ticks become the user's own.
+    function keepLinkTicks() {
+        endLinkPreview();
+        keepSelection();
+    }
+
+    // The user's own ticks come back; the address forgets the link.
+    function restoreOwnTicks() {
+        const own = state.linkPreview.own;
+        endLinkPreview();
+        state.session.applySelectionText(own);
+        renderAll();
+        history.replaceState(null, '', location.pathname + location.search);
     }
 
     // ---- the calculation ----
@@ -576,8 +676,12 @@
     }
 
     function showProgress() {
-        ui.progress.hidden = false;
+        ui.progress.showModal();
         ui.cancel.focus();
+    }
+
+    function hideProgress() {
+        if (ui.progress.open) ui.progress.close();
     }
 
     function calculate() {
@@ -627,7 +731,7 @@
         const run = state.run;
         clearTimeout(run.timer);
         clearTimeout(run.cancelTimer);
-        ui.progress.hidden = true;
+        hideProgress();
         state.run = null;
         setRunning(false);
         const focus = run.focus && document.contains(run.focus) ? run.focus : ui.calc;
@@ -638,6 +742,8 @@
     function finishRun(result) {
         endRun();
         setLog(result.lines);
+        // On a phone the report stands below the lists: shown at once.
+        if (narrow.matches) ui.resultView.scrollIntoView({ block: 'start' });
         state.keptResults = result.completed && !!state.worker;
         if (result.error) showError(result.error);
     }
@@ -651,7 +757,7 @@
         const run = state.run;
         if (!run || run.cancelTimer) return;
         clearTimeout(run.timer);
-        ui.progress.hidden = true;
+        hideProgress();
         if (!state.worker) {
             state.core.cancelRequested = true;
             run.cancelTimer = -1;
@@ -678,6 +784,12 @@
         ui.calc.addEventListener('click', calculate);
         ui.reset.addEventListener('click', resetTicks);
         ui.cancel.addEventListener('click', cancelRun);
+        // Escape on the dialog cancels the run; the dialog closes when the run has stopped.
+        ui.progress.addEventListener('cancel', (event) => {
+            event.preventDefault();
+            cancelRun();
+        });
+        ui.copyReport.addEventListener('click', copyReport);
         ui.errorClose.addEventListener('click', hideError);
         ui.limit.addEventListener('change', limitValue);
 
@@ -691,7 +803,11 @@
         });
         ui.channels.addEventListener('click', (event) => {
             const tr = event.target.closest('tr');
-            if (tr) selectChannel(tr, event.target.tagName !== 'INPUT');
+            if (!tr) return;
+            selectChannel(tr, event.target.tagName !== 'INPUT');
+            // On a phone the memo stands right below the list: brought into sight once the
+            // tap is over (scrolling while it lasts would move the row from under the finger).
+            if (narrow.matches) ui.packMemo.scrollIntoView({ block: 'nearest' });
         });
         ui.services.addEventListener('click', (event) => {
             const tr = event.target.closest('tr');
@@ -731,6 +847,8 @@
         });
         ui.saveSelection.addEventListener('click', saveSelectionFile);
         ui.makeLink.addEventListener('click', makeLink);
+        ui.linkKeep.addEventListener('click', keepLinkTicks);
+        ui.linkRestore.addEventListener('click', restoreOwnTicks);
         window.addEventListener('hashchange', followLink);
 
         // Enter calculates wherever no control takes it, as the window's default button does.
@@ -811,7 +929,7 @@
         if (kept) opened = openCatalogue({ bytes: kept.bytes, name: kept.name, builtIn: false });
         if (!opened) opened = openCatalogue(sampleCatalogue());
         setRunning(false);
-        // A link's selection replaces the kept one and is calculated at once.
+        // A link's selection is shown and calculated at once.
         if (opened) followLink();
     }
 

@@ -30,7 +30,7 @@ async function cancelledRun(page, slow, step) {
     assert.equal(await page.$eval('#result-view', (e) => e.value), 'Calculating...');
     assert.ok(Date.now() - pinged < 500, 'the page answers during the run');
 
-    await page.waitForSelector('#progress-dialog:not([hidden])', { timeout: 5000 });
+    await page.waitForSelector('#progress-dialog[open]', { timeout: 5000 });
     assert.ok(Date.now() - started >= 1000, 'not shown within the first second');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'cancel-button');
     await page.waitForFunction((n) => document.getElementById('progress-bar').value >= n,
@@ -38,7 +38,7 @@ async function cancelledRun(page, slow, step) {
 
     const cancelled = Date.now();
     await page.click('#cancel-button');
-    await page.waitForSelector('#progress-dialog[hidden]');
+    await page.waitForSelector('#progress-dialog:not([open])');
     const hiddenMs = Date.now() - cancelled;
     await waitReady(page);
     return { log: await logText(page), hiddenMs, stoppedMs: Date.now() - cancelled };

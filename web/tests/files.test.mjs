@@ -49,7 +49,7 @@ describe('a catalogue file', () => {
         const page = await openPage(env.browser, env.server.url);
         await setTicks(page, [101]);
         await openFile(page, file);
-        assert.equal(await text(page, '#error-text'), "broken.txt: '12x' は整数ではありません");
+        assert.equal(await text(page, '#error-text'), "broken.txt(3): '12x' は整数ではありません");
         assert.equal(await page.$eval('#error-box', (e) => e.hidden), false);
         assert.equal(await logText(page), 'read start.');
         // The sample is still open with its tick, and calculates.
@@ -93,6 +93,26 @@ describe('a catalogue file', () => {
         await page.browserContext().close();
     });
 
+    // The error names the file and its line as morilo-cli --check does.
+    const failing = [
+        { name: 'channel.txt', lines: ['; c', 'S,100,999,0,One,100,O', 'C,101,A,12x'] },
+        { name: 'pack.txt', lines: ['; p', 'S,100,999,0,One,100,O', 'C,101,A,300', 'C,102,B,300', 'P,PK,5OO,101,102'] },
+        { name: 'service.txt', lines: ['; s', 'S,100,999,0,One,１００,O'] },
+    ];
+    for (const { name, lines } of failing) {
+        it(`that fails to load names its line as morilo-cli --check does (${name})`, async () => {
+            const dir = scratchDir();
+            fs.writeFileSync(path.join(dir, name), `${lines.join('\r\n')}\r\n`);
+            const check = spawnSync(cliPath, ['--catalogue', name, '--check'], { cwd: dir, encoding: 'utf8' });
+            assert.equal(check.status, 1);
+            assert.match(check.stderr, new RegExp(`^morilo-cli: ${name.replace('.', '\\.')}\\(\\d+\\): `));
+            const page = await openPage(env.browser, env.server.url);
+            await openFile(page, path.join(dir, name));
+            assert.equal(`morilo-cli: ${await text(page, '#error-text')}\n`, check.stderr);
+            await page.browserContext().close();
+        });
+    }
+
     it('with markup in its names shows it as plain text everywhere', async () => {
         const markup = '<img src=x onerror=document.title=1><b>X</b>';
         const dir = scratchDir();
@@ -116,7 +136,7 @@ describe('a catalogue file', () => {
         const named = path.join(dir, '<b>bad.txt');
         fs.copyFileSync(file, named);
         await openFile(page, named);
-        assert.equal(await text(page, '#error-text'), "<b>bad.txt: '12x' は整数ではありません");
+        assert.equal(await text(page, '#error-text'), "<b>bad.txt(5): '12x' は整数ではありません");
         assert.equal(await page.$$eval('img, b, i', (elements) => elements.length), 0);
         assert.notEqual(await page.title(), '1');
         await page.browserContext().close();

@@ -223,6 +223,46 @@ describe('the layout', () => {
     });
 });
 
+describe('the report', () => {
+    // The demo selection's twelve results: more than one screen or one sheet.
+    const want = fs.readFileSync(path.join(repoDir, 'tools', 'screenshot-sel.txt'), 'latin1')
+        .split(/\r?\n/).filter(Boolean);
+    const openReport = async () => {
+        const page = await openPage(env.browser, env.server.url, { hash: `#want=${want.join(',')}&limit=100` });
+        await page.waitForFunction(() => /Total Results/.test(document.getElementById('result-view').value));
+        await waitReady(page);
+        return page;
+    };
+
+    it('prints whole, on as many pages as it takes, without the lists', async () => {
+        const page = await openReport();
+        const log = await logText(page);
+        await page.emulateMediaType('print');
+        const printed = await page.$eval('#print-report', (e) => ({
+            text: e.textContent,
+            shown: e.getBoundingClientRect().height > 0,
+            clipped: e.scrollHeight > e.clientHeight + 1,
+        }));
+        assert.deepEqual(printed, { text: log, shown: true, clipped: false });
+        for (const hidden of ['#lists-panel', '#top-panel', '#result-view', '#pack-memo']) {
+            assert.equal(await page.$eval(hidden, (e) => e.getBoundingClientRect().height), 0, hidden);
+        }
+        const pdf = Buffer.from(await page.pdf({ format: 'A4' })).toString('latin1');
+        assert.ok(Number(/\/Count (\d+)/.exec(pdf)[1]) > 1, 'more than one sheet');
+        await page.browserContext().close();
+    });
+
+    it('is copied by コピー as the log shows it', async () => {
+        const page = await openReport();
+        await page.browserContext().overridePermissions(env.server.url, ['clipboard-read', 'clipboard-write']);
+        await page.click('#copy-report');
+        await page.waitForFunction(() => document.getElementById('copy-done').textContent !== '');
+        assert.equal(await text(page, '#copy-done'), 'コピーしました');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await logText(page));
+        await page.browserContext().close();
+    });
+});
+
 describe('the screenshot', () => {
     // With MORILO_WEB_SCREENSHOT set, the picture for the README: the sample catalogue after
     // one calculation with the demo selection, channel 201 selected for its pack text.

@@ -97,13 +97,18 @@ describe('links', () => {
         await page.$eval('#limit', (e) => { e.value = '3'; });
         await page.click('#make-link');
         const href = await page.evaluate(() => location.href);
-        assert.equal(new URL(href).hash, '#want=101,301,1205&limit=3');
+        // The link carries the catalogue's key: its size and header line.
+        const header = new TextDecoder('shift_jis').decode(fs.readFileSync(sampleCatalogue)).split(/\r?\n/)[0];
+        const key = `${fs.statSync(sampleCatalogue).size}:${header}`;
+        assert.equal(new URL(href).hash, `#want=101,301,1205&limit=3&cat=${encodeURIComponent(key)}`);
         assert.equal(await text(page, '#link-anchor'), href);
 
         const opened = await openPage(env.browser, href.replace(/#.*/, ''), { hash: new URL(href).hash });
         await waitReady(opened);
         const expected = cli(['--catalogue', sampleCatalogue, '--want', '101,301,1205', '--limit', '3']);
         assert.equal(asPrinted(await logText(opened)), withoutTime(expected.stdout));
+        // Made for this catalogue, to a page with no ticks of its own: nothing to say.
+        assert.equal(await opened.$eval('#link-prompt', (e) => e.hidden), true);
 
         // A new fragment on the open page applies at once.
         await opened.evaluate(() => { location.hash = '#want=401,2401&limit=1'; });
@@ -119,5 +124,68 @@ describe('links', () => {
         assert.deepEqual((await checkedNumbers(opened)).sort(), ['2401', '401']);
         await page.browserContext().close();
         await opened.browserContext().close();
+    });
+
+    it('never replace the kept ticks without asking: the user keeps or restores them', async () => {
+        const page = await openPage(env.browser, env.server.url);
+        await setTicks(page, [101, 204]);
+        const own = ['101', '204'];
+        const openLink = async (hash) => {
+            await page.evaluate((h) => { location.hash = h; }, hash);
+            await page.waitForSelector('#link-prompt:not([hidden])');
+            await waitReady(page);
+        };
+        await openLink('#want=301,401&limit=1');
+        assert.deepEqual((await checkedNumbers(page)).sort(), ['301', '401']);
+        assert.match(await logText(page), /^Calculating\.\.\.\n/);
+        assert.equal(await page.$eval('#link-keep', (e) => e.hidden), false);
+        // Not kept yet: a visit without the link shows the user's own ticks.
+        const other = await page.browserContext().newPage();
+        await other.goto(env.server.url);
+        await waitReady(other);
+        assert.deepEqual((await checkedNumbers(other)).sort(), own);
+        await other.close();
+        // Ticks changed while the link's are shown are not kept either.
+        await setTicks(page, [310]);
+        await page.click('#link-restore');
+        assert.deepEqual((await checkedNumbers(page)).sort(), own);
+        assert.equal(await page.evaluate(() => location.hash), '');
+        assert.equal(await page.$eval('#link-prompt', (e) => e.hidden), true);
+
+        await openLink('#want=301,401&limit=1');
+        await page.click('#link-keep');
+        assert.equal(await page.$eval('#link-prompt', (e) => e.hidden), true);
+        await page.goto(env.server.url);
+        await waitReady(page);
+        assert.deepEqual((await checkedNumbers(page)).sort(), ['301', '401']);
+        await page.browserContext().close();
+    });
+
+    // What a link holds that the open catalogue cannot take is named.
+    const notices = [
+        { name: 'numbers the catalogue lacks', hash: '#want=101,9999,204,88', ticks: ['101', '204'],
+            notice: /このカタログにないチャンネル: 9999, 88/ },
+        { name: 'full-width digits, read as digits', hash: `#want=${encodeURIComponent('１０１,２０４')}`,
+            ticks: ['101', '204'], notice: null },
+        { name: 'a link made for another catalogue', hash: `#want=101&cat=${encodeURIComponent('1234:; 別のカタログ')}`,
+            ticks: ['101'], notice: /別のカタログ 「; 別のカタログ」 1234 バイト のものです。開いているのは 「/ },
+    ];
+    for (const { name, hash, ticks, notice } of notices) {
+        it(`name what they cannot apply: ${name}`, async () => {
+            const page = await openPage(env.browser, env.server.url, { hash });
+            await page.waitForFunction(() => /Total Results/.test(document.getElementById('result-view').value));
+            assert.deepEqual((await checkedNumbers(page)).sort(), ticks);
+            if (notice) assert.match(await text(page, '#link-message'), notice);
+            else assert.equal(await page.$eval('#link-prompt', (e) => e.hidden), true);
+            await page.browserContext().close();
+        });
+    }
+
+    it('quote a number that does not convert as written, in UTF-8', async () => {
+        const page = await openPage(env.browser, env.server.url, { hash: `#want=101,${encodeURIComponent('一〇一')}` });
+        await page.waitForSelector('#error-box:not([hidden])');
+        assert.equal(await text(page, '#error-text'), "'一〇一' は整数ではありません");
+        assert.deepEqual(await checkedNumbers(page), []);
+        await page.browserContext().close();
     });
 });

@@ -57,7 +57,7 @@ export function withBrowser() {
 
 // A fresh page (its own storage) on the site; every request that leaves the server's origin
 // is recorded in page.foreignRequests.
-export async function openPage(browser, url, { hash = '', width = 1100, height = 760 } = {}) {
+export async function openPage(browser, url, { hash = '', width = 1100, height = 760, touch = false, dark = false } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.foreignRequests = [];
@@ -70,10 +70,22 @@ export async function openPage(browser, url, { hash = '', width = 1100, height =
         }
     });
     page.on('pageerror', (error) => page.pageErrors.push(error.message));
-    await page.setViewport({ width, height });
+    await page.setViewport({ width, height, isMobile: touch, hasTouch: touch });
+    if (dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await page.goto(url + hash);
     await waitReady(page);
     return page;
+}
+
+const axeSource = fs.readFileSync(path.join(repoDir, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+// axe-core's violations on the page as it stands, each as "rule: the elements".
+export async function axeViolations(page) {
+    // Run through the debugging protocol, which the page's content policy does not restrict.
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`
+        + ` (${v.nodes.length})`);
 }
 
 export function waitReady(page) {

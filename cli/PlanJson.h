@@ -1,0 +1,15 @@
+#pragma once
+// The plan of a calculation (Plan.h) as the "plan" object of morilo-cli's JSON document
+// (UTF-8); docs/cli-formats.md describes every field.
+
+#include <nlohmann/json.hpp>
+
+namespace morilo {
+struct TPlan;
+}
+
+namespace morilo::cli {
+
+nlohmann::ordered_json PlanJson(const TPlan& plan);
+
+} // namespace morilo::cli
