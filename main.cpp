@@ -1,8 +1,6 @@
 // The program entry: the application, the main window (whose creation is the start-up), the
 // progress dialog, and the event loop until the main window closes.
 
-#include "Clock.h"
-#include "DataFiles.h"
 #include "DisplayText.h"
 #include "MoriloApplication.h"
 #include "MoriloForm.h"
@@ -10,6 +8,8 @@
 #include "SelectionSave.h"
 #include "Translations.h"
 #include "WindowCommandLine.h"
+#include "run/Clock.h"
+#include "selection/DataFiles.h"
 
 #include <QCoreApplication>
 #include <QStringList>

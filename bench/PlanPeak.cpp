@@ -8,9 +8,9 @@
 // names. Prints the plan's figures, the number of searches and both times.
 
 #include "BenchPair.h"
-#include "ParallelCalculation.h"
-#include "Plan.h"
-#include "ResultList.h"
+#include "plan/Plan.h"
+#include "result/ResultList.h"
+#include "search/ParallelCalculation.h"
 
 #include <chrono>
 #include <cinttypes>

@@ -6,11 +6,12 @@
 
 #include "BenchPair.h"
 #include "CatalogueGenerator.h"
-#include "ResultList.h"
-#include "SearchOptions.h"
-#include "SearchStats.h"
-#include "SelectionFile.h"
 #include "TestSupport.h"
+#include "result/ResultList.h"
+#include "search/Search.h"
+#include "search/SearchOptions.h"
+#include "search/SearchStats.h"
+#include "selection/SelectionFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -48,7 +49,8 @@ void BenchSearch(benchmark::State& state, const bench::TBenchPair& pair, TSearch
         TResultList results(100);
         TSearchStats stats;
         for (int64_t v = 0; v < variants; ++v)
-            pair.Calc->Calculate(results, *pair.Request, static_cast<uint32_t>(v), &stats, options);
+            SearchVariant(*pair.Calc, results, *pair.Request, static_cast<uint32_t>(v), &stats,
+                          options);
         results.Sort();
         benchmark::DoNotOptimize(results.Count());
         last = stats;

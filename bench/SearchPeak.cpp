@@ -11,14 +11,15 @@
 // threads (TaskedSearch.h), with either kernel.
 
 #include "BenchPair.h"
-#include "IntConv.h"
-#include "Logger.h"
-#include "ParallelCalculation.h"
-#include "Report.h"
-#include "ResultList.h"
-#include "SearchOptions.h"
-#include "SearchStats.h"
-#include "TaskedSearch.h"
+#include "report/Report.h"
+#include "result/ResultList.h"
+#include "search/ParallelCalculation.h"
+#include "search/Search.h"
+#include "search/SearchOptions.h"
+#include "search/SearchStats.h"
+#include "search/TaskedSearch.h"
+#include "text/IntConv.h"
+#include "text/Logger.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,12 +90,10 @@ int main(int argc, char** argv) {
             SearchVariantsInTasks(*pair.Calc, *pair.Request, variantCount, results, jobs, options,
                                   nullptr, &stats);
         } else {
-            std::mutex statsLock;
             SearchVariants(
-                variantCount, results, jobs, [&](TResultList& list, uint32_t v, const TStopFlag*) {
+                variantCount, results, [&](TResultList& list, uint32_t v, const TStopFlag*) {
                     TSearchStats own;
-                    pair.Calc->Calculate(list, *pair.Request, v, &own, options);
-                    const std::lock_guard<std::mutex> guard(statsLock);
+                    SearchVariant(*pair.Calc, list, *pair.Request, v, &own, options);
                     stats.Steps += own.Steps;
                     stats.Results += own.Results;
                     stats.Visits += own.Visits;

@@ -1,15 +1,15 @@
 #include "CatalogueCheck.h"
 
-#include "CatalogueFile.h"
-#include "Cp932.h"
-#include "Errors.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
 #include "MoriloCli.h"
-#include "Request.h"
-#include "SelectionFile.h"
-#include "Service.h"
-#include "TextLines.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
+#include "text/TextLines.h"
 
 #include <exception>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // The options of morilo-cli and their parsing.
 
-#include "NamedPath.h"
+#include "text/NamedPath.h"
 
 #include <optional>
 #include <stdexcept>

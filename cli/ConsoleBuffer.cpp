@@ -1,7 +1,7 @@
 #include "ConsoleBuffer.h"
 
-#include "Cp932.h"
-#include "Unicode.h"
+#include "text/Cp932.h"
+#include "text/Unicode.h"
 
 #include <ostream>
 

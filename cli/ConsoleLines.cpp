@@ -1,6 +1,6 @@
 #include "ConsoleLines.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 namespace morilo::cli {
 

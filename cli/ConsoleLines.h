@@ -1,8 +1,8 @@
 #pragma once
 // Lines written to a standard stream in the chosen encoding, each ending with LF.
 
-#include "CalculationRun.h"
-#include "Logger.h"
+#include "run/CalculationRun.h"
+#include "text/Logger.h"
 
 #include <ostream>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include "PlanCsv.h"
 
-#include "Cp932.h"
-#include "Plan.h"
 #include "ReportCsv.h"
+#include "plan/Plan.h"
+#include "text/Cp932.h"
 
 #include <array>
 #include <optional>

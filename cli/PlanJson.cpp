@@ -3,8 +3,8 @@
 
 #include "PlanJson.h"
 
-#include "Cp932.h"
-#include "Plan.h"
+#include "plan/Plan.h"
+#include "text/Cp932.h"
 
 #include <optional>
 

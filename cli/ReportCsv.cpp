@@ -1,6 +1,6 @@
 #include "ReportCsv.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 // packs and singles of a result in the order the text report lists them. docs/cli-formats.md
 // describes the columns.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <string>
 #include <string_view>

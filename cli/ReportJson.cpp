@@ -1,8 +1,8 @@
 #include "ReportJson.h"
 
-#include "Cp932.h"
-#include "Plan.h"
 #include "PlanJson.h"
+#include "plan/Plan.h"
+#include "text/Cp932.h"
 
 #include <nlohmann/json.hpp>
 

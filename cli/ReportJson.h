@@ -7,7 +7,7 @@
 // them), and "plan" after them when a plan is given (PlanJson.h). docs/cli-formats.md
 // describes every field.
 
-#include "ReportModel.h"
+#include "report/ReportModel.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #if defined(_WIN32)
-#include "FilePath.h"
+#include "text/FilePath.h"
 
 #include <io.h>
 #else

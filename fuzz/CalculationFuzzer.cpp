@@ -7,15 +7,15 @@
 // byte's low seven bits pick a channel (in service order, modulo the channel count); its high bit
 // disallows that channel's service after all ticks are set.
 
-#include "Channel.h"
 #include "FuzzSupport.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "ResultList.h"
 #include "SearchInvariants.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "report/PackInfo.h"
+#include "result/ResultList.h"
+#include "selection/Request.h"
+#include "text/IntConv.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,13 +1,13 @@
 // Arbitrary bytes as a catalogue file. Loading either succeeds, and then the catalogue keeps
 // its structure, or ends with one of the program's errors; anything else is a finding.
 
-#include "Channel.h"
-#include "ChannelName.h"
 #include "FuzzSupport.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/ChannelName.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "report/PackInfo.h"
+#include "selection/Request.h"
 
 #include <algorithm>
 #include <limits>

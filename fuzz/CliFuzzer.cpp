@@ -21,15 +21,15 @@
 // print the same.
 
 #include "CommandLine.h"
-#include "Cp932.h"
-#include "DataFiles.h"
 #include "FuzzSupport.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
 #include "MoriloCli.h"
-#include "Request.h"
-#include "Session.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "run/Session.h"
+#include "selection/DataFiles.h"
+#include "selection/Request.h"
+#include "text/Cp932.h"
+#include "text/IntConv.h"
 
 #include <cstdio>
 #include <cstdlib>

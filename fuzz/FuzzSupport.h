@@ -3,8 +3,8 @@
 // reads its file, checks that abort with a message (the fuzzer reports an abort as a
 // finding), and one press of the calculate button without a window.
 
-#include "CalculationRun.h"
-#include "Logger.h"
+#include "run/CalculationRun.h"
+#include "text/Logger.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,14 +2,14 @@
 // the start-up applies the file. Whatever is applied must save and read back to the same
 // selection, and a calculation of it must run to its end.
 
-#include "Channel.h"
-#include "Errors.h"
 #include "FuzzSupport.h"
-#include "MoriloCalc.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SelectionFile.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Service.h"
+#include "result/ResultList.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Errors.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "ChannelOrder.h"
 
-#include "Channel.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/Service.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "CheckListView.h"
 
 #include "CheckListModel.h"
-#include "Clock.h"
+#include "run/Clock.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "DisplayText.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <QStringDecoder>
 #include <QStringList>

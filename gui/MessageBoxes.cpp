@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "DisplayText.h"
-#include "Errors.h"
+#include "text/Errors.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>

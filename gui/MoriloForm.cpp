@@ -1,20 +1,20 @@
 #include "MoriloForm.h"
 
-#include "ChannelFilter.h"
 #include "ChannelOrder.h"
 #include "CheckListModel.h"
 #include "CheckListView.h"
 #include "CompactSpinStyle.h"
 #include "DisplayText.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "ParallelCalculation.h"
 #include "ProgressDialog.h"
-#include "Request.h"
-#include "SelectionFile.h"
 #include "SelectionSave.h"
 #include "WindowLayout.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/ChannelFilter.h"
+#include "report/PackInfo.h"
+#include "search/ParallelCalculation.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/IntConv.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,12 +3,12 @@
 // and the pack memo. Creating it is the program's start-up; the window-free steps are
 // TSession's, the window adds its lists, the closing question and the calculate button.
 
-#include "CalculationRun.h"
 #include "CheckListView.h"
-#include "Clock.h"
-#include "DataFiles.h"
 #include "MessageBoxes.h"
-#include "Session.h"
+#include "run/CalculationRun.h"
+#include "run/Clock.h"
+#include "run/Session.h"
+#include "selection/DataFiles.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 // The small window that shows how far a calculation run has come and lets the user stop it.
 // It is made once and reused by every run; every way of closing it asks the run to stop.
 
-#include "Clock.h"
 #include "QtMessagePump.h"
-#include "RunProgress.h"
+#include "run/Clock.h"
+#include "run/RunProgress.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // The application's message pump run once: lets the windows repaint and take input while the
 // calculation run is busy on the same thread.
 
-#include "RunProgress.h"
+#include "run/RunProgress.h"
 
 namespace morilo {
 

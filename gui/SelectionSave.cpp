@@ -1,9 +1,9 @@
 #include "SelectionSave.h"
 
-#include "Cp932.h"
-#include "DataFiles.h"
-#include "Errors.h"
-#include "TextLines.h"
+#include "selection/DataFiles.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,7 +9,7 @@
 // untouched: a link loop, a link to or a file that is not a regular file, a read-only file, a
 // file with further hard links, and a file of another user that the new file cannot be given.
 
-#include "NamedPath.h"
+#include "text/NamedPath.h"
 
 #include <string>
 

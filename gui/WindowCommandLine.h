@@ -3,7 +3,7 @@
 // --version print on standard output, FILE names the catalogue, and a missing display is
 // explained instead of Qt's advice to reinstall.
 
-#include "DataFiles.h"
+#include "selection/DataFiles.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Utf8FailurePrinter.h"
 
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <memory>

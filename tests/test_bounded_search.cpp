@@ -4,17 +4,18 @@
 // work counts of every shared pair are test_search's.)
 
 #include "BenchPair.h"
-#include "BoundedSearch.h"
 #include "CaseName.h"
 #include "CatalogueGenerator.h"
-#include "CombinationSearch.h"
-#include "Report.h"
 #include "SearchFixtures.h"
-#include "SearchMemo.h"
-#include "SearchOptions.h"
-#include "SearchTables.h"
-#include "TaskedSearch.h"
-#include "TextLines.h"
+#include "report/Report.h"
+#include "search/BoundedSearch.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "search/SearchMemo.h"
+#include "search/SearchOptions.h"
+#include "search/SearchTables.h"
+#include "search/TaskedSearch.h"
+#include "text/TextLines.h"
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +46,7 @@ TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capa
     TResultList results(capacity);
     TSearchStats stats;
     for (int64_t v = 0; v < request.VariantCount(); ++v)
-        calc.Calculate(results, request, static_cast<uint32_t>(v), &stats, options);
+        SearchVariant(calc, results, request, static_cast<uint32_t>(v), &stats, options);
     results.Sort();
     TOutcome outcome;
     outcome.Steps = stats.Steps;
@@ -335,12 +336,12 @@ TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {
     TSearchOptions options;
     options.Stop = &stop;
     TResultList results; // unbounded: every step is walked
-    EXPECT_THROW(selection->Calc->Calculate(results, *selection->Request, 0, nullptr, options),
+    EXPECT_THROW(SearchVariant(*selection->Calc, results, *selection->Request, 0, nullptr, options),
                  ESearchStopped);
     stop = false;
     TSearchStats stats;
     results.Clear();
-    selection->Calc->Calculate(results, *selection->Request, 0, &stats, options);
+    SearchVariant(*selection->Calc, results, *selection->Request, 0, &stats, options);
     EXPECT_GT(stats.Visits, 4096);
 }
 

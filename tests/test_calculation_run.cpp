@@ -1,13 +1,14 @@
-#include "CalculationRun.h"
 #include "CatalogueGenerator.h"
-#include "Errors.h"
-#include "MoriloCalc.h"
-#include "Report.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "RunProgress.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/Report.h"
+#include "result/ResultList.h"
+#include "run/CalculationRun.h"
+#include "run/RunProgress.h"
+#include "search/Search.h"
+#include "selection/Request.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <functional>
@@ -123,7 +124,7 @@ protected:
     Lines ReferenceReport(uint32_t variantCount, int32_t limit, int64_t& count) {
         TResultList list;
         for (uint32_t variant = 0; variant < variantCount; ++variant) {
-            Calc->Calculate(list, *Request, variant);
+            SearchVariant(*Calc, list, *Request, variant);
         }
         list.Sort();
         count = list.Count();
@@ -276,7 +277,7 @@ TEST_F(CalculationRunTest, CancelledThreadedRunReportsTheFinishedVariantsBeforeT
         uint32_t variants = 0;
         while ("Total Results: " + std::to_string(prefix.Count()) + "." != lines[4]) {
             ASSERT_LT(variants, 1u << 24) << lines[4];
-            Calc->Calculate(prefix, *Request, variants++);
+            SearchVariant(*Calc, prefix, *Request, variants++);
         }
         prefix.Sort();
         test::TRecordingLogger report;

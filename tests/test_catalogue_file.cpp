@@ -1,14 +1,14 @@
 // Reading a catalogue file: Shift-JIS bytes unchanged, a UTF-8 file with the byte-order mark
 // converted to code page 932 first.
 
-#include "CatalogueFile.h"
-#include "Cp932.h"
-#include "MoriloCalc.h"
-#include "Request.h"
 #include "ScratchDir.h"
-#include "Session.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/MoriloCalc.h"
+#include "run/Session.h"
+#include "selection/Request.h"
+#include "text/Cp932.h"
+#include "text/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <string>

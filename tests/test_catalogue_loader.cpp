@@ -1,10 +1,10 @@
 // The catalogue loader: the example catalogue, its problem messages, the failures that end a
 // load, and the lookups' first-match rules.
 
-#include "Errors.h"
-#include "IntConv.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
+#include "text/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

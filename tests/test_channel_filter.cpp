@@ -1,6 +1,6 @@
 // The channel list's filter: terms, case and width folding, which texts of a row it looks at.
 
-#include "ChannelFilter.h"
+#include "report/ChannelFilter.h"
 
 #include <gtest/gtest.h>
 #include <string>

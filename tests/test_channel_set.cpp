@@ -2,7 +2,7 @@
 // (dense ones laid in at any bit offset, sparse ones, both), iteration, stepping, bounds and
 // membership, in both of its forms.
 
-#include "ChannelSet.h"
+#include "catalogue/ChannelSet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // morilo-cli run as a program: its streams, encodings and exit statuses.
 
-#include "Cp932.h"
-#include "FilePath.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/Cp932.h"
+#include "text/FilePath.h"
+#include "text/TextLines.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "ReportCsv.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 #include <filesystem>
 #include <fstream>

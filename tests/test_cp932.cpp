@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "Cp932.h"
+#include "text/Cp932.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

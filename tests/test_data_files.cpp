@@ -1,9 +1,9 @@
 // Where the catalogue and the selection file are: portable, installed, explicit, and the
 // data folders of the XDG variables, set, unset and relative; the folder of a first save.
 
-#include "DataFiles.h"
-#include "FilePath.h"
 #include "ScratchDir.h"
+#include "selection/DataFiles.h"
+#include "text/FilePath.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -2,18 +2,19 @@
 // with memory in proportion to the file. The texts go through the file reader's line
 // splitting, as a file's bytes would.
 
-#include "Channel.h"
-#include "CombinationSearch.h"
-#include "Errors.h"
-#include "IntConv.h"
-#include "Pack.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "Result.h"
-#include "ResultList.h"
-#include "Service.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/Channel.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "report/PackInfo.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "selection/Request.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ std::vector<std::string> SearchAll(TMoriloCalc& calc, const std::vector<int32_t>
     for (const int32_t number : numbers)
         request->SetChannelWanted(calc.FindChannelByNumber(number), true);
     for (int64_t v = 0; v < request->VariantCount(); ++v)
-        calc.Calculate(results, *request, static_cast<uint32_t>(v));
+        SearchVariant(calc, results, *request, static_cast<uint32_t>(v));
     results.Sort();
     std::vector<std::string> totals;
     for (size_t i = 0; i < results.KeptCount(); ++i)
@@ -218,7 +219,7 @@ TEST(HostileCatalogue, ConditionalPriceOverALongNestingChain) {
     request->SetChannelWanted(calc.FindChannelByNumber(1), true);
     request->SetChannelWanted(calc.FindChannelByNumber(2), true);
     TResultList lookups;
-    calc.Calculate(lookups, *request, 0);
+    SearchVariant(calc, lookups, *request, 0);
     // The singles, and each pack from P1100 on (no dearer than the single 1) with the single
     // 2, which costs 200 with a pack that is or holds P1200.
     EXPECT_EQ(lookups.Count(), 1 + 400);

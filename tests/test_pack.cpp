@@ -1,7 +1,7 @@
 // Pack channel sets, the partial-pack predicates and the nesting pass.
 
-#include "IntConv.h"
 #include "TestSupport.h"
+#include "text/IntConv.h"
 
 #include <gtest/gtest.h>
 

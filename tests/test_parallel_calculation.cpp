@@ -1,14 +1,15 @@
 // The variants searched on several threads: the same results in the same order as one
-// thread gives, whatever the thread count, and a failing search re-raised deterministically.
+// thread gives, whatever the thread count; the one-thread run of any search, its errors and
+// its stop; and the stop flag of the kernels.
 
 #include "CatalogueGenerator.h"
-#include "CombinationSearch.h"
-#include "ParallelCalculation.h"
-#include "Result.h"
-#include "ResultList.h"
 #include "SearchFixtures.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/ParallelCalculation.h"
+#include "search/Search.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -83,127 +84,81 @@ std::vector<uint32_t> Tags(const TResultList& results) {
     return tags;
 }
 
-TEST(ParallelCalculation, MergesInVariantOrderAndSearchesEachVariantOnce) {
-    for (const uint32_t variants : {0u, 1u, 2u, 5u, 64u, 1000u}) {
+// SearchVariants, the one-thread run of any search.
+TEST(SearchVariants, AppendsInVariantOrderAndSearchesEachVariantOnce) {
+    for (const uint32_t variants : {0u, 1u, 2u, 5u, 64u}) {
         for (const size_t capacity : {size_t{0}, size_t{3}, size_t{40}, TResultList::Unbounded}) {
             TResultList expected(capacity);
             for (uint32_t v = 0; v < variants; ++v) {
                 FakeSearch(expected, v);
             }
             expected.Sort();
-            for (const unsigned jobs : ThreadCounts) {
-                std::vector<std::atomic<int>> calls(variants);
-                std::atomic<uint32_t> finished{0};
-                TResultList results(capacity);
-                SearchVariants(variants, results, jobs,
-                               [&](TResultList& list, uint32_t v, const TStopFlag*) {
-                                   ++calls[v];
-                                   FakeSearch(list, v);
-                               },
-                               {nullptr, &finished});
-                results.Sort();
-                const std::string what = std::to_string(variants) + " variants, capacity " +
-                                         std::to_string(capacity) + ", jobs " +
-                                         std::to_string(jobs);
-                EXPECT_EQ(results.Count(), expected.Count()) << what;
-                EXPECT_EQ(Tags(results), Tags(expected)) << what;
-                for (uint32_t v = 0; v < variants; ++v) {
-                    EXPECT_EQ(calls[v].load(), 1) << what << ", variant " << v;
-                }
-                EXPECT_EQ(finished.load(), variants) << what;
-            }
+            std::vector<int> calls(variants);
+            std::atomic<uint32_t> finished{0};
+            TResultList results(capacity);
+            SearchVariants(variants, results,
+                           [&](TResultList& list, uint32_t v, const TStopFlag*) {
+                               ++calls[v];
+                               FakeSearch(list, v);
+                           },
+                           {nullptr, &finished});
+            results.Sort();
+            const std::string what =
+                std::to_string(variants) + " variants, capacity " + std::to_string(capacity);
+            EXPECT_EQ(results.Count(), expected.Count()) << what;
+            EXPECT_EQ(Tags(results), Tags(expected)) << what;
+            EXPECT_EQ(calls, std::vector<int>(variants, 1)) << what;
+            EXPECT_EQ(finished.load(), variants) << what;
         }
     }
 }
 
-TEST(ParallelCalculation, TheEarliestFailingVariantsErrorIsReRaised) {
-    // Variants 37 and 90 fail; whichever thread meets its failure first, the error is the one
-    // that searching in order meets first.
-    for (const unsigned jobs : ThreadCounts) {
-        TResultList results(6);
-        try {
-            SearchVariants(120, results, jobs, [](TResultList& list, uint32_t v, const TStopFlag*) {
-                if (v == 37 || v == 90) {
-                    throw std::runtime_error("variant " + std::to_string(v));
-                }
+TEST(SearchVariants, TheFirstErrorEndsTheRun) {
+    std::vector<uint32_t> searched;
+    TResultList results(6);
+    try {
+        SearchVariants(120, results, [&](TResultList& list, uint32_t v, const TStopFlag*) {
+            searched.push_back(v);
+            if (v == 37 || v == 90) {
+                throw std::runtime_error("variant " + std::to_string(v));
+            }
+            FakeSearch(list, v);
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "variant 37");
+    }
+    EXPECT_EQ(searched.size(), 38u);
+}
+
+// A search that the caller stops keeps the variants that had finished, in order, and nothing
+// of the one it stopped (which appended a partial result before it blocked).
+TEST(SearchVariants, AStoppedSearchKeepsOnlyTheFinishedVariants) {
+    for (const uint32_t k : {0u, 3u, 21u}) {
+        for (const size_t capacity : {size_t{3}, TResultList::Unbounded}) {
+            const std::string what = "stopped in variant " + std::to_string(k) + ", capacity " +
+                                     std::to_string(capacity);
+            TResultList expected(capacity);
+            for (uint32_t v = 0; v < k; ++v) {
+                FakeSearch(expected, v);
+            }
+            expected.Sort();
+            TStopFlag stop{false};
+            std::atomic<uint32_t> finished{0};
+            const auto search = [&](TResultList& list, uint32_t v, const TStopFlag* flag) {
                 FakeSearch(list, v);
-            });
-            ADD_FAILURE() << "no error with jobs " << jobs;
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "variant 37") << "jobs " << jobs;
-        }
-    }
-}
-
-// A search that the caller stops keeps the variants that had finished before the first one
-// that had not, in order, and nothing of the others: what searching in order and stopping
-// before that variant keeps. Variants from k on block until the flag is set (each after
-// appending a partial result), or, with several threads, only variant k blocks while later
-// groups finish.
-TEST(ParallelCalculation, AStoppedSearchKeepsTheFinishedVariantsBeforeTheFirstOpenOne) {
-    constexpr uint32_t Variants = 64;
-    for (const bool onlyOneBlocks : {false, true}) {
-        for (const uint32_t k : {0u, 3u, 21u}) {
-            for (const size_t capacity : {size_t{3}, TResultList::Unbounded}) {
-                TResultList expected(capacity);
-                for (uint32_t v = 0; v < k; ++v) {
-                    FakeSearch(expected, v);
+                if (v == k) {
+                    stop = true; // as the caller's thread would, while the variant runs
+                    ThrowIfStopped(flag);
                 }
-                expected.Sort();
-                for (const unsigned jobs : ThreadCounts) {
-                    if (onlyOneBlocks && jobs == 1) {
-                        continue; // nothing after k would run
-                    }
-                    const std::string what = std::string(onlyOneBlocks ? "variant " : "from ") +
-                                             std::to_string(k) + " blocking, capacity " +
-                                             std::to_string(capacity) + ", jobs " +
-                                             std::to_string(jobs);
-                    TStopFlag stop{false};
-                    std::atomic<uint32_t> finished{0};
-                    std::array<std::atomic<bool>, Variants> done{};
-                    const auto search = [&](TResultList& list, uint32_t v, const TStopFlag* flag) {
-                        const bool blocks = onlyOneBlocks ? v == k : v >= k;
-                        if (blocks) {
-                            FakeSearch(list, v); // partial results of a stopped variant
-                            while (!flag->load()) {
-                                std::this_thread::yield();
-                            }
-                            throw ESearchStopped();
-                        }
-                        FakeSearch(list, v);
-                        done[v] = true;
-                    };
-                    std::thread stopper([&] {
-                        // Stop once the variants before k have finished and, with one
-                        // blocking, the last one too. The finished count alone cannot say
-                        // which variants it counts: threads may finish later ones first, and
-                        // a variant not yet started when the stop comes never starts.
-                        const auto finishedBefore = [&](uint32_t end) {
-                            for (uint32_t v = 0; v < end; ++v) {
-                                if (!done[v].load())
-                                    return false;
-                            }
-                            return true;
-                        };
-                        while (!finishedBefore(k) || (onlyOneBlocks && !done[Variants - 1])) {
-                            std::this_thread::yield();
-                        }
-                        stop = true;
-                    });
-                    TResultList results(capacity);
-                    EXPECT_THROW(
-                        SearchVariants(Variants, results, jobs, search, {&stop, &finished}),
-                        ESearchStopped)
-                        << what;
-                    stopper.join();
-                    results.Sort();
-                    EXPECT_EQ(results.Count(), expected.Count()) << what;
-                    EXPECT_EQ(Tags(results), Tags(expected)) << what;
-                    if (!onlyOneBlocks) {
-                        EXPECT_EQ(finished.load(), k) << what;
-                    }
-                }
-            }
+            };
+            TResultList results(capacity);
+            EXPECT_THROW(SearchVariants(64, results, search, {&stop, &finished}), ESearchStopped)
+                << what;
+            results.Sort();
+            EXPECT_EQ(results.Count(), expected.Count()) << what;
+            EXPECT_EQ(Tags(results), Tags(expected)) << what;
+            EXPECT_EQ(finished.load(), k) << what;
         }
     }
 }
@@ -230,8 +185,9 @@ TEST(SearchStop, TheFlagEndsALongVariant) {
             stopper.join();
 
             TResultList none(6);
-            EXPECT_THROW(selection->Calc->Calculate(none, *selection->Request, 0, nullptr, &stop),
-                         ESearchStopped);
+            EXPECT_THROW(
+                SearchVariant(*selection->Calc, none, *selection->Request, 0, nullptr, &stop),
+                ESearchStopped);
             EXPECT_EQ(none.Count(), 0);
         }
     }

@@ -5,21 +5,21 @@
 // with it, the additions are the cheapest ones, and the singles figure is the all-singles
 // result's total. Then the figures that the plan reads off the cheapest result.
 
-#include "BoundedSearch.h"
 #include "CaseName.h"
 #include "CatalogueGenerator.h"
-#include "Channel.h"
-#include "ChannelName.h"
-#include "CombinationSearch.h"
-#include "Cp932.h"
-#include "Plan.h"
-#include "PlanText.h"
 #include "ReferenceSearch.h"
 #include "SearchFixtures.h"
-#include "SearchTables.h"
-#include "Service.h"
-#include "TextLines.h"
-#include "WantedNames.h"
+#include "catalogue/Channel.h"
+#include "catalogue/ChannelName.h"
+#include "catalogue/Service.h"
+#include "plan/Plan.h"
+#include "plan/PlanText.h"
+#include "plan/WantedNames.h"
+#include "search/BoundedSearch.h"
+#include "search/CombinationSearch.h"
+#include "search/SearchTables.h"
+#include "text/Cp932.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <atomic>

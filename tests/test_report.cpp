@@ -1,11 +1,11 @@
 #include "CaseName.h"
-#include "Cp932.h"
-#include "MoriloCalc.h"
-#include "Report.h"
-#include "Request.h"
-#include "Result.h"
-#include "ResultList.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/Report.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "selection/Request.h"
+#include "text/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <memory>

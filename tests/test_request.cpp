@@ -2,13 +2,14 @@
 // flag.
 
 #include "CatalogueGenerator.h"
-#include "Channel.h"
-#include "ChannelName.h"
-#include "Report.h"
-#include "ReportModel.h"
 #include "SearchFixtures.h"
-#include "SelectionFile.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/ChannelName.h"
+#include "catalogue/Service.h"
+#include "report/Report.h"
+#include "report/ReportModel.h"
+#include "search/Search.h"
+#include "selection/SelectionFile.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST(RequestVariantTableTest, AHundredThousandWantedNumbers) {
 
     // And a search of it: every channel bought singly.
     TResultList results(6);
-    selection->Calc->Calculate(results, request, 5);
+    SearchVariant(*selection->Calc, results, request, 5);
     results.Sort();
     ASSERT_EQ(results.KeptCount(), 1u);
     EXPECT_EQ(results.At(0).Total, int64_t{10} * Names + 100 + 50);

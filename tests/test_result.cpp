@@ -1,10 +1,10 @@
 // A result's queries: held packs, prices within the combination, services, the pack that
 // provides a channel, and the ranking of two results.
 
-#include "Channel.h"
-#include "Pack.h"
-#include "Result.h"
 #include "SearchFixtures.h"
+#include "catalogue/Channel.h"
+#include "catalogue/Pack.h"
+#include "result/Result.h"
 
 #include <gtest/gtest.h>
 #include <string>

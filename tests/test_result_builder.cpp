@@ -1,11 +1,12 @@
 // The search state: its singles and packs, what adding a pack covers, the pruning test and
 // the pricing of a combination.
 
-#include "Channel.h"
-#include "Pack.h"
 #include "ResultBuilder.h"
 #include "SearchFixtures.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "search/Search.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -217,7 +218,7 @@ TEST_F(BuilderTest, TopBuilderResultIsEveryWantedChannelBoughtSingly) {
     const std::unique_ptr<TResult> top = Builder().MakeResult();
     EXPECT_EQ(Describe(*top), "v0  | 102 202 | 1490");
     TResultList results;
-    Selection->Calc->Calculate(results, *Selection->Request, 0);
+    SearchVariant(*Selection->Calc, results, *Selection->Request, 0);
     ASSERT_GE(results.KeptCount(), 1u);
     EXPECT_EQ(Describe(results.At(0)), "v0  | 102 202 | 1490");
 }

@@ -1,7 +1,7 @@
 // The shipped sample catalogue data/morilo.txt: it must load without a single message and
 // hold the offer that the window and the command-line tool demonstrate.
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <memory>

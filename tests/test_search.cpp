@@ -4,11 +4,12 @@
 
 #include "BenchPair.h"
 #include "CatalogueGenerator.h"
-#include "CombinationSearch.h"
-#include "Errors.h"
 #include "ReferenceSearch.h"
 #include "SearchFixtures.h"
-#include "TextLines.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TResults SearchBoth(const TSelection& selection, TSearchStats* optimisedStats = 
     const int64_t variants = selection.Request->VariantCount();
     for (int64_t v = 0; v < variants; ++v) {
         const auto variant = static_cast<uint32_t>(v);
-        selection.Calc->Calculate(optimised, *selection.Request, variant, &fast);
+        SearchVariant(*selection.Calc, optimised, *selection.Request, variant, &fast);
         SearchCombinations(*selection.Calc, untabled, *selection.Request, variant, &lookups,
                            /*containmentTableLimit=*/0);
         search.Calculate(reference, variant, &literal);
@@ -112,7 +113,7 @@ TEST(SearchTest, NoWantedNamesGiveOneEmptyResult) {
     ASSERT_EQ(selection->Request->WantedNameCount(), 0);
     TResultList results;
     TSearchStats stats;
-    selection->Calc->Calculate(results, *selection->Request, 0, &stats);
+    SearchVariant(*selection->Calc, results, *selection->Request, 0, &stats);
     EXPECT_EQ(Describe(results), (TResults{"v0  | | 0"}));
     EXPECT_EQ(stats.Steps, 1);
     EXPECT_EQ(stats.Results, 1);

@@ -4,14 +4,14 @@
 // full search. The checks themselves are shown to catch tampered results.
 
 #include "CatalogueGenerator.h"
-#include "Channel.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
-#include "Request.h"
-#include "ResultList.h"
 #include "SearchFixtures.h"
 #include "SearchInvariants.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "result/ResultList.h"
+#include "selection/Request.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

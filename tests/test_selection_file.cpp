@@ -1,10 +1,10 @@
-#include "Cp932.h"
-#include "Errors.h"
-#include "MoriloCalc.h"
-#include "Request.h"
 #include "ScratchDir.h"
-#include "SelectionFile.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,11 +1,11 @@
-#include "Cp932.h"
-#include "Errors.h"
-#include "MoriloCalc.h"
-#include "Request.h"
-#include "ResultList.h"
 #include "ScratchDir.h"
-#include "Session.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "result/ResultList.h"
+#include "run/Session.h"
+#include "selection/Request.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
 
 #include <gtest/gtest.h>
 #include <string>

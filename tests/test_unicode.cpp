@@ -1,6 +1,6 @@
 // UTF-8 decoding and UTF-16, the forms of texts at the edge to Windows.
 
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gtest/gtest.h>
 

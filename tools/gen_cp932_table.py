@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Write morilodata/Cp932Table.inc: the double-byte half of Windows code page 932 as a table.
+"""Write morilodata/text/Cp932Table.inc: the double-byte half of Windows code page 932 as a table.
 
 The table is indexed by (lead index) * 188 + (trail index), where the lead bytes are
 0x81-0x9F and 0xE0-0xFC (60 of them) and the trail bytes 0x40-0x7E and 0x80-0xFC (188).
@@ -8,7 +8,7 @@ Each entry is the Unicode code point of the pair, or 0 when the code page maps n
 the NEC-selected IBM extensions, the IBM extensions and the user-defined area (mapped to the
 private-use code points, as Windows does). The single bytes are handled in Cp932.cpp.
 
-Usage: tools/gen_cp932_table.py [output]   (default: morilodata/Cp932Table.inc)
+Usage: tools/gen_cp932_table.py [output]   (default: morilodata/text/Cp932Table.inc)
 """
 import argparse
 import pathlib
@@ -36,8 +36,8 @@ def main() -> None:
     # argparse answers --help and refuses other options, so that none becomes an output path.
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("output", nargs="?", type=pathlib.Path,
-                        default=root / "morilodata" / "Cp932Table.inc",
-                        help="the file to write (default: morilodata/Cp932Table.inc)")
+                        default=root / "morilodata" / "text" / "Cp932Table.inc",
+                        help="the file to write (default: morilodata/text/Cp932Table.inc)")
     out = parser.parse_args().output
     values = [code_point(lead, trail) for lead in LEADS for trail in TRAILS]
     lines = [

@@ -1,17 +1,17 @@
 #include "WebSession.h"
 
-#include "CalculationRun.h"
 #include "ChannelOrder.h"
-#include "Clock.h"
-#include "Cp932.h"
-#include "Errors.h"
-#include "HeadlessRun.h"
-#include "IntConv.h"
-#include "MoriloCalc.h"
-#include "PackInfo.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SelectionFile.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/PackInfo.h"
+#include "result/ResultList.h"
+#include "run/CalculationRun.h"
+#include "run/Clock.h"
+#include "run/HeadlessRun.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Cp932.h"
+#include "text/Errors.h"
+#include "text/IntConv.h"
 
 #include <algorithm>
 #include <exception>

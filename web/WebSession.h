@@ -4,7 +4,7 @@
 // the counts, the selection text and one press of "計算". Free of emscripten, so that the
 // bindings stay a table of names.
 
-#include "Session.h"
+#include "run/Session.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "GuiTestSupport.h"
 
-#include "Channel.h"
 #include "CheckListModel.h"
 #include "TestSupport.h"
+#include "catalogue/Channel.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // test says, a clock the test sets, and access to the rows of the real list widgets.
 
 #include "CheckListModel.h"
-#include "Clock.h"
 #include "MessageBoxes.h"
 #include "MoriloForm.h"
+#include "run/Clock.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,16 +3,17 @@
 // errors that escape an event handler.
 
 #include "DisplayText.h"
-#include "Errors.h"
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
 #include "ProgressDialog.h"
-#include "Report.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SelectionFile.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/MoriloCalc.h"
+#include "report/Report.h"
+#include "result/ResultList.h"
+#include "search/Search.h"
+#include "selection/Request.h"
+#include "selection/SelectionFile.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -101,7 +102,7 @@ protected:
         const TMoriloCalc& calc = *Form->Calc();
         TResultList results(100);
         for (uint32_t variant = 0; variant < variants; ++variant) {
-            calc.Calculate(results, *Form->Request(), variant);
+            SearchVariant(calc, results, *Form->Request(), variant);
         }
         results.Sort();
         if (count != nullptr) {

@@ -4,8 +4,8 @@
 
 #include "CheckListModel.h"
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
-#include "Request.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
 
 #include <QApplication>
 #include <QCheckBox>

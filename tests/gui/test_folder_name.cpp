@@ -3,10 +3,10 @@
 
 #include "DisplayText.h"
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
-#include "Request.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
+#include "text/TextLines.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

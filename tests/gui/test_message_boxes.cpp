@@ -1,7 +1,7 @@
 // The program's own message boxes, answered by driving the real QMessageBox.
 
-#include "Errors.h"
 #include "MessageBoxes.h"
+#include "text/Errors.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -4,10 +4,10 @@
 #include "CheckListModel.h"
 #include "DisplayText.h"
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
-#include "Request.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
+#include "text/TextLines.h"
 
 #include <QApplication>
 #include <QCheckBox>

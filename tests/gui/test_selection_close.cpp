@@ -2,8 +2,8 @@
 // save that fails.
 
 #include "GuiTestSupport.h"
-#include "MoriloCalc.h"
-#include "Request.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
 
 #include <QDir>
 #include <QFileInfo>

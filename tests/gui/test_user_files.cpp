@@ -4,13 +4,13 @@
 // and link, refuses what it would not keep and removes what killed saves left; the program
 // answers --help and --version, and explains a missing display.
 
-#include "DataFiles.h"
-#include "Errors.h"
 #include "GuiTestSupport.h"
-#include "Request.h"
 #include "SelectionSave.h"
 #include "TestSupport.h"
-#include "TextLines.h"
+#include "selection/DataFiles.h"
+#include "selection/Request.h"
+#include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <QTemporaryDir>
 #include <QTreeView>

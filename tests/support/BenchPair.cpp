@@ -1,8 +1,8 @@
 #include "BenchPair.h"
 
-#include "CatalogueFile.h"
-#include "SelectionFile.h"
 #include "TestSupport.h"
+#include "catalogue/CatalogueFile.h"
+#include "selection/SelectionFile.h"
 
 namespace morilo::bench {
 

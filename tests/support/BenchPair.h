@@ -4,8 +4,8 @@
 // bench/make_bench_data.py; the shared benchmark data beside a checkout (../shared/bench),
 // whose README gives the exact work of each pair, is only there for extra checks.
 
-#include "MoriloCalc.h"
-#include "Request.h"
+#include "catalogue/MoriloCalc.h"
+#include "selection/Request.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "ReferenceSearch.h"
 
-#include "Channel.h"
-#include "CombinationSearch.h"
-#include "Errors.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
 #include "ResultBuilder.h"
-#include "ResultList.h"
-#include "SearchStats.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/SearchStats.h"
+#include "text/Errors.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ void TReferenceSearch::ExtendCombination(const std::vector<TPack*>& parent, int 
                                          const TResultBuilder& builder) {
     if (Stats != nullptr)
         ++Stats->Steps;
-    const std::vector<TPack*> candidates = CollectCandidates(parent, first, last, builder);
+    const std::vector<TPack*> candidates = ChildCandidates(parent, first, last, builder);
     for (size_t pos = 0; pos < candidates.size(); ++pos) {
         TPack* pack = candidates[pos];
         if (!builder.WorthAdding(pack))
@@ -48,9 +48,9 @@ void TReferenceSearch::ExtendCombination(const std::vector<TPack*>& parent, int 
     }
 }
 
-std::vector<TPack*> TReferenceSearch::CollectCandidates(const std::vector<TPack*>& parent,
-                                                        int first, int last,
-                                                        const TResultBuilder& builder) const {
+std::vector<TPack*> TReferenceSearch::ChildCandidates(const std::vector<TPack*>& parent, int first,
+                                                      int last,
+                                                      const TResultBuilder& builder) const {
     const bool excludePartial = builder.HasPartialPack();
     std::vector<TPack*> candidates;
     for (int i = first; i <= last; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
-// The combination search written literally, step by step, from TResultBuilder: every step
-// copies its builder, every level rebuilds its candidate list. Slow and obviously faithful;
-// the tests compare the optimised search with it result by result.
+// The combination search written literally, step by step, from TResultBuilder (beside it, in
+// ResultBuilder.h): every step copies its builder, every level rebuilds its candidate list.
+// Slow and obviously faithful; the tests compare the optimised search with it result by
+// result, and the kernels' comments borrow its function names.
 
 #include <cstdint>
 #include <vector>
@@ -41,8 +42,8 @@ public:
 private:
     void ExtendCombination(const std::vector<TPack*>& parent, int first, int last,
                            const TResultBuilder& builder);
-    std::vector<TPack*> CollectCandidates(const std::vector<TPack*>& parent, int first, int last,
-                                          const TResultBuilder& builder) const;
+    std::vector<TPack*> ChildCandidates(const std::vector<TPack*>& parent, int first, int last,
+                                        const TResultBuilder& builder) const;
     static bool NotDominated(const std::vector<TPack*>& candidates, const TPack* pack,
                              const TResultBuilder& builder);
     void ApplyChoiceLimit(TResultBuilder& combination) const;

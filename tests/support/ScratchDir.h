@@ -2,7 +2,7 @@
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes; for tests that read and write real files.
 
-#include "FilePath.h"
+#include "text/FilePath.h"
 
 #include <algorithm>
 #include <atomic>

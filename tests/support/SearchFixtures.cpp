@@ -1,9 +1,10 @@
 #include "SearchFixtures.h"
 
-#include "Channel.h"
-#include "Pack.h"
-#include "Result.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "result/Result.h"
+#include "search/Search.h"
 
 namespace morilo::test {
 
@@ -54,7 +55,7 @@ void SearchAllVariants(const TMoriloCalc& calc, const TRequest& request, TResult
                        TSearchStats* stats) {
     const int64_t variants = request.VariantCount();
     for (int64_t v = 0; v < variants; ++v)
-        calc.Calculate(results, request, static_cast<uint32_t>(v), stats);
+        SearchVariant(calc, results, request, static_cast<uint32_t>(v), stats);
 }
 
 std::vector<std::string> SearchAllVariants(const TSelection& selection) {

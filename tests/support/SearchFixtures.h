@@ -2,11 +2,11 @@
 // Small catalogues with a selection applied, and results written as comparable text, for
 // the tests of the selection, the results and the search.
 
-#include "MoriloCalc.h"
-#include "Request.h"
-#include "ResultList.h"
-#include "SearchStats.h"
 #include "TestSupport.h"
+#include "catalogue/MoriloCalc.h"
+#include "result/ResultList.h"
+#include "search/SearchStats.h"
+#include "selection/Request.h"
 
 #include <cstdint>
 #include <memory>

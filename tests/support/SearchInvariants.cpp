@@ -1,13 +1,14 @@
 #include "SearchInvariants.h"
 
-#include "Channel.h"
-#include "CombinationSearch.h"
-#include "MoriloCalc.h"
-#include "Pack.h"
-#include "Request.h"
-#include "Result.h"
-#include "ResultList.h"
-#include "Service.h"
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "catalogue/Service.h"
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/Search.h"
+#include "selection/Request.h"
 
 #include <algorithm>
 #include <map>
@@ -280,7 +281,7 @@ private:
 void SearchSorted(const TMoriloCalc& calc, const TRequest& request, TResultList& results) {
     const int64_t variants = request.VariantCount();
     for (int64_t variant = 0; variant < variants; ++variant)
-        calc.Calculate(results, request, static_cast<uint32_t>(variant));
+        SearchVariant(calc, results, request, static_cast<uint32_t>(variant));
     results.Sort();
 }
 

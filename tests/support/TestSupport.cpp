@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "Cp932.h"
-#include "FilePath.h"
-#include "TextLines.h"
+#include "text/Cp932.h"
+#include "text/FilePath.h"
+#include "text/TextLines.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,8 +3,8 @@
 // recording logger, the one byte reader, loading a catalogue from Shift-JIS lines, and
 // catalogues that several tests use. Free of GoogleTest.
 
-#include "Logger.h"
-#include "MoriloCalc.h"
+#include "catalogue/MoriloCalc.h"
+#include "text/Logger.h"
 
 #include <cstdint>
 #include <memory>

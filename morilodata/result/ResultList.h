@@ -1,0 +1,89 @@
+#pragma once
+// The result list of a calculation. A report never shows more than a few results, while a
+// search can find tens of millions, so the list keeps only the best Capacity results in
+// ranking order (total, then order of appending) and counts every result appended. What it
+// keeps, and in which order, is exactly the head of the full list sorted stably by total.
+
+#include "result/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace morilo {
+
+class TResultList {
+public:
+    static constexpr size_t Unbounded = std::numeric_limits<size_t>::max();
+
+    explicit TResultList(size_t capacity = Unbounded);
+
+    // Whether a result of this total appended now would be kept. The search asks first so
+    // that a result that would be dropped is never built.
+    bool WouldKeep(int64_t total) const {
+        if (Kept.size() < Limit)
+            return true;
+        if (Kept.empty())
+            return false; // capacity 0
+        // The worst kept result: the last one when sorted, the top of the heap otherwise. A
+        // result appended now comes after it, so an equal total ranks behind it.
+        return total < (Sorted ? Kept.back() : Kept.front()).Result->Total;
+    }
+    // The total from which on a result appended now would not be kept: the worst kept total
+    // once the list is full, a total above every total while it has room.
+    int64_t KeepCeiling() const {
+        if (Kept.size() < Limit)
+            return std::numeric_limits<int64_t>::max();
+        if (Kept.empty())
+            return std::numeric_limits<int64_t>::min(); // capacity 0
+        return (Sorted ? Kept.back() : Kept.front()).Result->Total;
+    }
+    // Counts the result and keeps it when it ranks among the best Capacity.
+    void Append(std::unique_ptr<TResult> result);
+    // Counts results that WouldKeep rejected, without building them.
+    void CountDropped(int64_t count = 1) { Found += count; }
+
+    // Brings the kept results into ranking order (stable by total).
+    void Sort();
+
+    // Every result appended or counted, kept or not.
+    int64_t Count() const { return Found; }
+    // The kept results; in ranking order after Sort, before it in no particular order
+    // (order of appending when unbounded).
+    size_t KeptCount() const { return Kept.size(); }
+    const TResult& At(size_t index) const { return *Kept[index].Result; }
+    size_t Capacity() const { return Limit; }
+
+    // Moves every result of other behind this list's, as if appended in other's order, and
+    // adds its count; other is left empty. Exact only when other kept at least as many
+    // results as this list keeps: raises std::invalid_argument otherwise.
+    void AppendList(TResultList&& other);
+    void Clear();
+
+private:
+    struct TEntry {
+        std::unique_ptr<TResult> Result;
+        uint64_t Sequence; // order of appending
+    };
+    // Ranking order: total, then order of appending.
+    static bool RanksBefore(const TEntry& a, const TEntry& b) {
+        if (a.Result->Total != b.Result->Total)
+            return a.Result->Total < b.Result->Total;
+        return a.Sequence < b.Sequence;
+    }
+    bool Bounded() const { return Limit != Unbounded; }
+    // Keeps the result when it ranks among the best Capacity, without counting it.
+    void Keep(std::unique_ptr<TResult> result);
+
+    size_t Limit;
+    int64_t Found = 0;
+    uint64_t NextSequence = 0;
+    // Bounded and unsorted: a max-heap by RanksBefore, the worst kept result on top.
+    // Unbounded and unsorted: order of appending. Sorted: ranking order.
+    std::vector<TEntry> Kept;
+    bool Sorted = true;
+};
+
+} // namespace morilo

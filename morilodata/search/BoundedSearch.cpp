@@ -1,0 +1,671 @@
+// The default search of one variant. It appends, counts and orders exactly what the
+// step-by-step search (CombinationSearch.cpp) does, but walks result by result only the
+// sub-searches that can still place a result into the kept list, and counts each other one
+// once per distinct state. The map of its rules, and where each one lives:
+//
+// The enumeration, as step by step (TBoundedKernel::Visit; the steps themselves are the
+// step-by-step kernel's, in TSearchBranch, SearchBranch.h):
+// - A node is a partial combination (the builder of one depth: uncovered singles, services,
+//   sums; made by Descend). Its candidate list is the part of its parent's list after the
+//   pack just added, filtered in BuildList: a pack that holds the pack just added goes (no
+//   set over a chosen pack; the earlier chosen packs were filtered out above), so does a
+//   partial pack once one is chosen, a pack that covers no uncovered wanted channel, and a
+//   pack that an earlier candidate nested in it dominates (NotDominated: that candidate
+//   costs no more and provides every uncovered channel it provides).
+// - Visit adds each candidate that is worth adding (TSearchEntry::Worth: it provides an
+//   uncovered channel without a single price, or costs no more than the singles it
+//   replaces), in list order; the extensions come first, then the combination itself is
+//   recorded when all its uncovered channels have a single price (AllPriced).
+// - Record applies the choice limit of the first chosen pack with a choice pack
+//   (ApplyChoiceLimit: the cheapest surplus of the wanted channels that only it provides go
+//   back to the singles, in reverse), drops a combination whose surplus holds a channel
+//   without a single price, prices it in 64 bits and builds the result only when the list
+//   would keep it.
+//
+// The memo's state (MakeKey), and why it is exact. What happens below a node follows from
+// its filtered list (a subset of the variant's candidates: one bit each) and the uncovered
+// channels that list reaches: list filters, worth, domination and cover counts only ever look
+// at uncovered channels inside the packs of the list. An uncovered channel outside its reach
+// stays uncovered below, so only whether one of them has no single price matters: then
+// nothing below is ever recorded (the dead-branch flag, Dead). Whether a partial pack is
+// chosen needs no bit: then the list holds no partial pack, and without one it changes
+// nothing. The choice limit hands the cheapest channels of its pool back to the singles, in
+// the order of CompareSinglePrice, where a channel without a single price ties with one priced
+// 2147483647 and ties keep name order; a record is dropped exactly when the handed-back part
+// reaches a channel without a single price (LimitAllows, DropCount): when more of the pool's
+// channels rank from its first unpriced one on than the limit. Only the pool's channels that
+// rank last (LimitNames: unpriced or priced 2147483647, in a pool that holds an unpriced one)
+// decide it, so its state is the limit with those channels (first choice pack chosen) or those
+// channels that no chosen pack provides outside partial packs (none chosen yet); empty when no
+// pool holds an unpriced channel, or when no record below can be dropped any more (the count
+// only falls as packs are added). Prices, services and condition packs decide totals, never
+// counts, so they are not in the key. Keys are whole bit strings that TSearchMemo compares
+// word by word: a hit is the count of the sub-search, steps and results.
+//
+// The bound (LowerBound), and why ties keep their order. Every result below a node costs at
+// least: each chosen pack at the lower of its price and conditional price; each uncovered
+// channel at the lower of its lowest single price and its smallest share (price over the
+// uncovered channels it covers) of a candidate that is or may become worth adding below; the
+// basic fee of every service already used and of every service an uncovered channel forces
+// (its own, when every candidate covering it uses it too); and every negative price that
+// could still join (NegativeSlack). Every price the catalogue allows holds here, negative
+// ones and both 32-bit ends included. Worth compares a pack's price with the single prices
+// of the uncovered channels it covers; below, other packs take some of them away, which
+// lowers that sum unless a taken one has a negative price. So a candidate not worth adding
+// here joins the bound only when taking away all its negatively priced channels would make
+// it worth adding (MayBecomeWorth); without negative single prices there is none.
+// When the kept list is full and the bound does not rank before its worst result (MayKeep),
+// no result below is kept: they are appended after every result already kept, so an equal
+// total ranks behind, and the worst kept total only falls as the search goes on. Such a
+// sub-search (and every dead one) is counted, from the memo or by visiting its steps without
+// building results, never walked: the kept results and their order are the full search's.
+//
+// The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
+// capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
+// counting visits every step, as the step-by-step search does.
+//
+// Tasks (Split, Plan, Run(task)). The search cut at a depth: each node there is a task (its
+// sub-search, then its record), each node above it a record of its own, in Visit's order;
+// the nodes above are counted once, by Split. A task replays the lists down its path without
+// counting them. Run in order into lists of their own and merged in order, the tasks append
+// what the whole search appends; a task may also take a ceiling (Ceiling): a total from
+// which on other parts of the run already hold enough better results (TaskedSearch.cpp).
+
+#include "search/BoundedSearch.h"
+
+#include "catalogue/Channel.h"
+#include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
+#include "result/ResultList.h"
+#include "search/CombinationSearch.h"
+#include "search/SearchBranch.h"
+#include "search/SearchMemo.h"
+#include "search/SearchStats.h"
+#include "search/SearchTables.h"
+#include "selection/Request.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace morilo {
+
+namespace {
+
+// A total that no result reaches: the bound of a sub-search that records nothing.
+constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
+// Marks a used memo key: its last word is never zero.
+constexpr TWord KeyUsed = TWord{1} << 63;
+
+template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true> {
+    using TBranch = TSearchBranch<FixedWords, true>;
+    using TBranch::AllPriced;
+    using TBranch::Arena;
+    using TBranch::Chosen;
+    using TBranch::FirstChoice;
+    using TBranch::HasPartial;
+    using TBranch::ServicesAndSlotsAt;
+    using TBranch::SinglesAt;
+    using TBranch::Tables;
+    using TBranch::Words;
+
+public:
+    TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                   TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
+
+    // The whole search of the variant.
+    void Run();
+    // The search down to splitDepth, counting the steps above it, as tasks in the order in
+    // which Run appends their results.
+    std::vector<TSearchTask> Split(int splitDepth);
+    // One task of Split.
+    void Run(const TSearchTask& task);
+
+    // Results from this total on are never kept (none when null): other parts of the search
+    // already hold enough better ones. Another thread may lower it at any time.
+    const std::atomic<int64_t>* Ceiling = nullptr;
+    // Whether the sub-searches that can keep nothing are counted. Without, they are skipped:
+    // the search for the cheapest total alone.
+    bool CountAll = true;
+
+    int64_t Steps = 0;
+    int64_t Recorded = 0;
+    int64_t Visits = 0;
+
+private:
+    using TEntry = TSearchEntry;
+
+    TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words()]; }
+    TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
+
+    void StartAtTheTop();
+    void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
+              std::vector<TSearchTask>& tasks);
+    void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
+    void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
+    bool Dead(int depth) const;
+    int64_t LowerBound(int depth, size_t begin, size_t end);
+    bool MayKeep(int64_t lowerBound) const;
+    void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
+    void Descend(int depth, const TEntry& entry);
+    bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
+    int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
+    bool LimitAllows(int depth);
+    void Record(int depth);
+    // A recorded combination that no kept list would take.
+    void CountUnbuilt() {
+        ++Recorded;
+        Results.CountDropped();
+    }
+
+    TResultList& Results;
+    uint32_t Variant;
+    TSearchMemo& Memo;
+    const TStopFlag* Stop;
+
+    // Per candidate and per name, for the bound and the choice-limit state.
+    std::vector<int64_t> PackLow;     // the lowest price a chosen candidate can cost
+    std::vector<int64_t> SingleLow;   // the lowest single price of a name, Unreachable if none
+    std::vector<TWord> AlwaysNames;   // names that force their service's basic fee
+    std::vector<TWord> LimitNames;    // the names that rank last in a pool with an unpriced one
+    std::vector<TWord> NegativeNames; // names with a negative single price
+    bool HasNegativeNames = false;
+    bool LimitMatters = false;
+    int64_t NegativeSlack = 0; // negative prices that could still join a combination
+    int KeyWords = 1;
+
+    // Per depth (number of chosen packs), beside the branch's builders: PackLowSum sums
+    // PackLow of the chosen packs, LimitLeft holds the LimitNames that no chosen pack
+    // provides outside partial packs, Keys the memo key of the depth's node.
+    std::vector<TWord> LimitLeft;
+    std::vector<int64_t> PackLowSum;
+    std::vector<TWord> Keys;
+    std::vector<int32_t> Path; // the chosen candidates, while Split plans
+
+    std::vector<TWord> Reach; // the names the node's list covers, while it is built
+    std::vector<TWord> LimitScratch;
+    std::vector<int64_t> ChannelLow;
+};
+
+template <int FixedWords>
+TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResultList& results,
+                                           uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                                           const TStopFlag* stop)
+    : TBranch(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
+    const int candidates = Tables.CandidateCount;
+    for (int c = 0; c < candidates; ++c) {
+        int64_t low = Tables.Price[c];
+        if (Tables.ConditionSlot[c] >= 0)
+            low = std::min<int64_t>(low, Tables.ConditionalPrice[c]);
+        PackLow.push_back(low);
+        NegativeSlack += std::min<int64_t>(0, low);
+    }
+    AlwaysNames.assign(Words(), 0);
+    LimitNames.assign(Words(), 0);
+    NegativeNames.assign(Words(), 0);
+    // The names that CompareSinglePrice ranks with those without a single price.
+    std::vector<TWord> rankLast(Tables.UnpricedNames);
+    for (int k = 0; k < Tables.NameCount; ++k) {
+        if (Tables.SinglePrice[k] == std::numeric_limits<int32_t>::max())
+            SetBit(rankLast.data(), k);
+        if (Tables.SinglePrice[k] < 0) {
+            SetBit(NegativeNames.data(), k);
+            HasNegativeNames = true;
+        }
+    }
+    for (int k = 0; k < Tables.NameCount; ++k) {
+        int64_t low = Tables.SinglePrice[k];
+        if (Tables.NameConditionSlot[k] >= 0)
+            low = std::min<int64_t>(low, Tables.NameConditionalPrice[k]);
+        SingleLow.push_back(Tables.SinglePrice[k] == 0 ? Unreachable : low);
+        // A single uses its own service; so does a covering pack that uses it.
+        const int own = Tables.Wanted[k]->Service->Index;
+        bool always = own >= 0 && own < Tables.ServiceCount;
+        for (int c = 0; c < candidates && always; ++c)
+            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.ServicesAndSlotsOf(c), own))
+                always = false;
+        if (always)
+            SetBit(AlwaysNames.data(), k);
+    }
+    for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
+        const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
+        bool unpriced = false;
+        for (int w = 0; w < Words(); ++w)
+            unpriced |= (pool[w] & Tables.UnpricedNames[w]) != 0;
+        for (int w = 0; w < Words() && unpriced; ++w)
+            LimitNames[w] |= pool[w] & rankLast[w];
+        // A surplus channel with a negative price lowers a total.
+        for (int k = 0; k < Tables.NameCount; ++k)
+            if (TestBit(pool, k) && Tables.SinglePrice[k] != 0)
+                NegativeSlack += std::min<int64_t>(0, SingleLow[k]);
+    }
+    LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
+    KeyWords = Tables.CandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
+
+    const int depths = std::min(Tables.NameCount, candidates) + 1;
+    LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
+    PackLowSum.assign(depths, 0);
+    Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
+    Reach.assign(Words(), 0);
+    LimitScratch.assign(Words(), 0);
+    ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
+    if (freshMemo)
+        Memo.Reset(KeyWords);
+}
+
+template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
+    StartAtTheTop();
+    if (AllPriced(0))
+        Record(0);
+    Visit(0, 0, Arena.size(), -1, true);
+    Arena.clear();
+}
+
+// The top builder and the top level's parent list, with the choice-limit state.
+template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
+    TBranch::StartAtTheTop();
+    std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
+}
+
+template <int FixedWords>
+std::vector<TSearchTask> TBoundedKernel<FixedWords>::Split(int splitDepth) {
+    std::vector<TSearchTask> tasks;
+    StartAtTheTop();
+    if (AllPriced(0))
+        tasks.push_back({{}, false});
+    if (splitDepth > 0)
+        Plan(0, 0, Arena.size(), -1, splitDepth, tasks);
+    else
+        tasks.push_back({{}, true});
+    Arena.clear();
+    return tasks;
+}
+
+// Visit's order above the split: a child at the split depth is one task with its
+// sub-search, a child above it is planned in turn and then recorded on its own.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
+                                      int splitDepth, std::vector<TSearchTask>& tasks) {
+    ++Steps;
+    ++Visits;
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        Path.push_back(entry.Candidate);
+        if (depth + 1 == splitDepth) {
+            tasks.push_back({Path, true});
+        } else {
+            Plan(depth + 1, pos + 1, end, entry.Candidate, splitDepth, tasks);
+            if (AllPriced(depth + 1))
+                tasks.push_back({Path, false});
+        }
+        Path.pop_back();
+    }
+    Arena.resize(begin);
+}
+
+// Replays the lists down the task's path, uncounted, then searches below its node (when the
+// task asks for it) and records the node (the top's record is a task of its own, first).
+template <int FixedWords> void TBoundedKernel<FixedWords>::Run(const TSearchTask& task) {
+    StartAtTheTop();
+    const TSearchNodeAt at = this->ReplayPath(
+        task.Path, [this](int d, size_t b, size_t e, int a) { BuildList(d, b, e, a); },
+        [this](int d, const TEntry& entry) { Descend(d, entry); });
+    const int depth = static_cast<int>(task.Path.size());
+    if (task.Whole)
+        Visit(depth, at.ParentBegin, at.ParentEnd, at.Added, true);
+    if (depth > 0 || !task.Whole)
+        if (AllPriced(depth))
+            Record(depth);
+    Arena.clear();
+}
+
+// One step: the node at depth, whose candidate list is built from the parent's entries
+// [parentBegin, parentEnd) after added (-1 at the top) was chosen. walk: its results may
+// still be kept, so they are built; otherwise only counted.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t parentEnd, int added,
+                                       bool walk) {
+    ++Steps;
+    if ((++Visits & (StopCheckInterval - 1)) == 0)
+        ThrowIfStopped(Stop);
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    if (!std::any_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin), Arena.end(),
+                     [](const TEntry& entry) { return entry.Worth; })) {
+        Arena.resize(begin);
+        return; // a leaf
+    }
+    const bool dead = Dead(depth);
+    if (walk && (dead || !MayKeep(LowerBound(depth, begin, end))))
+        walk = false;
+    if (!walk && !CountAll) {
+        Arena.resize(begin);
+        return;
+    }
+    TWord* key = nullptr;
+    if (Memo.Enabled()) {
+        key = KeyAt(depth);
+        MakeKey(depth, begin, end, dead, key);
+        if (!walk) {
+            if (const TSearchMemo::TCounts* counts = Memo.Find(key)) {
+                Steps += counts->Steps - 1;
+                Recorded += counts->Results;
+                Results.CountDropped(counts->Results);
+                Arena.resize(begin);
+                return;
+            }
+        }
+    }
+    const int64_t stepsBefore = Steps - 1;
+    const int64_t recordedBefore = Recorded;
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        Visit(depth + 1, pos + 1, end, entry.Candidate, walk);
+        if (AllPriced(depth + 1)) {
+            if (walk)
+                Record(depth + 1);
+            else if (LimitAllows(depth + 1))
+                CountUnbuilt();
+        }
+    }
+    if (key != nullptr)
+        Memo.Insert(key, {Steps - stepsBefore, Recorded - recordedBefore});
+    Arena.resize(begin);
+}
+
+// The node's candidate list, appended to Arena (TSearchBranch::BuildList); Reach receives
+// the names it covers.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t parentEnd,
+                                           int added) {
+    const size_t begin = Arena.size();
+    TBranch::BuildList(depth, parentBegin, parentEnd, added);
+    std::fill(Reach.begin(), Reach.end(), 0);
+    for (size_t pos = begin; pos < Arena.size(); ++pos) {
+        const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
+        for (int w = 0; w < Words(); ++w)
+            Reach[w] |= mask[w];
+    }
+}
+
+// Whether an uncovered channel without a single price lies outside the list's reach: then
+// it stays uncovered below and nothing below is recorded.
+template <int FixedWords> bool TBoundedKernel<FixedWords>::Dead(int depth) const {
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words(); ++w)
+        if (singles[w] & Tables.UnpricedNames[w] & ~Reach[w])
+            return true;
+    return false;
+}
+
+template <int FixedWords>
+int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t end) {
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            ChannelLow[k] = SingleLow[k];
+        }
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry& entry = Arena[pos];
+        if (!entry.Worth && !(HasNegativeNames && MayBecomeWorth(entry, singles)))
+            continue;
+        const int q = entry.Candidate;
+        const int64_t share = std::max<int64_t>(0, PackLow[q]) / entry.CoverCount;
+        const TWord* mask = Tables.MaskOf(q);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
+                int64_t& low = ChannelLow[w * WordBits + std::countr_zero(bits)];
+                low = std::min(low, share);
+            }
+    }
+    int64_t bound = PackLowSum[depth] + NegativeSlack;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
+            if (low >= Unreachable)
+                return Unreachable;
+            bound += low;
+        }
+    const TWord* used = ServicesAndSlotsAt(depth);
+    for (int s = 0; s < Tables.ServiceCount; ++s) {
+        const int64_t fee = Tables.BasicFee[s];
+        bool charged = TestBit(used, s);
+        const TWord* names = Tables.ServiceNamesOf(s);
+        for (int w = 0; w < Words() && !charged; ++w)
+            charged = (singles[w] & names[w] & AlwaysNames[w]) != 0;
+        bound += charged ? fee : std::min<int64_t>(0, fee);
+    }
+    return bound;
+}
+
+// Whether a result of at least lowerBound appended now could be kept.
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lowerBound) const {
+    if (Ceiling != nullptr && lowerBound >= Ceiling->load(std::memory_order_relaxed))
+        return false;
+    return Results.WouldKeep(lowerBound);
+}
+
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bool dead,
+                                         TWord* key) {
+    std::fill(key, key + KeyWords, 0);
+    for (size_t pos = begin; pos < end; ++pos)
+        SetBit(key, Arena[pos].Candidate);
+    TWord* names = key + Tables.CandidateWords;
+    const TWord* singles = SinglesAt(depth);
+    for (int w = 0; w < Words(); ++w)
+        names[w] = singles[w] & Reach[w];
+    // Whether a partial pack is chosen needs no bit: then the list holds no partial pack, and
+    // without one in the list it changes nothing below.
+    TWord tag = KeyUsed | (dead ? 1 : 0);
+    if (LimitMatters && !dead) {
+        TWord* limited = names + Words();
+        const TWord* left = LimitLeftAt(depth);
+        const int first = FirstChoice[depth];
+        if (first < 0) {
+            std::copy(left, left + Words(), limited);
+            tag |= TWord{1} << 1;
+        } else {
+            const int choice = Tables.Choice[first];
+            if (DropCount(left, Tables.ChoiceMaskOf(choice), limited) > Tables.ChoiceLimit[choice])
+                tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
+            else
+                std::fill(limited, limited + Words(), 0); // no record below is ever dropped
+        }
+    }
+    key[KeyWords - 1] = tag;
+}
+
+// The builder of depth + 1 (TSearchBranch::Descend), with the bound's and the choice
+// limit's state.
+template <int FixedWords> void TBoundedKernel<FixedWords>::Descend(int depth, const TEntry& entry) {
+    TBranch::Descend(depth, entry);
+    const int q = entry.Candidate;
+    PackLowSum[depth + 1] = PackLowSum[depth] + PackLow[q];
+    if (LimitMatters) {
+        const TWord* left = LimitLeftAt(depth);
+        TWord* nextLeft = LimitLeftAt(depth + 1);
+        const TWord* covered = Tables.ExceptPartialOf(q);
+        for (int w = 0; w < Words(); ++w)
+            nextLeft[w] = left[w] & ~covered[w];
+    }
+}
+
+// Whether the entry, not worth adding here, would be once the packs below took away every
+// uncovered channel with a negative single price that it covers: the most its sum of
+// replaced single prices can grow to.
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::MayBecomeWorth(const TEntry& entry, const TWord* singles) const {
+    const TWord* mask = Tables.MaskOf(entry.Candidate);
+    int64_t sum = entry.CoverSum;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = mask[w] & singles[w] & NegativeNames[w]; bits != 0; bits &= bits - 1)
+            sum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+    return Tables.Price[entry.Candidate] <= sum;
+}
+
+// The pool's LimitNames that are left into limited, and how many of them rank from the first
+// one without a single price on: ranked last and tied, they keep name order, so the choice
+// limit hands back one without a single price exactly when this count exceeds the limit.
+template <int FixedWords>
+int TBoundedKernel<FixedWords>::DropCount(const TWord* left, const TWord* pool,
+                                          TWord* limited) const {
+    int count = 0;
+    bool reached = false;
+    for (int w = 0; w < Words(); ++w) {
+        limited[w] = left[w] & pool[w];
+        TWord bits = limited[w];
+        if (!reached) {
+            const TWord unpriced = bits & Tables.UnpricedNames[w];
+            if (unpriced == 0)
+                continue;
+            bits &= ~((unpriced & (~unpriced + 1)) - 1); // from the lowest unpriced bit on
+            reached = true;
+        }
+        count += BitCount(bits);
+    }
+    return count;
+}
+
+// Whether the choice limit lets the combination of depth be recorded (DropCount).
+template <int FixedWords> bool TBoundedKernel<FixedWords>::LimitAllows(int depth) {
+    const int first = FirstChoice[depth];
+    if (!LimitMatters || first < 0)
+        return true;
+    const int choice = Tables.Choice[first];
+    return DropCount(LimitLeftAt(depth), Tables.ChoiceMaskOf(choice), LimitScratch.data()) <=
+           Tables.ChoiceLimit[choice];
+}
+
+template <int FixedWords> void TBoundedKernel<FixedWords>::Record(int depth) {
+    const int64_t ceiling = Ceiling != nullptr ? Ceiling->load(std::memory_order_relaxed)
+                                               : std::numeric_limits<int64_t>::max();
+    if (TBranch::Record(depth, Results, Variant, ceiling))
+        ++Recorded;
+}
+
+} // namespace
+
+namespace {
+
+// Adds a kernel's counts to stats when it ends, also when an error ends it midway.
+template <typename TKernel> struct TCountOnExit {
+    const TKernel& Kernel;
+    const TSearchMemo& Memo;
+    TSearchStats* Stats;
+    ~TCountOnExit() {
+        if (Stats == nullptr)
+            return;
+        Stats->Steps += Kernel.Steps;
+        Stats->Results += Kernel.Recorded;
+        Stats->Visits += Kernel.Visits;
+        Stats->MemoHits += Memo.Hits();
+        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
+    }
+};
+
+// Calls use with a kernel for the tables' mask width, fixed at compile time up to 4 words.
+template <typename TUse>
+void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                TSearchMemo& memo, bool freshMemo, const TStopFlag* stop, TSearchStats* stats,
+                TUse&& use) {
+    const auto run = [&](auto fixedWords) {
+        TBoundedKernel<decltype(fixedWords)::value> kernel(tables, results, variant, memo,
+                                                           freshMemo, stop);
+        const TCountOnExit<decltype(kernel)> countOnExit{kernel, memo, stats};
+        use(kernel);
+    };
+    switch (tables.NameWords) {
+    case 1:
+        run(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        run(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        run(std::integral_constant<int, 3>{});
+        break;
+    case 4:
+        run(std::integral_constant<int, 4>{});
+        break;
+    default:
+        run(std::integral_constant<int, 0>{});
+        break;
+    }
+}
+
+} // namespace
+
+void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
+                            uint32_t variant, TSearchStats* stats, const TSearchOptions& options) {
+    ThrowIfStopped(options.Stop);
+    const TVariantTables tables(calc, request, variant, ContainmentTableLimit);
+    if (!tables.Tabled) {
+        // Thousands of candidates: keys and bounds would be as long as the catalogue, and
+        // such catalogues are chains that the step-by-step search handles in one pass.
+        SearchCombinations(tables, results, variant, stats, options.Stop);
+        return;
+    }
+    TSearchMemo memo(options.MemoBytes);
+    WithKernel(tables, results, variant, memo, true, options.Stop, stats,
+               [](auto& kernel) { kernel.Run(); });
+}
+
+std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
+                                           const std::atomic<int64_t>& ceiling,
+                                           const TStopFlag* stop) {
+    ThrowIfStopped(stop);
+    TResultList best(1);
+    if (tables.Tabled) {
+        TSearchMemo noMemo(0);
+        WithKernel(tables, best, 0, noMemo, true, stop, nullptr, [&](auto& kernel) {
+            kernel.Ceiling = &ceiling;
+            kernel.CountAll = false;
+            kernel.Run();
+        });
+    } else {
+        SearchCombinations(tables, best, 0, nullptr, stop);
+    }
+    if (best.KeptCount() == 0 || best.At(0).Total >= ceiling.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return best.At(0).Total;
+}
+
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+                                     TSearchStats* stats) {
+    TResultList unused(0);
+    TSearchMemo noMemo(0);
+    std::vector<TSearchTask> tasks;
+    WithKernel(tables, unused, 0, noMemo, true, nullptr, stats,
+               [&](auto& kernel) { tasks = kernel.Split(splitDepth); });
+    return tasks;
+}
+
+void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
+                   TSearchStats* stats) {
+    WithKernel(tables, results, variant, memo, freshMemo, stop, stats, [&](auto& kernel) {
+        kernel.Ceiling = ceiling;
+        kernel.Run(task);
+    });
+}
+
+} // namespace morilo

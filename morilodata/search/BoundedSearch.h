@@ -1,0 +1,47 @@
+#pragma once
+// The default combination search of one variant: the same results, counts and order as the
+// step-by-step search (CombinationSearch.h), found without visiting every step. See the
+// head of BoundedSearch.cpp for its rules.
+
+#include "search/SearchOptions.h"
+#include "search/SearchTask.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace morilo {
+
+class TMoriloCalc;
+class TRequest;
+class TResultList;
+class TSearchMemo;
+class TVariantTables;
+struct TSearchStats;
+
+void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
+                            uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
+
+// The variant's search cut at splitDepth chosen packs into tasks: running them in order
+// appends what the whole search appends, and their counts with the ones that stats receive
+// here (the steps above the cut) are the whole search's. Tables with Tabled set only.
+// The cheapest total that the variant's search records below ceiling, or none: the search
+// with a kept list of one that prunes with its bound from the first step and counts nothing
+// (no memo), so that it visits only what could still beat the best total found. Another
+// thread may lower ceiling while it runs.
+std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
+                                           const std::atomic<int64_t>& ceiling,
+                                           const TStopFlag* stop);
+
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+                                     TSearchStats* stats);
+
+// Runs one task into results. memo may hold counts of earlier tasks of the same tables;
+// freshMemo empties it first. Results of *ceiling or more (read as the task goes on; none
+// when null) are counted but never kept.
+void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   const std::atomic<int64_t>* ceiling, const TStopFlag* stop, TSearchStats* stats);
+
+} // namespace morilo

@@ -1,0 +1,421 @@
+#pragma once
+// The current branch of a combination search over a variant's tables, shared by both
+// kernels (CombinationSearch.cpp step by step, BoundedSearch.cpp with memo and bounds): the
+// builder of every depth (uncovered singles, services and held condition packs, the plain
+// price sums, whether a partial pack is chosen, the first chosen pack with a choice pack,
+// the chosen packs), the candidate lists of its levels, stacked, and the steps that the
+// straightforward recursive design takes at each level: building a level's candidate list
+// (BuildList, with NotDominated), adding a pack (Descend), the choice limit and recording
+// (ApplyChoiceLimit, Record). A step allocates nothing; a result is built only when the list
+// would keep it. That design is the tests' literal search (tests/support/ReferenceSearch and
+// ResultBuilder), whose function names the comments here borrow.
+//
+// FixedWords is the number of words of a names mask when known at compile time (the common
+// small selections), 0 for any other size; Tabled whether the tables hold the containment
+// among candidates (otherwise the packs are asked, one run lookup per question).
+
+#include "result/Result.h"
+#include "result/ResultList.h"
+#include "search/SearchTables.h"
+#include "search/SearchTask.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace morilo {
+
+// A candidate of one level, with what it covers of that level's singles: kept with the
+// entry, so that a child level only corrects it for the singles that its added pack took
+// away (mostly none).
+struct TSearchEntry {
+    int32_t Candidate;
+    int32_t CoverCount; // singles covered
+    bool Unpriced;      // one of them has no single price
+    bool Worth;         // TResultBuilder::WorthAdding for this level's builder
+    int64_t CoverSum;   // their plain prices
+};
+
+// The candidate lists of a branch, stacked: a vector whose pushes stay inline in the
+// recursion (std::vector::push_back is not inlined there and costs 10 % more instructions)
+// and whose shrinking never frees.
+class TEntryStack {
+public:
+    size_t size() const { return Size; }
+    void clear() { Size = 0; }
+    void resize(size_t size) { Size = size; } // shrinks only
+    void reserve(size_t count) { Entries.resize(std::max(Entries.size(), count)); }
+    [[gnu::always_inline]] void push_back(const TSearchEntry& entry) {
+        if (Size == Entries.size())
+            Entries.resize(std::max<size_t>(16, Entries.size() * 2));
+        Entries[Size++] = entry;
+    }
+    TSearchEntry& operator[](size_t index) { return Entries[index]; }
+    const TSearchEntry& operator[](size_t index) const { return Entries[index]; }
+    const TSearchEntry* begin() const { return Entries.data(); }
+    const TSearchEntry* end() const { return Entries.data() + Size; }
+
+private:
+    std::vector<TSearchEntry> Entries;
+    size_t Size = 0;
+};
+
+// Where the node of a replayed path stands: its parent list's entries in Arena and the
+// candidate it added (-1 at the top).
+struct TSearchNodeAt {
+    size_t ParentBegin;
+    size_t ParentEnd;
+    int Added;
+};
+
+template <int FixedWords, bool Tabled> class TSearchBranch {
+public:
+    explicit TSearchBranch(const TVariantTables& tables) : Tables(tables) {
+        const int depths = std::min(Tables.NameCount, Tables.CandidateCount) + 1;
+        Singles.assign(static_cast<size_t>(depths) * Words(), 0);
+        ServicesAndSlots.assign(static_cast<size_t>(depths) * Tables.ServicesAndSlotsWords, 0);
+        SinglesSum.assign(depths, 0);
+        PackSum.assign(depths, 0);
+        HasPartial.assign(depths, 0);
+        FirstChoice.assign(depths, -1);
+        Chosen.assign(depths, -1);
+        ConditionalCount.assign(depths, 0);
+        ConditionalChosen.assign(depths, -1);
+        Removed.assign(Words(), 0);
+        if constexpr (Tabled)
+            Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
+        Scratch.assign(Words(), 0);
+        Surplus.reserve(static_cast<size_t>(Tables.NameCount));
+        Arena.reserve(
+            std::min<size_t>(static_cast<size_t>(Tables.CandidateCount) * depths, 1 << 16));
+    }
+
+    int Words() const {
+        if constexpr (FixedWords > 0)
+            return FixedWords;
+        else
+            return Tables.NameWords;
+    }
+    TWord* SinglesAt(int depth) { return &Singles[static_cast<size_t>(depth) * Words()]; }
+    const TWord* SinglesAt(int depth) const {
+        return &Singles[static_cast<size_t>(depth) * Words()];
+    }
+    TWord* ServicesAndSlotsAt(int depth) {
+        return &ServicesAndSlots[static_cast<size_t>(depth) * Tables.ServicesAndSlotsWords];
+    }
+
+    // The top builder (every wanted channel uncovered), and the top level's parent list in
+    // Arena: every candidate, with what it covers of all names.
+    void StartAtTheTop() {
+        std::copy(Tables.AllNames.begin(), Tables.AllNames.end(), SinglesAt(0));
+        int64_t sum = 0;
+        for (const int32_t price : Tables.SinglePrice)
+            sum += price;
+        SinglesSum[0] = sum;
+        Arena.clear();
+        for (int c = 0; c < Tables.CandidateCount; ++c) {
+            TSearchEntry entry{c, 0, false, false, 0};
+            const TWord* mask = Tables.MaskOf(c);
+            for (int w = 0; w < Words(); ++w) {
+                entry.Unpriced |= (mask[w] & Tables.UnpricedNames[w]) != 0;
+                for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
+                    ++entry.CoverCount;
+                    entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                }
+            }
+            Arena.push_back(entry);
+        }
+    }
+
+    // The steps of every visit are inlined into the kernels' recursion, as they were when
+    // each kernel had them of its own: out of line they cost 13 % more instructions.
+    [[gnu::always_inline]] bool AllPriced(int depth) const {
+        const TWord* singles = SinglesAt(depth);
+        for (int w = 0; w < Words(); ++w)
+            if (singles[w] & Tables.UnpricedNames[w])
+                return false;
+        return true;
+    }
+
+    // From the top (StartAtTheTop), the candidate lists down path, built and descended with
+    // the kernel's own buildList(depth, begin, end, added) and descend(depth, entry).
+    template <typename TBuildList, typename TDescend>
+    TSearchNodeAt ReplayPath(const std::vector<int32_t>& path, TBuildList&& buildList,
+                             TDescend&& descend) {
+        TSearchNodeAt at{0, Arena.size(), -1};
+        for (int d = 0; d < static_cast<int>(path.size()); ++d) {
+            const size_t begin = Arena.size();
+            buildList(d, at.ParentBegin, at.ParentEnd, at.Added);
+            size_t pos = begin;
+            while (pos < Arena.size() && Arena[pos].Candidate != path[d])
+                ++pos;
+            if (pos == Arena.size())
+                throw std::logic_error("search task: its path leaves the search");
+            descend(d, Arena[pos]);
+            at = {pos + 1, Arena.size(), path[d]};
+        }
+        return at;
+    }
+
+    // TReferenceSearch::ChildCandidates for the builder at depth, appended to Arena: the
+    // parent list's entries [parentBegin, parentEnd) that pass the filters; added is the
+    // candidate that the builder added last (-1 at the top), the only chosen pack the parent's
+    // list was not yet filtered against.
+    [[gnu::always_inline]] void BuildList(int depth, size_t parentBegin, size_t parentEnd,
+                                          int added) {
+        const TWord* singles = SinglesAt(depth);
+        const bool excludePartial = HasPartial[depth] != 0;
+        const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
+        TWord* removed = Removed.data();
+        if (added >= 0) {
+            const TWord* parentSingles = SinglesAt(depth - 1);
+            for (int w = 0; w < Words(); ++w)
+                removed[w] = parentSingles[w] & ~singles[w];
+        } else {
+            std::fill(Removed.begin(), Removed.end(), 0);
+        }
+        const uint64_t stamp = ++StampCounter;
+        const size_t begin = Arena.size();
+        for (size_t i = parentBegin; i < parentEnd; ++i) {
+            TSearchEntry entry = Arena[i];
+            const int q = entry.Candidate;
+            if (HoldsAdded(q, added, containers))
+                continue; // TResultBuilder::NoneChosenInside: q holds the pack just added
+            if (excludePartial && Tables.Partial[q])
+                continue;
+            const TWord* mask = Tables.MaskOf(q);
+            TWord lost = 0;
+            for (int w = 0; w < Words(); ++w)
+                lost |= mask[w] & removed[w];
+            if (lost != 0) {
+                bool unpriced = false;
+                for (int w = 0; w < Words(); ++w) {
+                    unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
+                    for (TWord bits = mask[w] & removed[w]; bits != 0; bits &= bits - 1) {
+                        --entry.CoverCount;
+                        entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+                    }
+                }
+                entry.Unpriced = unpriced;
+            }
+            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp, begin))
+                continue;
+            if constexpr (Tabled)
+                Stamp[q] = stamp;
+            entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
+            Arena.push_back(entry);
+        }
+    }
+
+    // The builder of depth + 1: the one of depth with the entry's candidate added.
+    [[gnu::always_inline]] void Descend(int depth, const TSearchEntry& entry) {
+        const int q = entry.Candidate;
+        Chosen[depth] = q;
+        const TWord* singles = SinglesAt(depth);
+        TWord* next = SinglesAt(depth + 1);
+        const TWord* mask = Tables.MaskOf(q);
+        for (int w = 0; w < Words(); ++w)
+            next[w] = singles[w] & ~mask[w];
+        const TWord* used = ServicesAndSlotsAt(depth);
+        TWord* nextUsed = ServicesAndSlotsAt(depth + 1);
+        const TWord* packUsed = Tables.ServicesAndSlotsOf(q);
+        for (int w = 0; w < Tables.ServicesAndSlotsWords; ++w)
+            nextUsed[w] = used[w] | packUsed[w];
+        SinglesSum[depth + 1] = SinglesSum[depth] - entry.CoverSum;
+        PackSum[depth + 1] = PackSum[depth] + Tables.Price[q];
+        HasPartial[depth + 1] = HasPartial[depth] | Tables.Partial[q];
+        FirstChoice[depth + 1] =
+            FirstChoice[depth] >= 0 ? FirstChoice[depth] : (Tables.Choice[q] >= 0 ? q : -1);
+        ConditionalCount[depth + 1] = ConditionalCount[depth];
+        if (Tables.ConditionSlot[q] >= 0)
+            ConditionalChosen[ConditionalCount[depth + 1]++] = q;
+    }
+
+    // Records the combination of depth into results unless the choice limit hands back a
+    // channel that cannot be bought singly; answers whether it was recorded. A result of
+    // ceiling or more is counted but never kept.
+    bool Record(int depth, TResultList& results, uint32_t variant,
+                int64_t ceiling = std::numeric_limits<int64_t>::max()) {
+        ApplyChoiceLimit(depth);
+        for (const int32_t k : Surplus)
+            if (Tables.SinglePrice[k] == 0)
+                return false; // it would list a channel that cannot be bought singly
+        const TWord* singles = SinglesAt(depth);
+        const TWord* used = ServicesAndSlotsAt(depth);
+        // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
+        int64_t total = PackSum[depth] + SinglesSum[depth];
+        for (int i = 0; i < ConditionalCount[depth]; ++i) {
+            const int c = ConditionalChosen[i];
+            if (Held(depth, used, Tables.ConditionSlot[c]))
+                total += int64_t{Tables.ConditionalPrice[c]} - Tables.Price[c];
+        }
+        for (int w = 0; w < Words(); ++w) {
+            for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
+                 bits &= bits - 1) {
+                const int k = w * WordBits + std::countr_zero(bits);
+                total += int64_t{SingleItemPrice(depth, used, k)} - Tables.SinglePrice[k];
+            }
+        }
+        for (const int32_t k : Surplus)
+            total += SingleItemPrice(depth, used, k);
+        for (int s = 0; s < Tables.ServiceCount; ++s)
+            if (UsesService(s, singles, used))
+                total += Tables.BasicFee[s];
+        if (total >= ceiling || !results.WouldKeep(total)) {
+            results.CountDropped();
+            return true;
+        }
+        std::vector<TPack*> packs;
+        packs.reserve(static_cast<size_t>(depth));
+        for (int i = 0; i < depth; ++i)
+            packs.push_back(Tables.Pack[Chosen[i]]);
+        std::vector<TChannel*> channels;
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
+                channels.push_back(Tables.Wanted[w * WordBits + std::countr_zero(bits)]);
+        for (auto it = Surplus.rbegin(); it != Surplus.rend(); ++it)
+            channels.push_back(Tables.Wanted[*it]);
+        results.Append(
+            std::make_unique<TResult>(std::move(channels), std::move(packs), total, variant));
+        return true;
+    }
+
+    const TVariantTables& Tables;
+
+    // Per depth (number of chosen packs): the builder's uncovered singles, its services and
+    // held condition packs, the plain price sums, whether it holds a partial pack, its first
+    // candidate with a choice pack, and the candidate chosen at that depth.
+    std::vector<TWord> Singles;
+    std::vector<TWord> ServicesAndSlots;
+    std::vector<int64_t> SinglesSum;
+    std::vector<int64_t> PackSum;
+    std::vector<uint8_t> HasPartial;
+    std::vector<int32_t> FirstChoice;
+    std::vector<int32_t> Chosen;
+    // The chosen packs with a condition pack, a stack along the branch: ConditionalCount[d]
+    // of them belong to the builder of depth d.
+    std::vector<int32_t> ConditionalCount;
+    std::vector<int32_t> ConditionalChosen;
+
+    // The candidate lists of every level of the current branch, stacked.
+    TEntryStack Arena;
+
+private:
+    bool HoldsAdded(int q, int added, const TWord* containers) const {
+        if constexpr (Tabled)
+            return containers != nullptr && TestBit(containers, q);
+        else
+            return added >= 0 && Tables.Holds(q, added);
+    }
+
+    // A candidate is dropped when an earlier candidate of this level nested in it costs no
+    // more and already provides every uncovered wanted channel that it provides. The level's
+    // candidates so far are the entries from levelBegin on.
+    bool NotDominated(int p, const TWord* singles, uint64_t stamp, size_t levelBegin) const {
+        bool answer = true;
+        const TWord* outer = Tables.MaskOf(p);
+        size_t cursor = levelBegin;
+        if constexpr (Tabled)
+            cursor = static_cast<size_t>(Tables.NestedBegin[p]);
+        for (int q; (q = NextNested(p, stamp, cursor)) >= 0;) {
+            if (Tables.Price[p] < Tables.Price[q])
+                break;
+            answer = false;
+            const TWord* inner = Tables.MaskOf(q);
+            for (int w = 0; w < Words(); ++w)
+                if (outer[w] & ~inner[w] & singles[w])
+                    return true;
+        }
+        return answer;
+    }
+
+    // The next candidate of the level so far that is nested in p, in order, or -1. cursor
+    // walks p's nested candidates when Tabled, else the level's entries.
+    int NextNested(int p, uint64_t stamp, size_t& cursor) const {
+        if constexpr (Tabled) {
+            for (const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]); cursor < last;) {
+                const int q = Tables.Nested[cursor++];
+                if (Stamp[q] == stamp)
+                    return q;
+            }
+        } else {
+            while (cursor < Arena.size()) {
+                const int q = Arena[cursor++].Candidate;
+                if (Tables.Holds(p, q))
+                    return q;
+            }
+        }
+        return -1;
+    }
+
+    // Whether the builder of depth holds the condition pack of slot (none when -1); used is
+    // that builder's row of ServicesAndSlots.
+    bool Held(int depth, const TWord* used, int32_t slot) const {
+        if (slot < 0)
+            return false;
+        if constexpr (Tabled)
+            return TestBit(used, Tables.ServiceCount + slot);
+        for (int i = 0; i < depth; ++i)
+            if (Tables.HoldsSlot(Chosen[i], slot))
+                return true;
+        return false;
+    }
+
+    int32_t SingleItemPrice(int depth, const TWord* used, int k) const {
+        return Held(depth, used, Tables.NameConditionSlot[k]) ? Tables.NameConditionalPrice[k]
+                                                              : Tables.SinglePrice[k];
+    }
+
+    // The choice limit: the names that the first chosen choice pack leaves to be bought
+    // singly, cheapest first, into Surplus. Empty when the limit moves nothing.
+    [[gnu::always_inline]] void ApplyChoiceLimit(int depth) {
+        Surplus.clear();
+        const int first = FirstChoice[depth];
+        if (first < 0)
+            return;
+        const int choice = Tables.Choice[first];
+        const TWord* choiceMask = Tables.ChoiceMaskOf(choice);
+        for (int w = 0; w < Words(); ++w)
+            Scratch[w] = choiceMask[w];
+        for (int i = 0; i < depth; ++i) {
+            const TWord* covered = Tables.ExceptPartialOf(Chosen[i]);
+            for (int w = 0; w < Words(); ++w)
+                Scratch[w] &= ~covered[w];
+        }
+        int64_t count = 0;
+        for (int w = 0; w < Words(); ++w)
+            count += BitCount(Scratch[w]);
+        const int64_t surplus = count - Tables.ChoiceLimit[choice];
+        for (int32_t i = Tables.ChoiceRankBegin[choice];
+             i < Tables.ChoiceRankBegin[choice + 1] &&
+             static_cast<int64_t>(Surplus.size()) < surplus;
+             ++i)
+            if (TestBit(Scratch.data(), Tables.ChoiceRank[i]))
+                Surplus.push_back(Tables.ChoiceRank[i]);
+    }
+
+    bool UsesService(int s, const TWord* singles, const TWord* used) const {
+        if (TestBit(used, s))
+            return true;
+        const TWord* names = Tables.ServiceNamesOf(s);
+        for (int w = 0; w < Words(); ++w)
+            if (singles[w] & names[w])
+                return true;
+        return std::any_of(Surplus.begin(), Surplus.end(),
+                           [names](int32_t k) { return TestBit(names, k); });
+    }
+
+    std::vector<TWord> Removed; // the singles that the last added pack took away
+    // Stamp[c] == the stamp of the level being built: c is already a candidate there
+    // (Tabled only).
+    std::vector<uint64_t> Stamp;
+    uint64_t StampCounter = 0;
+    std::vector<TWord> Scratch;
+    std::vector<int32_t> Surplus;
+};
+
+} // namespace morilo

@@ -1,0 +1,112 @@
+#include "search/SearchMemo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morilo {
+
+namespace {
+
+constexpr size_t FirstSlotCount = size_t{1} << 10;
+// Open addressing with linear probing stays short below this load.
+constexpr size_t LoadPercent = 70;
+// Every this many lookups the memo weighs what it saved against what it cost: a memo whose
+// hits spared fewer steps than it has made and looked up keys switches off, since its states
+// do not repeat, or repeat with small sub-searches, and each key costs about what a step does
+// (more for a wide one). On a selection of 100 000 channels (keys of 1 565 words; the
+// benchmark's LargeSelectionCase) it spared 17 % of the steps and took 1.7 times the time of
+// the search without it.
+constexpr int64_t PayWindow = 1024;
+
+} // namespace
+
+TSearchMemo::TSearchMemo(size_t capBytes) : Cap(capBytes) {}
+
+void TSearchMemo::Reset(int keyWords) {
+    KeyWords = keyWords;
+    Slots.clear();
+    SlotCount = 0;
+    EntryCount = 0;
+    LookupCount = 0;
+    HitCount = 0;
+    SavedSteps = 0;
+    On = true;
+    Full = false; // the first entry allocates the table
+}
+
+uint64_t TSearchMemo::Hash(const TWord* key) const {
+    uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (int w = 0; w < KeyWords; ++w) {
+        hash = (hash ^ key[w]) * 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+TWord* TSearchMemo::SlotFor(const TWord* key) {
+    const size_t mask = SlotCount - 1;
+    const size_t bytes = static_cast<size_t>(KeyWords) * sizeof(TWord);
+    for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+        TWord* entry = &Slots[slot * SlotWords()];
+        if (entry[KeyWords - 1] == 0 || std::memcmp(entry, key, bytes) == 0)
+            return entry;
+    }
+}
+
+const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
+    if (!On || SlotCount == 0)
+        return nullptr;
+    ++LookupCount;
+    if (LookupCount % PayWindow == 0 && SavedSteps < LookupCount + EntryCount) {
+        On = false;
+        Slots.clear();
+        Slots.shrink_to_fit();
+        SlotCount = 0;
+        return nullptr;
+    }
+    const TWord* entry = SlotFor(key);
+    if (entry[KeyWords - 1] == 0)
+        return nullptr;
+    ++HitCount;
+    static_assert(sizeof(TCounts) == 2 * sizeof(TWord));
+    const auto* counts = reinterpret_cast<const TCounts*>(entry + KeyWords);
+    SavedSteps += counts->Steps - 1;
+    return counts;
+}
+
+void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
+    if (!On || Full)
+        return;
+    if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent && !Grow())
+        return;
+    TWord* entry = SlotFor(key);
+    if (entry[KeyWords - 1] != 0)
+        return; // already held
+    std::copy(key, key + KeyWords, entry);
+    std::memcpy(entry + KeyWords, &counts, sizeof counts);
+    ++EntryCount;
+}
+
+bool TSearchMemo::Grow() {
+    const size_t count = SlotCount == 0 ? FirstSlotCount : SlotCount * 2;
+    const size_t oldBytes = Slots.size() * sizeof(TWord);
+    const size_t newBytes = count * SlotWords() * sizeof(TWord);
+    // Both tables live while the entries move over.
+    if (newBytes > Cap || oldBytes > Cap - newBytes) {
+        Full = true;
+        return false;
+    }
+    std::vector<TWord> old(count * SlotWords(), 0);
+    old.swap(Slots);
+    const size_t oldCount = SlotCount;
+    SlotCount = count;
+    Peak = std::max(Peak, oldBytes + newBytes);
+    for (size_t slot = 0; slot < oldCount; ++slot) {
+        const TWord* entry = &old[slot * SlotWords()];
+        if (entry[KeyWords - 1] != 0)
+            std::copy(entry, entry + SlotWords(), SlotFor(entry));
+    }
+    return true;
+}
+
+} // namespace morilo

@@ -1,0 +1,61 @@
+#pragma once
+// The counts of finished sub-searches, keyed by the exact state that decides them (see
+// BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
+// by word; the hash only chooses where to look. The table never grows past its byte cap:
+// once it would, it keeps what it holds and takes nothing more, so the search visits the
+// steps of every state it does not hold. When its hits spare fewer steps than its keys cost,
+// the memo switches itself off for the rest of the search, which then visits every step.
+
+#include "search/SearchTables.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace morilo {
+
+class TSearchMemo {
+public:
+    struct TCounts {
+        int64_t Steps;   // extension steps of the sub-search, its own included
+        int64_t Results; // combinations recorded below it
+    };
+
+    explicit TSearchMemo(size_t capBytes);
+
+    // Empties the table for keys of keyWords words. The last word of every key must be
+    // nonzero: a zero there marks an empty slot.
+    void Reset(int keyWords);
+
+    bool Enabled() const { return On; }
+    // The counts stored for key, or null.
+    const TCounts* Find(const TWord* key);
+    // Stores counts for a key that Find did not hold; does nothing once the cap is reached.
+    void Insert(const TWord* key, const TCounts& counts);
+
+    int64_t Lookups() const { return LookupCount; }
+    int64_t Hits() const { return HitCount; }
+    int64_t Entries() const { return EntryCount; }
+    // The most bytes the table has held since construction.
+    size_t PeakBytes() const { return Peak; }
+
+private:
+    size_t SlotWords() const { return static_cast<size_t>(KeyWords) + 2; }
+    uint64_t Hash(const TWord* key) const;
+    TWord* SlotFor(const TWord* key); // the slot holding key, or the empty slot to take
+    bool Grow();
+
+    size_t Cap;
+    int KeyWords = 1;
+    std::vector<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
+    size_t SlotCount = 0;
+    int64_t EntryCount = 0;
+    int64_t LookupCount = 0;
+    int64_t HitCount = 0;
+    int64_t SavedSteps = 0; // the steps that hits spared
+    size_t Peak = 0;
+    bool On = true;
+    bool Full = false;
+};
+
+} // namespace morilo

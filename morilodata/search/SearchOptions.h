@@ -1,0 +1,29 @@
+#pragma once
+// How a calculation searches: the kernel, the memory its memo may take, and the stop flag.
+
+#include "search/SearchStop.h"
+
+#include <cstddef>
+
+namespace morilo {
+
+enum class TSearchMethod {
+    // Counts repeated sub-searches once and walks result by result only where a result can
+    // still enter the kept list (BoundedSearch.h). The default.
+    Bounded,
+    // Visits every step of the enumeration (CombinationSearch.h): the reference that tests
+    // and the benchmark compare the default with. Not offered to users.
+    StepByStep,
+};
+
+constexpr size_t DefaultMemoBytes = size_t{256} << 20;
+
+struct TSearchOptions {
+    TSearchMethod Method = TSearchMethod::Bounded;
+    // The most bytes the memo of counts may hold; past it the search visits the steps.
+    size_t MemoBytes = DefaultMemoBytes;
+    // Looked at every few thousand visits; set, the search raises ESearchStopped.
+    const TStopFlag* Stop = nullptr;
+};
+
+} // namespace morilo

@@ -1,0 +1,343 @@
+// The tasks of every variant on several threads (see TaskedSearch.h for the contract).
+// - Order: the tasks form one sequence, variant by variant, each variant's in SplitSearch's
+//   order; threads take them in that order (Take) and merge the finished front in that order
+//   (MergeFront), first into the variant's staging list, which reaches the caller's list when
+//   the variant is whole: the caller's list is what one thread appends, up to a whole variant.
+// - Ceiling (LowerCeiling): every unmerged task stands after the merged front, so a total not
+//   below the front's worst kept one is never kept; and a total above the capacity-th best of
+//   every finished task has that many results ranking before it, wherever they stand. The
+//   smaller of the two prunes every running task.
+// - Planning (Plan) builds a variant's tables and tasks without the lock; the variant holds
+//   its place in the sequence meanwhile. The front variant's tasks are always taken, also
+//   when many finished later tasks wait, so the merging never waits for an untaken task.
+
+#include "search/TaskedSearch.h"
+
+#include "result/ResultList.h"
+#include "search/BoundedSearch.h"
+#include "search/CombinationSearch.h"
+#include "search/SearchBranch.h"
+#include "search/SearchMemo.h"
+#include "search/SearchStats.h"
+#include "search/SearchTables.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace morilo {
+
+namespace {
+
+// Each task searches with a kept list of its own, which prunes nothing until it is full or
+// the shared ceiling comes down, so cutting costs visits, the more the deeper the cut.
+// Variants are cut only when there are fewer of them than threads, at one chosen pack (about
+// a hundred tasks each).
+int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
+    return variantCount >= jobs ? 0 : 1;
+}
+// A finished task waits for the earlier ones before it is merged, holding up to the list's
+// capacity of results; threads take no task while this many per thread wait.
+constexpr size_t WaitingPerJob = 32;
+// Lists that keep more results than this get no shared ceiling.
+constexpr size_t MaxTrackedTotals = 100000;
+
+// One variant's tables and tasks, and each task's list once it has run.
+struct TPlannedVariant {
+    uint32_t Variant = 0;
+    std::unique_ptr<TVariantTables> Tables;
+    std::vector<TSearchTask> Tasks; // one whole-search task when the tables are not Tabled
+    std::vector<std::unique_ptr<TResultList>> Lists;
+    std::vector<std::exception_ptr> Errors;
+    std::vector<uint8_t> Done;
+    size_t NextTask = 0;
+    size_t Merged = 0;
+    // The merged tasks; the variant reaches the caller's list only once all of them are,
+    // so that a stopped run holds whole variants only.
+    std::unique_ptr<TResultList> Staged;
+    // Set once the planning thread has filled Tables and Tasks; before, no other thread
+    // looks at them.
+    bool Ready = false;
+    std::exception_ptr PlanError;
+};
+
+class TTaskedSearch {
+public:
+    TTaskedSearch(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
+                  TResultList& results, unsigned jobs, const TSearchOptions& options,
+                  std::atomic<uint32_t>* finishedVariants)
+        : Calc(calc), Request(request), VariantCount(variantCount), Results(results), Jobs(jobs),
+          Options(options), FinishedVariants(finishedVariants) {}
+
+    // One thread's work: tasks until none is left, a task has failed or the run is stopped.
+    void Work() noexcept;
+    // After every thread has ended.
+    void Finish(TSearchStats* stats);
+
+private:
+    bool Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned, size_t& task);
+    void Plan(std::unique_lock<std::mutex>& lock);
+    void RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo, bool freshMemo,
+                 TSearchStats& stats);
+    void MergeFront();
+    void LowerCeiling(const TResultList& finished);
+
+    const TMoriloCalc& Calc;
+    const TRequest& Request;
+    const uint32_t VariantCount;
+    TResultList& Results; // guarded by Lock, as is everything below but the options
+    const unsigned Jobs;
+    const TSearchOptions& Options;
+    std::atomic<uint32_t>* FinishedVariants;
+
+    std::mutex Lock;
+    std::condition_variable Merging;
+    std::deque<TPlannedVariant> Planned; // planned and not yet merged, in variant order
+    uint32_t NextVariant = 0;
+    uint32_t MergedVariants = 0;
+    uint32_t Planning = 0; // variants being planned
+    size_t Waiting = 0;    // tasks taken and not yet merged
+    bool Failed = false;
+    bool Stopped = false;
+    TSearchStats Stats;
+    // The best Capacity totals of every finished task, the largest on top (a max-heap).
+    std::vector<int64_t> BestTotals;
+    // Read by every running task without the lock: see LowerCeiling.
+    std::atomic<int64_t> Ceiling{std::numeric_limits<int64_t>::max()};
+};
+
+void TTaskedSearch::Work() noexcept {
+    TSearchMemo memo(Options.MemoBytes / Jobs);
+    int64_t memoVariant = -1;
+    TSearchStats stats;
+    std::unique_lock<std::mutex> lock(Lock);
+    TPlannedVariant* planned = nullptr;
+    size_t task = 0;
+    while (Take(lock, planned, task)) {
+        const bool fresh = memoVariant != planned->Variant;
+        memoVariant = planned->Variant;
+        lock.unlock();
+        RunTask(*planned, task, memo, fresh, stats);
+        lock.lock();
+        MergeFront();
+        Merging.notify_all();
+    }
+    Stats.Steps += stats.Steps;
+    Stats.Results += stats.Results;
+    Stats.Visits += stats.Visits;
+    Stats.MemoHits += stats.MemoHits;
+    Stats.MemoPeakBytes = std::max(Stats.MemoPeakBytes, stats.MemoPeakBytes);
+}
+
+// The next task in sequence order, planning the next variant when every planned task is
+// taken; false when there is none or the run ends.
+bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned,
+                         size_t& task) {
+    for (;;) {
+        if (Failed || Stopped || MergedVariants == VariantCount)
+            return false;
+        if (Options.Stop != nullptr && Options.Stop->load(std::memory_order_relaxed)) {
+            Stopped = true;
+            return false;
+        }
+        TPlannedVariant* next = nullptr;
+        for (TPlannedVariant& variant : Planned) {
+            if (variant.Ready && variant.NextTask < variant.Tasks.size()) {
+                next = &variant;
+                break;
+            }
+        }
+        // The front variant's tasks are always taken: the merging waits for them.
+        const bool front = next != nullptr && next == &Planned.front();
+        if (!front && Waiting >= WaitingPerJob * Jobs) {
+            Merging.wait(lock);
+            continue;
+        }
+        if (next != nullptr) {
+            planned = next;
+            task = next->NextTask++;
+            ++Waiting;
+            return true;
+        }
+        if (NextVariant < VariantCount)
+            Plan(lock);
+        else if (Planning > 0)
+            Merging.wait(lock); // the variants being planned may bring tasks
+        else
+            return false;
+    }
+}
+
+// Plans the next variant without the lock: its tables and the candidate lists above the cut.
+// The variant stays in Planned, unready, so that it holds its place in the sequence.
+void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
+    TPlannedVariant& planned = Planned.emplace_back();
+    planned.Variant = NextVariant++;
+    ++Planning;
+    lock.unlock();
+    TSearchStats stats;
+    try {
+        planned.Tables =
+            std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
+        if (planned.Tables->Tabled)
+            planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &stats);
+        else
+            planned.Tasks.push_back({{}, true});
+        planned.Lists.resize(planned.Tasks.size());
+        planned.Errors.resize(planned.Tasks.size());
+        planned.Done.assign(planned.Tasks.size(), 0);
+        planned.Staged = std::make_unique<TResultList>(Results.Capacity());
+    } catch (...) {
+        planned.PlanError = std::current_exception();
+        planned.Tasks.clear();
+    }
+    lock.lock();
+    --Planning;
+    planned.Ready = true;
+    if (planned.PlanError)
+        Failed = true;
+    Stats.Steps += stats.Steps;
+    Stats.Visits += stats.Visits;
+    MergeFront(); // a variant without tasks is done at once
+    Merging.notify_all();
+}
+
+void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo,
+                            bool freshMemo, TSearchStats& stats) {
+    std::unique_ptr<TResultList> list;
+    std::exception_ptr error;
+    try {
+        list = std::make_unique<TResultList>(Results.Capacity());
+        if (!planned.Tables->Tabled)
+            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats, Options.Stop);
+        else if (Options.Method == TSearchMethod::StepByStep)
+            RunSearchTaskStepByStep(*planned.Tables, planned.Tasks[task], *list, planned.Variant,
+                                    Options.Stop, &stats);
+        else
+            RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
+                          freshMemo, &Ceiling, Options.Stop, &stats);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> guard(Lock);
+    planned.Lists[task] = std::move(list);
+    planned.Errors[task] = error;
+    planned.Done[task] = 1;
+    if (error)
+        Failed = true;
+    else
+        LowerCeiling(*planned.Lists[task]);
+}
+
+// The ceiling holds for every task not yet merged, wherever it stands in the sequence: a
+// result of a total above the Capacity-th best total found anywhere has Capacity results
+// ranking before it, whatever their order; and once the merged front is full, a result
+// appended after it (every unmerged task's) with a total not below its worst is not kept
+// either.
+void TTaskedSearch::LowerCeiling(const TResultList& finished) {
+    const size_t capacity = Results.Capacity();
+    if (capacity == 0) {
+        Ceiling.store(std::numeric_limits<int64_t>::min());
+        return;
+    }
+    if (capacity > MaxTrackedTotals)
+        return; // a list that keeps (nearly) everything: no ceiling worth the tracking
+    for (size_t i = 0; i < finished.KeptCount(); ++i) {
+        const int64_t total = finished.At(i).Total;
+        if (BestTotals.size() == capacity && total >= BestTotals.front())
+            continue;
+        BestTotals.push_back(total);
+        std::push_heap(BestTotals.begin(), BestTotals.end());
+        if (BestTotals.size() > capacity) {
+            std::pop_heap(BestTotals.begin(), BestTotals.end());
+            BestTotals.pop_back();
+        }
+    }
+    int64_t ceiling = Ceiling.load();
+    if (BestTotals.size() == capacity && BestTotals.front() < std::numeric_limits<int64_t>::max())
+        ceiling = std::min(ceiling, BestTotals.front() + 1);
+    Ceiling.store(std::min(ceiling, Results.KeepCeiling()));
+}
+
+// Merges the finished tasks at the front of the sequence, in order, up to the first failed
+// or unfinished one; a variant whose tasks are all merged goes to the caller's list.
+void TTaskedSearch::MergeFront() {
+    while (!Planned.empty()) {
+        TPlannedVariant& front = Planned.front();
+        if (!front.Ready || front.PlanError)
+            return;
+        try {
+            while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
+                   !front.Errors[front.Merged]) {
+                front.Staged->AppendList(std::move(*front.Lists[front.Merged]));
+                front.Lists[front.Merged].reset();
+                ++front.Merged;
+                --Waiting;
+            }
+            if (front.Merged < front.Tasks.size()) {
+                Ceiling.store(std::min(Ceiling.load(), front.Staged->KeepCeiling()));
+                return;
+            }
+            Results.AppendList(std::move(*front.Staged));
+        } catch (...) {
+            front.PlanError = std::current_exception(); // out of memory in a merge
+            Failed = true;
+            return;
+        }
+        Ceiling.store(std::min(Ceiling.load(), Results.KeepCeiling()));
+        ++MergedVariants;
+        if (FinishedVariants != nullptr)
+            FinishedVariants->fetch_add(1, std::memory_order_relaxed);
+        Planned.pop_front();
+    }
+}
+
+void TTaskedSearch::Finish(TSearchStats* stats) {
+    if (stats != nullptr) {
+        stats->Steps += Stats.Steps;
+        stats->Results += Stats.Results;
+        stats->Visits += Stats.Visits;
+        stats->MemoHits += Stats.MemoHits;
+        stats->MemoPeakBytes = std::max(stats->MemoPeakBytes, Stats.MemoPeakBytes);
+    }
+    // Tasks are taken in sequence order and taking stops after a failure: every task before
+    // the first failed one has run to its end.
+    for (const TPlannedVariant& planned : Planned) {
+        if (planned.PlanError)
+            std::rethrow_exception(planned.PlanError);
+        for (const std::exception_ptr& error : planned.Errors)
+            if (error)
+                std::rethrow_exception(error);
+    }
+    if (Stopped && MergedVariants < VariantCount)
+        throw ESearchStopped();
+}
+
+} // namespace
+
+void SearchVariantsInTasks(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
+                           TResultList& results, unsigned jobs, const TSearchOptions& options,
+                           std::atomic<uint32_t>* finishedVariants, TSearchStats* stats) {
+    jobs = std::max(jobs, 1u);
+    TTaskedSearch search(calc, request, variantCount, results, jobs, options, finishedVariants);
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(jobs - 1);
+        for (unsigned i = 1; i < jobs; ++i)
+            helpers.emplace_back([&search] { search.Work(); });
+    } catch (const std::exception&) {
+        // Out of threads or memory for one more: the threads already running share the work.
+    }
+    search.Work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    search.Finish(stats);
+}
+
+} // namespace morilo
