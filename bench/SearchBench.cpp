@@ -57,8 +57,8 @@ void BenchSearch(benchmark::State& state, const bench::TBenchPair& pair, TSearch
         totalVisits += stats.Visits;
     }
     state.counters["variants"] = static_cast<double>(variants);
-    state.counters["steps"] = static_cast<double>(last.Steps);
-    state.counters["results"] = static_cast<double>(last.Results);
+    state.counters["steps"] = last.Steps.ToDouble();
+    state.counters["results"] = last.Results.ToDouble();
     state.counters["visits"] = static_cast<double>(last.Visits);
     state.counters["memo_bytes"] = static_cast<double>(last.MemoPeakBytes);
     state.counters["visits/s"] =

@@ -106,12 +106,13 @@ int main(int argc, char** argv) {
         WriteResults(*pair.Calc, *pair.Request, results, capacity, report);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("variants %" PRId64 "\nsteps %" PRId64 "\nresults %" PRId64 "\nvisits %" PRId64
+        std::printf("variants %" PRId64 "\nsteps %s\nresults %s\nvisits %" PRId64
                     "\nmemo hits %" PRId64 "\nmemo peak bytes %zu"
                     "\nkept %zu\nreport lines %" PRId64 "\nreport digest %016" PRIx64
                     "\nseconds %.3f\n",
-                    variants, stats.Steps, stats.Results, stats.Visits, stats.MemoHits,
-                    stats.MemoPeakBytes, results.KeptCount(), report.Lines, report.Digest, seconds);
+                    variants, stats.Steps.ToString().c_str(), stats.Results.ToString().c_str(),
+                    stats.Visits, stats.MemoHits, stats.MemoPeakBytes, results.KeptCount(),
+                    report.Lines, report.Digest, seconds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morilo_search_peak: %s\n", error.what());
         return 1;

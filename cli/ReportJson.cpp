@@ -69,7 +69,13 @@ std::string ReportJson(const TReport& report, const std::optional<TPlan>* plan) 
     }
     TJson document = TJson::object();
     document["variantCount"] = report.VariantCount;
-    document["resultCount"] = report.ResultCount;
+    // A number while every JSON reader holds it exactly (2^53, a double's whole integers),
+    // all its digits as a string above.
+    constexpr uint64_t ExactInDouble = uint64_t{1} << 53;
+    if (report.ResultCount <= ExactInDouble)
+        document["resultCount"] = report.ResultCount.LowWord();
+    else
+        document["resultCount"] = report.ResultCount.ToString();
     document["results"] = std::move(results);
     if (plan != nullptr)
         document["plan"] = *plan ? PlanJson(**plan) : TJson(nullptr);

@@ -5,7 +5,8 @@
 // byte's low four bits give the number of tick bytes, its high four bits the text of the
 // result-count field, the capacity of the result list and the number of search threads. A tick
 // byte's low seven bits pick a channel (in service order, modulo the channel count); its high bit
-// disallows that channel's service after all ticks are set.
+// disallows that channel's service after all ticks are set. A tick byte 0xFF wants every
+// channel instead, so that counts can pass 64 bits.
 
 #include "FuzzSupport.h"
 #include "SearchInvariants.h"
@@ -66,14 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!calc)
         return 0;
     const int64_t channelCount = ChannelCountOf(*calc);
-    if (channelCount == 0 || channelCount > MaxChannels || calc->PackCount() > MaxPacks)
+    if (channelCount == 0 || channelCount > MaxChannels || calc->PackCount() > MaxCalculationPacks)
         return 0;
 
     const std::unique_ptr<TRequest> request = calc->CreateRequest();
+    constexpr uint8_t EveryChannel = 0xFF;
     for (size_t i = 0; i < tickCount; ++i)
-        request->SetChannelWanted(ChannelAt(*calc, (ticks[i] & 0x7F) % channelCount), true);
+        for (int64_t c = 0; c < channelCount; ++c)
+            if (ticks[i] == EveryChannel || c == (ticks[i] & 0x7F) % channelCount)
+                request->SetChannelWanted(ChannelAt(*calc, c), true);
     for (size_t i = 0; i < tickCount; ++i)
-        if (ticks[i] & 0x80)
+        if ((ticks[i] & 0x80) && ticks[i] != EveryChannel)
             request->SetServiceWanted(ChannelAt(*calc, (ticks[i] & 0x7F) % channelCount)->Service,
                                       false);
     const int64_t variants = request->VariantCount();
@@ -99,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a calculation runs to its end and keeps its results");
     Require(run.Lines.size() >= 5 && run.Lines[0] == "Calculating..." &&
                 run.Lines[2] == "Sorting..." &&
-                run.Lines[3] == "Total Results: " + IntToStr(run.Results->Count()) + ".",
+                run.Lines[3] == "Total Results: " + run.Results->Count().ToString() + ".",
             "the run logs its course");
     RequireNoFaults(test::CheckSearchedList(*calc, *request, *run.Results, MaxFullResults));
     for (size_t i = 0; i < tickCount; ++i)

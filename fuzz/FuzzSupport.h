@@ -27,8 +27,11 @@ inline constexpr const char* CatalogueName = "fuzz.txt";
 // Bounds of what a target searches, which keep one input well under a second: the search is
 // exhaustive, so its work grows with the packs and the variants.
 inline constexpr size_t MaxInputBytes = 16384;
-inline constexpr int64_t MaxChannels = 64;
+inline constexpr int64_t MaxChannels = 96;
 inline constexpr int32_t MaxPacks = 24;
+// The calculation target takes more packs, so that counts pass 64 bits (2^n combinations
+// of n packs): the memo counts a regular catalogue of them in n^2 visits.
+inline constexpr int32_t MaxCalculationPacks = 72;
 inline constexpr int64_t MaxVariants = 16;
 
 // Aborts with what when ok is false.

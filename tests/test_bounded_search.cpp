@@ -33,9 +33,9 @@ using TLines = std::vector<std::string>;
 // What a calculation shows and counts: the counters, the kept results in ranking order and
 // the report of the first limit of them.
 struct TOutcome {
-    int64_t Steps = 0;
-    int64_t Results = 0;
-    int64_t Counted = 0; // by the result list
+    TCount Steps;
+    TCount Results;
+    TCount Counted; // by the result list
     std::vector<std::string> Kept;
     TLines Report;
     int64_t Visits = 0;
@@ -112,7 +112,7 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
         {"prices of 2147483647 in choice pools", shaped(TRandomShape{14, 14, 2, false, 70, 30}),
          1000},
     };
-    int64_t pruned = 0;
+    TCount pruned;
     for (const TGroup& group : groups) {
         for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
             const TRandomCase c = group.Make(seed);
@@ -189,6 +189,40 @@ INSTANTIATE_TEST_SUITE_P(
                         "v0 A | | 10"}),
     TNameByWhat());
 
+// 2^n combinations (n pairs, each bought as its pack or as two singles): the memo counts them
+// in about n^2 visits, and the counts are exact past 64 bits, the same on every thread count.
+TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
+    struct TPower {
+        int Pairs;
+        const char* Combinations;
+    };
+    const TPower powers[] = {
+        {63, "9223372036854775808"},
+        {64, "18446744073709551616"},
+        {66, "73786976294838206464"},
+        {200, "1606938044258990275541962092341162602522202993782792835301376"},
+    };
+    for (const TPower& power : powers) {
+        const TRandomCase c = PairPacksCase(power.Pairs);
+        const auto selection = Select(c.Lines, c.Wanted);
+        std::string steps;
+        for (const unsigned jobs : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(power.Pairs) + " pairs, jobs " + std::to_string(jobs));
+            TResultList results(6);
+            TSearchStats stats;
+            std::atomic<uint32_t> finished{0};
+            SearchVariantsInTasks(*selection->Calc, *selection->Request, 1, results, jobs, {},
+                                  &finished, &stats);
+            EXPECT_EQ(results.Count().ToString(), power.Combinations);
+            EXPECT_EQ(stats.Results, results.Count());
+            EXPECT_GE(stats.Steps, results.Count());
+            if (steps.empty())
+                steps = stats.Steps.ToString();
+            EXPECT_EQ(stats.Steps.ToString(), steps);
+        }
+    }
+}
+
 // Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
 TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
     const TRandomCase c = LargeSelectionCase(1000);
@@ -220,7 +254,7 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
             TSearchStats stats;
             TSearchStats planStats; // the steps above the cut
             TSearchMemo memo(DefaultMemoBytes);
-            int64_t stepByStepSteps = 0;
+            TCount stepByStepSteps;
             for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
                 const auto variant = static_cast<uint32_t>(v);
                 const TVariantTables tables(*selection->Calc, *selection->Request, variant,

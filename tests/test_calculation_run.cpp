@@ -121,7 +121,7 @@ protected:
     }
 
     // The lines that WriteResults gives for the results of the given variants.
-    Lines ReferenceReport(uint32_t variantCount, int32_t limit, int64_t& count) {
+    Lines ReferenceReport(uint32_t variantCount, int32_t limit, TCount& count) {
         TResultList list;
         for (uint32_t variant = 0; variant < variantCount; ++variant) {
             SearchVariant(*Calc, list, *Request, variant);
@@ -179,7 +179,7 @@ TEST_F(CalculationRunTest, CompleteRunLogsSortsKeepsAndReports) {
     EXPECT_EQ(
         Lines(Window->ViewLines.begin(), Window->ViewLines.begin() + 5),
         (Lines{"Calculating...", "Elapsed time: 37ms.", "Sorting...", "Total Results: 4.", ""}));
-    int64_t count = 0;
+    TCount count;
     EXPECT_EQ(From(Window->ViewLines, 5), ReferenceReport(1, 6, count));
     ASSERT_NE(Results, nullptr);
     EXPECT_EQ(Results->Count(), 4);
@@ -213,7 +213,7 @@ TEST_F(CalculationRunTest, ThreadedRunReportsWhatOneThreadReports) {
             options.Capacity = capacity;
             ASSERT_EQ(RunFresh(options, "100"), TRunOutcome::Completed);
             const Lines expected = Window->ViewLines;
-            const int64_t count = Results->Count();
+            const TCount count = Results->Count();
             for (const unsigned jobs : {2u, 3u, 8u}) {
                 SCOPED_TRACE("case " + std::to_string(i) + ", capacity " +
                              std::to_string(capacity) + ", jobs " + std::to_string(jobs));
@@ -275,7 +275,7 @@ TEST_F(CalculationRunTest, CancelledThreadedRunReportsTheFinishedVariantsBeforeT
         // Every variant adds results, so the count tells how many variants were reported.
         TResultList prefix(WindowResultCapacity);
         uint32_t variants = 0;
-        while ("Total Results: " + std::to_string(prefix.Count()) + "." != lines[4]) {
+        while ("Total Results: " + prefix.Count().ToString() + "." != lines[4]) {
             ASSERT_LT(variants, 1u << 24) << lines[4];
             SearchVariant(*Calc, prefix, *Request, variants++);
         }
@@ -339,7 +339,7 @@ TEST_F(CalculationRunTest, SecondPressReportsTheKeptResultsWithTheNewLimit) {
 
     EXPECT_EQ(Run(), TRunOutcome::Completed);
 
-    int64_t count = 0;
+    TCount count;
     Lines expected = {"Total Results: 4.", ""};
     for (const std::string& line : ReferenceReport(1, 1, count)) {
         expected.push_back(line);
@@ -382,14 +382,14 @@ TEST_F(CalculationRunTest, CancelDuringVariantKReportsItsResultsThenDiscardsThem
 
         EXPECT_EQ(Run(), TRunOutcome::Aborted);
 
-        int64_t count = 0;
+        TCount count;
         const Lines report = ReferenceReport(static_cast<uint32_t>(k + 1), 6, count);
         ASSERT_GE(Window->ViewLines.size(), 6u);
         EXPECT_EQ(Window->ViewLines[0], "Calculating...");
         EXPECT_EQ(Window->ViewLines[1], "Abort.");
         EXPECT_EQ(Window->ViewLines[2].rfind("Elapsed time: ", 0), 0u);
         EXPECT_EQ(Window->ViewLines[3], "Sorting...");
-        EXPECT_EQ(Window->ViewLines[4], "Total Results: " + std::to_string(count) + ".");
+        EXPECT_EQ(Window->ViewLines[4], "Total Results: " + count.ToString() + ".");
         EXPECT_EQ(Window->ViewLines[5], "");
         EXPECT_EQ(From(Window->ViewLines, 6), report);
         EXPECT_EQ(Results, nullptr);
@@ -414,7 +414,7 @@ TEST_F(CalculationRunTest, CancelDuringTheLastVariantDoesNotStopTheRun) {
     // The click arrives when the event loop gets control again, after the run.
     Window->Progress.NoteClosed();
     ASSERT_NE(Results, nullptr);
-    int64_t count = 0;
+    TCount count;
     ReferenceReport(4, 6, count);
     EXPECT_EQ(Results->Count(), count);
     EXPECT_EQ(std::count(Window->ViewLines.begin(), Window->ViewLines.end(), "Abort."), 0);

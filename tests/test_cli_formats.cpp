@@ -1,6 +1,7 @@
 // morilo-cli's JSON and CSV output, its threads and its catalogue check, run in this process:
 // each format read back and held against the text report of the same run.
 
+#include "CatalogueGenerator.h"
 #include "MoriloCli.h"
 #include "ReportCsv.h"
 #include "ScratchDir.h"
@@ -344,6 +345,43 @@ TEST(CliFormats, TotalsPastThe32BitRangeInEveryFormat) {
         }
     }
     EXPECT_EQ(csvTotals, totals);
+}
+
+// The result count in full however large: the text's line, and JSON's field as a number up
+// to 2^53 (what a double holds exactly) and as a string of its digits above.
+TEST(CliFormats, ResultCountsPast64BitsInFullAndInJsonAsAStringPast2To53) {
+    const test::TScratchDir dir;
+    struct TCase {
+        int Pairs; // 2^Pairs combinations
+        const char* Count;
+        bool JsonNumber;
+    };
+    for (const TCase& c :
+         {TCase{53, "9007199254740992", true}, TCase{54, "18014398509481984", false},
+          TCase{66, "73786976294838206464", false}}) {
+        SCOPED_TRACE(c.Count);
+        const test::TRandomCase pairs = test::PairPacksCase(c.Pairs);
+        const std::string catalogue = dir.File("pairs-" + std::to_string(c.Pairs) + ".txt");
+        std::ofstream file(catalogue, std::ios::binary);
+        for (const std::string& line : pairs.Lines)
+            file << line << "\r\n";
+        file.close();
+        std::string wanted;
+        for (const int32_t number : pairs.Wanted)
+            wanted += (wanted.empty() ? "" : ",") + std::to_string(number);
+        const Args arguments = {"--catalogue", catalogue, "--want", wanted, "--limit", "1"};
+        const TRun text = Cli(arguments);
+        ASSERT_EQ(text.Status, 0) << text.Err;
+        EXPECT_NE(text.Out.find("\nTotal Results: " + std::string(c.Count) + ".\n"),
+                  std::string::npos);
+        const TRun jsonRun = Cli(With(arguments, {"--format", "json"}));
+        ASSERT_EQ(jsonRun.Status, 0) << jsonRun.Err;
+        const json count = json::parse(jsonRun.Out).at("resultCount");
+        if (c.JsonNumber)
+            EXPECT_EQ(count, json(std::stoull(c.Count)));
+        else
+            EXPECT_EQ(count, json(c.Count));
+    }
 }
 
 TEST(CliFormats, CsvHoldsTheJsonFieldByField) {

@@ -23,7 +23,7 @@ namespace {
 constexpr int64_t Unlimited = std::numeric_limits<int64_t>::max();
 
 TEST(SearchInvariants, HoldOnGeneratedCatalogues) {
-    int64_t results = 0;
+    TCount results;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         const TRandomCase c = RandomCase(seed);
         const auto selection = Select(c.Lines, c.Wanted);

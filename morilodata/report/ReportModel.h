@@ -4,6 +4,8 @@
 // them) and singles. The text report, and the command-line tool's JSON and CSV, render it.
 // Names stay Shift-JIS bytes, as in the catalogue.
 
+#include "result/Count.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,7 +59,7 @@ struct TReportEntry {
 
 struct TReport {
     int64_t VariantCount;
-    int64_t ResultCount; // every result found, reported or not
+    TCount ResultCount; // every result found, reported or not
     // In report order: from the limit-th cheapest up to the cheapest, which stands last.
     std::vector<TReportEntry> Entries;
 };

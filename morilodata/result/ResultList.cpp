@@ -67,7 +67,7 @@ void TResultList::AppendList(TResultList&& other) {
 
 void TResultList::Clear() {
     Kept.clear();
-    Found = 0;
+    Found = TCount();
     NextSequence = 0;
     Sorted = true;
 }

@@ -4,6 +4,7 @@
 // ranking order (total, then order of appending) and counts every result appended. What it
 // keeps, and in which order, is exactly the head of the full list sorted stably by total.
 
+#include "result/Count.h"
 #include "result/Result.h"
 
 #include <cstddef>
@@ -43,13 +44,14 @@ public:
     // Counts the result and keeps it when it ranks among the best Capacity.
     void Append(std::unique_ptr<TResult> result);
     // Counts results that WouldKeep rejected, without building them.
-    void CountDropped(int64_t count = 1) { Found += count; }
+    void CountDropped() { ++Found; }
+    void CountDropped(const TCount& count) { Found += count; }
 
     // Brings the kept results into ranking order (stable by total).
     void Sort();
 
     // Every result appended or counted, kept or not.
-    int64_t Count() const { return Found; }
+    const TCount& Count() const { return Found; }
     // The kept results; in ranking order after Sort, before it in no particular order
     // (order of appending when unbounded).
     size_t KeptCount() const { return Kept.size(); }
@@ -78,7 +80,7 @@ private:
     void Keep(std::unique_ptr<TResult> result);
 
     size_t Limit;
-    int64_t Found = 0;
+    TCount Found;
     uint64_t NextSequence = 0;
     // Bounded and unsorted: a max-heap by RanksBefore, the worst kept result on top.
     // Unbounded and unsorted: order of appending. Sorted: ranking order.

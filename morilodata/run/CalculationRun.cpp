@@ -149,7 +149,7 @@ TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
         services.Progress.Hide();
     }
 
-    services.View.AddLine("Total Results: " + IntToStr(results->Count()) + ".");
+    services.View.AddLine("Total Results: " + results->Count().ToString() + ".");
     if (options.WriteReport) {
         services.View.AddLine("");
         WriteResults(calc, request, *results, ReadLimit(services.Limit), services.View);

@@ -134,8 +134,9 @@ public:
     // the search for the cheapest total alone.
     bool CountAll = true;
 
-    int64_t Steps = 0;
-    int64_t Recorded = 0;
+    // Exact at any size: a memo hit adds the counts of a whole sub-search.
+    TCount Steps;
+    TCount Recorded;
     int64_t Visits = 0;
 
 private:
@@ -369,8 +370,13 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
             }
         }
     }
-    const int64_t stepsBefore = Steps - 1;
-    const int64_t recordedBefore = Recorded;
+    // The counts before the sub-search, for the memo (the node's own step is in Steps).
+    TCount stepsBefore;
+    TCount recordedBefore;
+    if (key != nullptr) {
+        stepsBefore = Steps;
+        recordedBefore = Recorded;
+    }
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
         if (!entry.Worth)
@@ -385,7 +391,7 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         }
     }
     if (key != nullptr)
-        Memo.Insert(key, {Steps - stepsBefore, Recorded - recordedBefore});
+        Memo.Insert(key, {Steps - stepsBefore + 1, Recorded - recordedBefore});
     Arena.resize(begin);
 }
 

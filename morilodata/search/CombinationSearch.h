@@ -1,7 +1,7 @@
 #pragma once
 // The combination search of one variant: every combination of packs that, with single
 // channels, covers the variant's wanted channels under the pruning rules, recorded in search
-// order. TMoriloCalc::Calculate delegates here.
+// order. SearchVariant (Search.h) runs it when the options ask for the step-by-step search.
 
 #include "search/SearchStop.h"
 

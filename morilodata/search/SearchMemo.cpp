@@ -17,6 +17,11 @@ constexpr size_t LoadPercent = 70;
 // benchmark's LargeSelectionCase) it spared 17 % of the steps and took 1.7 times the time of
 // the search without it.
 constexpr int64_t PayWindow = 1024;
+// The spared steps are summed up to this much, which no count of keys and lookups reaches:
+// a sub-search of 2^100 steps spares "all of them" without the sum overflowing.
+constexpr int64_t SavedCap = int64_t{1} << 62;
+// A count slot word with this bit names an entry of Wide.
+constexpr TWord WideBit = TWord{1} << 63;
 
 } // namespace
 
@@ -30,6 +35,7 @@ void TSearchMemo::Reset(int keyWords) {
     LookupCount = 0;
     HitCount = 0;
     SavedSteps = 0;
+    Wide.clear();
     On = true;
     Full = false; // the first entry allocates the table
 }
@@ -53,6 +59,20 @@ TWord* TSearchMemo::SlotFor(const TWord* key) {
     }
 }
 
+inline TWord TSearchMemo::Encode(const TCount& count) {
+    if (count.FitsWord() && count.LowWord() < WideBit)
+        return count.LowWord();
+    Wide.push_back(count);
+    return WideBit | (Wide.size() - 1);
+}
+
+inline void TSearchMemo::Decode(TWord word, TCount& into) const {
+    if ((word & WideBit) != 0)
+        into = Wide[word & ~WideBit];
+    else
+        into = word;
+}
+
 const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
     if (!On || SlotCount == 0)
         return nullptr;
@@ -68,10 +88,13 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
     if (entry[KeyWords - 1] == 0)
         return nullptr;
     ++HitCount;
-    static_assert(sizeof(TCounts) == 2 * sizeof(TWord));
-    const auto* counts = reinterpret_cast<const TCounts*>(entry + KeyWords);
-    SavedSteps += counts->Steps - 1;
-    return counts;
+    Decode(entry[KeyWords], Hit.Steps);
+    Decode(entry[KeyWords + 1], Hit.Results);
+    const uint64_t spared = Hit.Steps.Clamped() - 1;
+    SavedSteps = spared >= static_cast<uint64_t>(SavedCap - SavedSteps)
+                     ? SavedCap
+                     : SavedSteps + static_cast<int64_t>(spared);
+    return &Hit;
 }
 
 void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
@@ -83,7 +106,8 @@ void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
     if (entry[KeyWords - 1] != 0)
         return; // already held
     std::copy(key, key + KeyWords, entry);
-    std::memcpy(entry + KeyWords, &counts, sizeof counts);
+    entry[KeyWords] = Encode(counts.Steps);
+    entry[KeyWords + 1] = Encode(counts.Results);
     ++EntryCount;
 }
 

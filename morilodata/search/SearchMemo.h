@@ -5,7 +5,9 @@
 // once it would, it keeps what it holds and takes nothing more, so the search visits the
 // steps of every state it does not hold. When its hits spare fewer steps than its keys cost,
 // the memo switches itself off for the rest of the search, which then visits every step.
+// A count takes one word of its slot; one of 2^63 or more is kept aside, the word naming it.
 
+#include "result/Count.h"
 #include "search/SearchTables.h"
 
 #include <cstddef>
@@ -17,8 +19,8 @@ namespace morilo {
 class TSearchMemo {
 public:
     struct TCounts {
-        int64_t Steps;   // extension steps of the sub-search, its own included
-        int64_t Results; // combinations recorded below it
+        TCount Steps;   // extension steps of the sub-search, its own included
+        TCount Results; // combinations recorded below it
     };
 
     explicit TSearchMemo(size_t capBytes);
@@ -28,7 +30,7 @@ public:
     void Reset(int keyWords);
 
     bool Enabled() const { return On; }
-    // The counts stored for key, or null.
+    // The counts stored for key, or null; valid until the next Find.
     const TCounts* Find(const TWord* key);
     // Stores counts for a key that Find did not hold; does nothing once the cap is reached.
     void Insert(const TWord* key, const TCounts& counts);
@@ -44,6 +46,8 @@ private:
     uint64_t Hash(const TWord* key) const;
     TWord* SlotFor(const TWord* key); // the slot holding key, or the empty slot to take
     bool Grow();
+    [[gnu::always_inline]] TWord Encode(const TCount& count);
+    [[gnu::always_inline]] void Decode(TWord word, TCount& into) const;
 
     size_t Cap;
     int KeyWords = 1;
@@ -52,7 +56,9 @@ private:
     int64_t EntryCount = 0;
     int64_t LookupCount = 0;
     int64_t HitCount = 0;
-    int64_t SavedSteps = 0; // the steps that hits spared
+    int64_t SavedSteps = 0;   // the steps that hits spared, at most SavedCap
+    std::vector<TCount> Wide; // the counts of 2^63 or more, named by their slot words
+    TCounts Hit;
     size_t Peak = 0;
     bool On = true;
     bool Full = false;

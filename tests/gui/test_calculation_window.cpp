@@ -98,7 +98,7 @@ protected:
     }
 
     // The report that the core writes for the given variants' results.
-    QStringList ExpectedReport(uint32_t variants, int32_t limit, int64_t* count = nullptr) {
+    QStringList ExpectedReport(uint32_t variants, int32_t limit, TCount* count = nullptr) {
         const TMoriloCalc& calc = *Form->Calc();
         TResultList results(100);
         for (uint32_t variant = 0; variant < variants; ++variant) {
@@ -231,7 +231,7 @@ TEST_F(CalculationWindowTest, OneThreadDialogShowsOnlyAfterMoreThanOneSecond) {
 
 TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) {
     Form->SetRunJobs(1);
-    int64_t firstVariantCount = 0;
+    TCount firstVariantCount;
     const QStringList firstVariantReport = ExpectedReport(1, 6, &firstVariantCount);
     ASSERT_LT(firstVariantCount, 20);
     int row = 0;
@@ -247,7 +247,8 @@ TEST_F(CalculationWindowTest, OneThreadEveryWayOfClosingTheDialogCancelsTheRun) 
         EXPECT_EQ(log[0], QStringLiteral("Calculating..."));
         EXPECT_EQ(log[1], QStringLiteral("Abort."));
         EXPECT_EQ(log[3], QStringLiteral("Sorting..."));
-        EXPECT_EQ(log[4], QStringLiteral("Total Results: %1.").arg(firstVariantCount));
+        EXPECT_EQ(log[4], QStringLiteral("Total Results: %1.")
+                              .arg(QString::fromStdString(firstVariantCount.ToString())));
         EXPECT_EQ(log.mid(6), firstVariantReport);
         EXPECT_FALSE(Form->HasResults());
         EXPECT_FALSE(Dialog->isVisible());

@@ -314,8 +314,8 @@ TFaults CheckRanking(const TResultList& sorted) {
 TFaults CheckBoundedAgrees(const TResultList& bounded, const TResultList& full) {
     TFaults faults;
     if (bounded.Count() != full.Count())
-        faults.push_back("the bounded list counted " + std::to_string(bounded.Count()) +
-                         " results, the full search " + std::to_string(full.Count()));
+        faults.push_back("the bounded list counted " + bounded.Count().ToString() +
+                         " results, the full search " + full.Count().ToString());
     if (static_cast<int64_t>(full.KeptCount()) != full.Count())
         faults.push_back("the full search did not keep every result");
     const size_t expected = std::min(bounded.Capacity(), full.KeptCount());
