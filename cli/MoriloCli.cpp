@@ -45,10 +45,6 @@ void Fail(TConsoleLines& errLines, const std::string& message) {
     errLines.AddLine("morilo-cli: " + message);
 }
 
-// The UTF-8 byte-order mark, which spreadsheet programs on Japanese Windows need to read
-// a CSV file as UTF-8 rather than Shift-JIS.
-constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
-
 // The document of a JSON or CSV run, made of its report (and with --plan of the plan, which
 // a run without a result lacks); a text run writes its report as it goes, and has none.
 std::optional<std::string> Document(const TCliOptions& options, const TMoriloCalc& calc,
@@ -63,7 +59,7 @@ std::optional<std::string> Document(const TCliOptions& options, const TMoriloCal
     case TOutputFormat::Csv: {
         std::string csv = options.Plan ? PlanCsv(plan ? &*plan : nullptr)
                                        : ReportCsv(MakeReport(calc, request, results, limit));
-        return options.Bom ? ByteOrderMark + csv : csv;
+        return options.Bom ? std::string(CsvByteOrderMark) + csv : csv;
     }
     }
     throw std::logic_error("unknown output format");

@@ -59,6 +59,21 @@ void TCheckListView::SetColumnWidths(const std::vector<int>& widths) {
     RestoreWidths();
 }
 
+void TCheckListView::FitColumnsToContents() {
+    std::vector<int> widths = ColumnWidths();
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const int column = static_cast<int>(i);
+        widths[i] =
+            std::max({widths[i], sizeHintForColumn(column), header()->sectionSizeHint(column)});
+    }
+    SetColumnWidths(widths);
+}
+
+int TCheckListView::HeightForRows(int rows) const {
+    const int row = model()->rowCount() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+    return header()->sizeHint().height() + rows * row + 2 * frameWidth();
+}
+
 void TCheckListView::SaveWidths() {
     for (size_t i = 0; i < Widths.size(); ++i) {
         Widths[i] = header()->sectionSize(static_cast<int>(i));

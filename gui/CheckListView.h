@@ -28,6 +28,10 @@ public:
     // Widths for as many columns as given, each at least MinimumColumnWidth.
     void SetColumnWidths(const std::vector<int>& widths);
     static constexpr int MinimumColumnWidth = 8;
+    // Widens every column whose rows or header need more room than it has.
+    void FitColumnsToContents();
+    // The height that shows the header and rows lines of the list without scrolling.
+    int HeightForRows(int rows) const;
 
     void keyboardSearch(const QString& search) override;
 

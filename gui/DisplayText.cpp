@@ -2,8 +2,10 @@
 
 #include "text/Cp932.h"
 
+#include <QScreen>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace morilo {
 
@@ -34,11 +36,20 @@ std::string PathToSjis(const std::string& path) {
 #endif
 }
 
-QFont MoriloFont() {
+int DesktopFontPixels(const QFont& desktop) {
+    if (desktop.pixelSize() > 0) {
+        return desktop.pixelSize();
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+    return qRound(desktop.pointSizeF() * dpi / 72.0);
+}
+
+QFont MoriloFont(const QFont& desktop) {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(12);
+    font.setPixelSize(std::max(DesignFontPixels, DesktopFontPixels(desktop)));
     return font;
 }
 

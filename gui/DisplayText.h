@@ -3,6 +3,7 @@
 // report and pack text is converted here, and nowhere else, before a widget shows it.
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ QString SjisLinesToDisplay(std::string_view sjis);
 std::string PathToSjis(const std::string& path);
 
 // The program's window font: "ＭＳ Ｐゴシック" where it exists, else the installed Japanese
-// gothic faces, else the platform's default; 12 pixels high.
-QFont MoriloFont();
+// gothic faces, else the platform's default; 12 pixels high, or as high as the desktop's
+// font (desktop) where that is larger, so that a user's larger setting is kept.
+constexpr int DesignFontPixels = 12;
+QFont MoriloFont(const QFont& desktop = QGuiApplication::font());
+// The height of a font in pixels on the primary screen.
+int DesktopFontPixels(const QFont& desktop);
 
 // The application title, also the caption of every error box.
 QString ApplicationTitle();

@@ -56,9 +56,15 @@ TSaveAnswer TQtMessageBoxes::AskSaveSelection(QWidget*) {
 }
 
 void TQtMessageBoxes::ShowError(QWidget* parent, const QString& text) {
+    ShowErrorWithDetails(parent, text, {});
+}
+
+void TQtMessageBoxes::ShowErrorWithDetails(QWidget* parent, const QString& text,
+                                           const QString& details) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
-    // The text may quote the catalogue: never markup.
+    // The text may quote the catalogue: never markup. The details are plain text anyway.
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     box.exec();
 }
 

@@ -19,12 +19,17 @@ public:
     virtual TSaveAnswer AskSaveSelection(QWidget* parent) = 0;
     // An error box with an error icon, captioned with the application's title.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // The same box with details the user can unfold: where in which file the error arose.
+    virtual void ShowErrorWithDetails(QWidget* parent, const QString& text,
+                                      const QString& details) = 0;
 };
 
 class TQtMessageBoxes final : public IMessageBoxes {
 public:
     TSaveAnswer AskSaveSelection(QWidget* parent) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    void ShowErrorWithDetails(QWidget* parent, const QString& text,
+                              const QString& details) override;
 };
 
 // The boxes the program shows when no other set was given.

@@ -1,19 +1,29 @@
 #include "MoriloForm.h"
 
+#include "AboutBox.h"
+#include "CatalogueSummary.h"
 #include "ChannelOrder.h"
 #include "CheckListModel.h"
 #include "CheckListView.h"
 #include "CompactSpinStyle.h"
 #include "DisplayText.h"
+#include "HelpWindow.h"
 #include "ProgressDialog.h"
+#include "RecentCatalogues.h"
+#include "ResultExport.h"
+#include "RunEscapeFilter.h"
 #include "SelectionSave.h"
 #include "WindowLayout.h"
 #include "catalogue/MoriloCalc.h"
 #include "report/ChannelFilter.h"
 #include "report/PackInfo.h"
+#include "report/ReportModel.h"
+#include "result/ResultList.h"
 #include "search/ParallelCalculation.h"
 #include "selection/Request.h"
 #include "selection/SelectionFile.h"
+#include "text/Errors.h"
+#include "text/ExecutableFolder.h"
 #include "text/IntConv.h"
 
 #include <QAction>
@@ -21,19 +31,25 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -57,6 +73,8 @@ constexpr int ServiceListHeight = 72;
 constexpr int ListSplitterHeight = 7;
 constexpr int PackMemoHeight = 117;
 constexpr int MemoSplitterHeight = 8;
+// The service list grows to show this many services; more scroll.
+constexpr int ServiceRowsShown = 8;
 
 // The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
 QString YenText(int32_t value) {
@@ -65,6 +83,21 @@ QString YenText(int32_t value) {
 
 QString CountText(int64_t wanted, int64_t total) {
     return QStringLiteral("%1/%2").arg(wanted).arg(total);
+}
+
+// The start-up's log lines kept aside while another catalogue loads beside the open one.
+class TLogLines final : public ILogger {
+public:
+    void AddLine(const std::string& text) override { Lines.push_back(text); }
+    std::vector<std::string> Lines;
+};
+
+// "FILE(LINE): message", as morilo-cli --check names the place of an error.
+QString ErrorPlace(const std::exception& error, const std::string& file) {
+    const auto* own = dynamic_cast<const EMoriloError*>(&error);
+    const std::string line =
+        own != nullptr && own->Line() > 0 ? "(" + IntToStr(own->Line()) + ")" : std::string();
+    return SjisToDisplay(PathToSjis(file) + line + ": ") + ErrorText(error);
 }
 
 std::set<int> RowsOf(const QItemSelection& selection) {
@@ -93,17 +126,32 @@ template <typename TFill> void TMoriloForm::Filling(TFill&& fill) {
 }
 
 TMoriloForm::TMoriloForm(IClock& clock, TDataFiles files, IMessageBoxes& boxes)
-    : QWidget(nullptr), Clock(clock), DataFiles(std::move(files)), Boxes(boxes),
+    : QWidget(nullptr), Menu(this), Clock(clock), DataFiles(std::move(files)), Boxes(boxes),
       Session(std::make_unique<TSession>()), LayoutPath(WindowLayoutPath()) {
     BuildLayout();
     ConnectHandlers();
-    Guarded([this] { StartUp(); });
+    ConnectMenu();
+    try {
+        StartUp();
+    } catch (const std::exception& error) {
+        ShowLoadError(error, DataFiles, Calc() != nullptr);
+    }
+    if (Ready()) {
+        NoteTicksKept();
+        Recent = WithRecentCatalogue(ReadRecentCatalogues(LayoutPath), DataFiles.Catalogue);
+        WriteRecentCatalogues(LayoutPath, Recent);
+    } else {
+        Recent = ReadRecentCatalogues(LayoutPath);
+    }
+    ShowRecentCatalogues();
+    FitListsToContents();
     RestoreLayout();
     if (Request() == nullptr) {
         // Without a catalogue and a selection there is nothing to calculate or reset.
         CalcButton->setEnabled(false);
         ResetButton->setEnabled(false);
     }
+    ShowWindowState();
 }
 
 TMoriloForm::~TMoriloForm() {
@@ -145,6 +193,7 @@ void TMoriloForm::BuildLayout() {
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
     formLayout->setSpacing(0);
+    formLayout->setMenuBar(Menu.Bar);
 
     CommandStrip = new QWidget(this);
     CommandStrip->setObjectName(QStringLiteral("CommandStrip"));
@@ -204,16 +253,24 @@ void TMoriloForm::BuildLayout() {
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
     for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        // Tab moves the focus on, as in the other controls; the text stays editable.
+        // Tab moves the focus on, as in the other controls.
         memo->setTabChangesFocus(true);
     }
+    // The log is the program's: the user selects and copies it, and no undo takes its
+    // lines away. The pack memo stays editable.
+    ResultView->setReadOnly(true);
+    ResultView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoSplitter->setStretchFactor(0, 1);
     MemoSplitter->setStretchFactor(1, 0);
     BodySplitter->setStretchFactor(0, 0);
     BodySplitter->setStretchFactor(1, 1);
+    BuildStatusBar();
+    formLayout->addWidget(StatusBar);
 
-    setMinimumSize(MinimumFormWidth, MinimumFormHeight);
-    setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
+    // The bars come on top of the design's client area, whose regions keep their sizes.
+    const int bars = Menu.Bar->sizeHint().height() + StatusBar->sizeHint().height();
+    setMinimumSize(MinimumFormWidth, MinimumFormHeight + bars);
+    setGeometry(FormLeft, FormTop, FormWidth, FormHeight + bars);
     const int bodyHeight = FormHeight - CommandStripHeight;
     BodySplitter->setSizes({ListPaneWidth, FormWidth - ListPaneWidth - BodySplitterWidth});
     ListSplitter->setSizes(
@@ -266,6 +323,23 @@ void TMoriloForm::BuildChannelPane() {
         FilterEdit->setFocus(Qt::ShortcutFocusReason);
         FilterEdit->selectAll();
     });
+}
+
+void TMoriloForm::BuildStatusBar() {
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(true);
+    HeaderStatus = new QLabel(StatusBar);
+    HeaderStatus->setObjectName(QStringLiteral("HeaderStatus"));
+    HeaderStatus->setTextFormat(Qt::PlainText); // the catalogue's own words
+    CountsStatus = new QLabel(StatusBar);
+    CountsStatus->setObjectName(QStringLiteral("CountsStatus"));
+    SelectionStatus = new QLabel(StatusBar);
+    SelectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
+    SelectionStatus->setTextFormat(Qt::PlainText);
+    StatusBar->addWidget(HeaderStatus, 1);
+    StatusBar->addPermanentWidget(CountsStatus);
+    StatusBar->addPermanentWidget(SelectionStatus);
 }
 
 void TMoriloForm::BuildCommandStrip() {
@@ -353,6 +427,22 @@ void TMoriloForm::ConnectHandlers() {
             [this](int column) { Guarded([&] { SetSortColumn(column); }); });
 }
 
+void TMoriloForm::ConnectMenu() {
+    const auto guarded = [this](QAction* action, void (TMoriloForm::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    guarded(Menu.OpenCatalogue, &TMoriloForm::AskAndOpenCatalogue);
+    guarded(Menu.SaveSelection, &TMoriloForm::SaveSelection);
+    guarded(Menu.ExportResults, &TMoriloForm::AskAndExportResults);
+    guarded(Menu.Undo, &TMoriloForm::Undo);
+    guarded(Menu.Reset, &TMoriloForm::UntickChannels);
+    guarded(Menu.UserGuide, &TMoriloForm::ShowUserGuide);
+    connect(Menu.Quit, &QAction::triggered, this, &QWidget::close);
+    connect(Menu.About, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    connect(Menu.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
 void TMoriloForm::ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int)) {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, change](const QModelIndex& current, const QModelIndex& previous) {
@@ -388,8 +478,13 @@ void TMoriloForm::TearDown() {
     Destroying = true;
     for (QObject* sender : std::initializer_list<QObject*>{
              CalcButton, ResetButton, ChannelModel, ServiceModel, ChannelList->selectionModel(),
-             ServiceList->selectionModel(), ChannelList->header(), FilterEdit, CheckedOnlyBox}) {
+             ServiceList->selectionModel(), ChannelList->header(), FilterEdit, CheckedOnlyBox,
+             Menu.OpenCatalogue, Menu.SaveSelection, Menu.ExportResults, Menu.Undo, Menu.Reset,
+             Menu.UserGuide, Menu.Quit, Menu.About}) {
         sender->disconnect(this);
+    }
+    if (Help) {
+        delete Help.data();
     }
     ChannelModel->SetToolTipSource({});
     Session.reset(); // the results, the selection, the catalogue
@@ -540,6 +635,7 @@ void TMoriloForm::RefreshCounts() {
     ChannelCountLabel->adjustSize();
     CalcButton->setEnabled(wantedTotal > 0);
     Session->DropResults();
+    ShowWindowState();
 }
 
 TChannel* TMoriloForm::ChannelOfRow(int row) const {
@@ -593,9 +689,11 @@ void TMoriloForm::ChannelSelectionChanged(const QItemSelection& selected,
 }
 
 void TMoriloForm::UntickChannels() {
-    if (Request() == nullptr) {
+    if (Request() == nullptr || Running) {
         return;
     }
+    UndoTicks = TakeTicks(*Calc(), *Request());
+    UndoFiles = DataFiles;
     {
         ChannelList->setUpdatesEnabled(false);
         const auto enableUpdates = qScopeGuard([this] { ChannelList->setUpdatesEnabled(true); });
@@ -653,13 +751,30 @@ void TMoriloForm::Calculate() {
     // Disabling the window clears its focus, and the dialog takes the activation.
     const QPointer<QWidget> focused = focusWidget();
     const bool wasActive = isActiveWindow();
+    // The caret and selection of the number of results, which the run's focus change loses.
+    auto* limitEdit = LimitSpin->findChild<QLineEdit*>();
+    const int caret = limitEdit != nullptr ? limitEdit->cursorPosition() : 0;
+    const int selectionStart = limitEdit != nullptr ? limitEdit->selectionStart() : -1;
+    const int selectionLength = limitEdit != nullptr ? limitEdit->selectionLength() : 0;
     TRunOptions options;
     options.Jobs = RunJobCount;
     Running = true;
     const auto finish = qScopeGuard([&] {
         Running = false;
         FinishRun(focused, wasActive);
+        if (focused == LimitSpin && limitEdit != nullptr) {
+            if (selectionLength > 0 && caret == selectionStart) {
+                limitEdit->setSelection(selectionStart + selectionLength, -selectionLength);
+            } else if (selectionLength > 0) {
+                limitEdit->setSelection(selectionStart, selectionLength);
+            } else {
+                limitEdit->setCursorPosition(caret);
+            }
+        }
+        ShowWindowState();
     });
+    TProgressDialog& dialog = ProgressDialog();
+    const TRunEscapeFilter escape(this, [&dialog] { dialog.Cancel(); });
     RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
 }
 
@@ -673,6 +788,10 @@ void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
 }
 
 bool TMoriloForm::MayClose() {
+    return OfferToSaveSelection();
+}
+
+bool TMoriloForm::OfferToSaveSelection() {
     if (!Ready() || !Request()->Modified()) {
         return true;
     }
@@ -680,6 +799,7 @@ bool TMoriloForm::MayClose() {
     case TSaveAnswer::Yes:
         SaveSelectionText(DataFile(DataFiles.Selection), BuildSelectionText(*Calc(), *Request()));
         Request()->SetModified(false);
+        NoteTicksKept();
         return true;
     case TSaveAnswer::No:
         return true;
@@ -695,6 +815,9 @@ void TMoriloForm::changeEvent(QEvent* event) {
     // Enter cancel.
     if (event->type() == QEvent::ActivationChange && Running && isActiveWindow() &&
         Dialog != nullptr && Dialog->isVisible()) {
+        if (Dialog->isMinimized()) {
+            Dialog->ShowNow();
+        }
         Dialog->activateWindow();
     }
     QWidget::changeEvent(event);
@@ -733,6 +856,241 @@ void TMoriloForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TMoriloForm::ShowLoadError(const std::exception& error, const TDataFiles& files,
+                                bool catalogueMade) {
+    // Which file: the catalogue until it was made, the selection file after. During the
+    // start-up the window is not shown yet.
+    Boxes.ShowErrorWithDetails(
+        isVisible() ? this : nullptr, ErrorText(error),
+        ErrorPlace(error, catalogueMade ? files.Selection : files.Catalogue));
+}
+
+bool TMoriloForm::LoadCatalogue(const TDataFiles& files, const TTickSnapshot* ticks) {
+    // Loaded beside the open catalogue, which stays when this one fails.
+    TLogLines log;
+    auto session = std::make_unique<TSession>();
+    const auto showLog = [&] {
+        Clear();
+        for (const std::string& line : log.Lines) {
+            AddLine(line);
+        }
+    };
+    try {
+        session->Start(log, DataFile(files.Catalogue), DataFile(files.Selection));
+    } catch (const std::exception& error) {
+        showLog();
+        ShowLoadError(error, files, session->Calc() != nullptr);
+        return false;
+    }
+    showLog();
+    PackMemo->clear();
+    Session = std::move(session);
+    DataFiles = files;
+    NoteTicksKept();
+    if (ticks != nullptr) {
+        RestoreTicks(*Calc(), *Request(), *ticks);
+    }
+    Filling([this] {
+        FillServiceList();
+        FillChannelList();
+    });
+    FitListsToContents();
+    ResetButton->setEnabled(true);
+    Recent = WithRecentCatalogue(Recent, DataFiles.Catalogue);
+    WriteRecentCatalogues(LayoutPath, Recent);
+    ShowRecentCatalogues();
+    ShowWindowState();
+    return true;
+}
+
+void TMoriloForm::AskAndOpenCatalogue() {
+    if (Running) {
+        return;
+    }
+    const std::string path = FileDialogs->AskCatalogue(
+        this, QFileInfo(QFile::decodeName(QByteArray::fromStdString(DataFiles.Catalogue)))
+                  .absolutePath()
+                  .toStdString());
+    if (!path.empty()) {
+        OpenCatalogue(path);
+    }
+}
+
+bool TMoriloForm::OpenCatalogue(const std::string& path) {
+    if (Running || Destroying || !OfferToSaveSelection()) {
+        return false;
+    }
+    std::optional<TTickSnapshot> before;
+    if (Ready()) {
+        before = TakeTicks(*Calc(), *Request());
+    }
+    const TDataFiles beforeFiles = DataFiles;
+    // Named by its whole path, as the start-up names its catalogue.
+    const QString absolute =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
+    if (!LoadCatalogue(LocateDataFiles(QFile::encodeName(absolute).toStdString()), nullptr)) {
+        return false;
+    }
+    UndoTicks = before;
+    UndoFiles = beforeFiles;
+    ShowWindowState();
+    return true;
+}
+
+void TMoriloForm::OpenRecentCatalogue(const std::string& path) {
+    if (Running) {
+        return;
+    }
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!QFileInfo(name).isFile()) {
+        Recent = WithoutRecentCatalogue(Recent, path);
+        WriteRecentCatalogues(LayoutPath, Recent);
+        ShowRecentCatalogues();
+        Boxes.ShowError(this, QStringLiteral("ファイル \"%1\" が見つかりません。"
+                                             "最近使ったカタログから外しました。")
+                                  .arg(name));
+        return;
+    }
+    OpenCatalogue(path);
+}
+
+void TMoriloForm::SaveSelection() {
+    if (Running || !Ready()) {
+        return;
+    }
+    // A failed save raises before anything changes: the ticks stay unsaved and modified.
+    SaveSelectionText(DataFile(DataFiles.Selection), BuildSelectionText(*Calc(), *Request()));
+    Request()->SetModified(false);
+    NoteTicksKept();
+    StatusBar->showMessage(QStringLiteral("sel.txt を保存しました"), 5000);
+    ShowWindowState();
+}
+
+void TMoriloForm::AskAndExportResults() {
+    if (Running || !HasResults()) {
+        return;
+    }
+    const std::string path = FileDialogs->AskExportFile(
+        this, QFileInfo(QFile::decodeName(QByteArray::fromStdString(DataFiles.Catalogue)))
+                  .absolutePath()
+                  .toStdString());
+    if (!path.empty()) {
+        ExportResults(path);
+    }
+}
+
+void TMoriloForm::ExportResults(const std::string& path) {
+    if (Running || !HasResults()) {
+        return;
+    }
+    const TReport report = MakeReport(*Calc(), *Request(), *Session->Results(), LimitSpin->value());
+    WriteExportFile(path, ExportDocument(report, ExportFormatOf(path)));
+    StatusBar->showMessage(QStringLiteral("書き出しました: ") +
+                               QFile::decodeName(QByteArray::fromStdString(path)),
+                           5000);
+}
+
+void TMoriloForm::Undo() {
+    if (Running || !UndoTicks) {
+        return;
+    }
+    const TTickSnapshot ticks = *UndoTicks;
+    const TDataFiles files = UndoFiles;
+    if (Ready() && files.Catalogue == DataFiles.Catalogue) {
+        RestoreTicks(*Calc(), *Request(), ticks);
+        Filling([this] {
+            FillServiceList();
+            FillChannelList();
+        });
+    } else if (!OfferToSaveSelection() || !LoadCatalogue(files, &ticks)) {
+        return;
+    }
+    UndoTicks.reset();
+    ShowWindowState();
+}
+
+void TMoriloForm::ShowUserGuide() {
+    if (Help) {
+        Help->raise();
+        Help->activateWindow();
+        return;
+    }
+    const std::string path = FindUserGuide(ExecutableFolder());
+    if (path.empty()) {
+        QStringList places;
+        for (const std::string& candidate : UserGuideCandidates(ExecutableFolder())) {
+            places.append(QFile::decodeName(QByteArray::fromStdString(candidate)));
+        }
+        Boxes.ShowError(this, QStringLiteral("使い方 (user-guide.md) が見つかりません。\n") +
+                                  places.join(QLatin1Char('\n')));
+        return;
+    }
+    Help = new THelpWindow(path, this);
+    Help->show();
+}
+
+bool TMoriloForm::TicksDiffer() const {
+    return Ready() && !TakeTicks(*Calc(), *Request()).SameChannels(KeptTicks);
+}
+
+void TMoriloForm::NoteTicksKept() {
+    if (Calc() != nullptr && Request() != nullptr) {
+        KeptTicks = TakeTicks(*Calc(), *Request());
+    }
+}
+
+void TMoriloForm::ShowWindowState() {
+    if (Destroying) {
+        return;
+    }
+    setWindowTitle(WindowTitleFor(Calc() != nullptr ? DataFiles.Catalogue : std::string()));
+    setWindowModified(TicksDiffer());
+    HeaderStatus->setText(Calc() != nullptr ? SjisToDisplay(Calc()->HeaderLine()) : QString());
+    CountsStatus->setText(Calc() != nullptr ? CatalogueCountsText(*Calc()) : QString());
+    SelectionStatus->setText(SelectionPlaceText(DataFiles.Selection));
+    Menu.SaveSelection->setEnabled(Ready());
+    Menu.ExportResults->setEnabled(HasResults());
+    Menu.Undo->setEnabled(CanUndo());
+    Menu.Reset->setEnabled(Request() != nullptr);
+}
+
+void TMoriloForm::ShowRecentCatalogues() {
+    Menu.SetRecentCatalogues(Recent, [this](const std::string& path) {
+        Guarded([this, &path] { OpenRecentCatalogue(path); });
+    });
+}
+
+void TMoriloForm::FitListsToContents() {
+    ServiceList->FitColumnsToContents();
+    ChannelList->FitColumnsToContents();
+    // Before the first show the splitters have no sizes yet: the design's stand for them.
+    const bool shown = isVisible();
+    const QList<int> lists = ListSplitter->sizes();
+    const int listsHeight =
+        shown ? lists[0] + lists[1] : FormHeight - CommandStripHeight - ListSplitterHeight;
+    const int serviceHeight = shown ? lists[0] : ServiceListHeight;
+    // Every service in view, up to a few; the lists only ever grow here.
+    const int services =
+        std::max(serviceHeight,
+                 ServiceList->HeightForRows(std::min(ServiceModel->RowCount(), ServiceRowsShown)));
+    if (services != serviceHeight && services < listsHeight) {
+        ListSplitter->setSizes({services, listsHeight - services});
+    }
+    // The channel columns side by side, up to half the window.
+    int columns =
+        2 * ChannelList->frameWidth() + ChannelList->verticalScrollBar()->sizeHint().width();
+    for (const int width : ChannelList->ColumnWidths()) {
+        columns += width;
+    }
+    const QList<int> panes = BodySplitter->sizes();
+    const int panesWidth = shown ? panes[0] + panes[1] : FormWidth - BodySplitterWidth;
+    const int paneWidth = shown ? panes[0] : ListPaneWidth;
+    const int listPane = std::max(paneWidth, std::min(columns, panesWidth / 2));
+    if (listPane != paneWidth) {
+        BodySplitter->setSizes({listPane, panesWidth - listPane});
+    }
 }
 
 std::array<QSplitter*, 3> TMoriloForm::KeptSplitters() const {

@@ -1,10 +1,15 @@
 #pragma once
-// The main window: the command strip, the service and channel lists, the log and report memo
-// and the pack memo. Creating it is the program's start-up; the window-free steps are
-// TSession's, the window adds its lists, the closing question and the calculate button.
+// The main window: the menu bar, the command strip, the service and channel lists, the log
+// and report memo, the pack memo and the status bar. Creating it is the program's start-up;
+// the window-free steps are TSession's, the window adds its lists, the closing question, the
+// calculate button and the menu's commands (another catalogue, saving the selection now,
+// exporting the results, undoing a Reset or a change of catalogue).
 
 #include "CheckListView.h"
+#include "FileDialogs.h"
+#include "MainMenu.h"
 #include "MessageBoxes.h"
+#include "TickSnapshot.h"
 #include "run/CalculationRun.h"
 #include "run/Clock.h"
 #include "run/Session.h"
@@ -15,7 +20,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -27,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
+class QStatusBar;
 
 namespace morilo {
 
@@ -34,6 +42,7 @@ class TChannel;
 class TChannelFilter;
 class TCheckListModel;
 class TProgressDialog;
+class THelpWindow;
 class TService;
 struct TListRow;
 
@@ -62,6 +71,8 @@ public:
     void SetRunJobs(unsigned jobs);
     unsigned RunJobs() const { return RunJobCount; }
     static unsigned DefaultRunJobs();
+    // The file dialogs of the menu's commands (tests answer them).
+    void SetFileDialogs(IFileDialogs& dialogs) { FileDialogs = &dialogs; }
 
     // Ready: the start-up ran to its end. Calc and Request: none until the start-up made
     // them. Once the window is being destroyed all three answer as before the start-up.
@@ -107,6 +118,33 @@ public:
     // May the window close? Asks about saving a changed selection.
     bool MayClose();
 
+    // The menu's commands. Each does nothing during a run.
+    // カタログを開く: asks for a file, then opens it.
+    void AskAndOpenCatalogue();
+    // Opens the catalogue at path with the selection file beside it, by the start-up's
+    // rules, after offering to save the current ticks. A catalogue that fails to load
+    // leaves the open one as it was. Answers whether it opened.
+    bool OpenCatalogue(const std::string& path);
+    // 最近使ったカタログ: opens path; a file that is gone leaves the list with a message.
+    void OpenRecentCatalogue(const std::string& path);
+    // 選択を保存: saves sel.txt now.
+    void SaveSelection();
+    // 結果を書き出す: asks for a file, then writes the kept results to it.
+    void AskAndExportResults();
+    // The kept results, as many as the number of results says, as CSV or JSON by the
+    // file's name.
+    void ExportResults(const std::string& path);
+    // 元に戻す: the ticks (and catalogue) as they were before the last Reset or catalogue
+    // change.
+    void Undo();
+    bool CanUndo() const { return UndoTicks.has_value(); }
+    // 使い方: the user guide in a window of its own.
+    void ShowUserGuide();
+    // The catalogues the menu offers, newest first.
+    const std::vector<std::string>& RecentCatalogues() const { return Recent; }
+    // Whether the ticks differ from those last loaded or saved: the title's mark.
+    bool TicksDiffer() const;
+
     // The controls.
     QWidget* CommandStrip;
     QLabel* HintLabel;
@@ -129,6 +167,11 @@ public:
     QPlainTextEdit* PackMemo;
     TCheckListModel* ServiceModel;
     TCheckListModel* ChannelModel;
+    TMainMenu Menu;
+    QStatusBar* StatusBar;
+    QLabel* HeaderStatus;    // the catalogue's header line
+    QLabel* CountsStatus;    // its services, channels and packs
+    QLabel* SelectionStatus; // where sel.txt goes
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -139,17 +182,33 @@ private:
     void BuildLayout();
     void BuildCommandStrip();
     void BuildChannelPane();
+    void BuildStatusBar();
     void ConnectHandlers();
+    void ConnectMenu();
     // Runs change for the rows that lose and gain the focus in view.
     void ConnectFocusChange(TCheckListView* view, void (TMoriloForm::*change)(int));
     // Loads the catalogue and the selection and fills the lists.
     void StartUp();
     // Silences every handler and drops the session before the controls go.
     void TearDown();
+    // The catalogue of files with its selection, in place of the open one; ticks: instead of
+    // the selection file's. Answers whether it loaded.
+    bool LoadCatalogue(const TDataFiles& files, const TTickSnapshot* ticks);
+    // An error of the start-up or of opening a catalogue, with the file and line in details.
+    void ShowLoadError(const std::exception& error, const TDataFiles& files, bool catalogueMade);
+    // Asks about saving changed ticks before they are dropped; answers whether to go on.
+    bool OfferToSaveSelection();
+    // The ticks now become those last loaded or saved.
+    void NoteTicksKept();
+    // The title, the status bar and which commands can be used.
+    void ShowWindowState();
+    void ShowRecentCatalogues();
     void ChannelSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void SortChannelList();
     // Whether the filter lets the channel row through.
     bool ChannelRowShown(int row, const TChannelFilter& filter) const;
+    // The lists' columns wide enough for their cells, every service in view (up to a few).
+    void FitListsToContents();
     // The layout as the user left it at the last close, fitted to the screen.
     void RestoreLayout();
     // The splitters in the order of the kept layout, which knows them by place.
@@ -171,7 +230,14 @@ private:
     IClock& Clock;
     TDataFiles DataFiles;
     IMessageBoxes& Boxes;
+    IFileDialogs* FileDialogs = &DefaultFileDialogs();
     std::unique_ptr<TSession> Session;
+    TTickSnapshot KeptTicks; // as last loaded or saved
+    // What 元に戻す gives back: the catalogue's files and its ticks.
+    std::optional<TTickSnapshot> UndoTicks;
+    TDataFiles UndoFiles;
+    std::vector<std::string> Recent;
+    QPointer<THelpWindow> Help;
     TProgressDialog* Dialog = nullptr;
     std::unique_ptr<TProgressDialog> OwnDialog; // when none was given
     int32_t FillDepth = 0;

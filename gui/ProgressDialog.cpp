@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMoveEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 namespace morilo {
@@ -15,9 +18,10 @@ TProgressDialog::TProgressDialog(IClock& clock, QWidget* mainWindow)
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       ProgressBar(new QProgressBar(this)), CancelButton(new QPushButton(this)),
-      RunProgress(*this, clock, Pump), MainWindow(mainWindow) {
-    // Not a child of the main window: the run disables that window while this one must still
-    // take the cancel click.
+      RunProgress(*this, clock, Pump), MainWindow(nullptr) {
+    // Not a child of the main window: the run disables that window, and with it its
+    // children, while this one must still take the cancel click. It is made transient for
+    // that window instead, when shown.
     setObjectName(QStringLiteral("ProgressDialog"));
     setWindowTitle(QStringLiteral("候補列挙中..."));
     setFixedSize(404, 73);
@@ -33,6 +37,17 @@ TProgressDialog::TProgressDialog(IClock& clock, QWidget* mainWindow)
     CancelButton->setDefault(true);
     CancelButton->setAutoDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &TProgressDialog::close);
+    SetMainWindow(mainWindow);
+}
+
+void TProgressDialog::SetMainWindow(QWidget* mainWindow) {
+    if (MainWindow != nullptr) {
+        MainWindow->removeEventFilter(this);
+    }
+    MainWindow = mainWindow;
+    if (MainWindow != nullptr) {
+        MainWindow->installEventFilter(this);
+    }
 }
 
 void TProgressDialog::ShowNow() {
@@ -40,10 +55,19 @@ void TProgressDialog::ShowNow() {
         QRect frame(QPoint(0, 0), frameGeometry().size());
         frame.moveCenter(MainWindow->frameGeometry().center());
         move(frame.topLeft());
+        // Without it, Qt makes a parentless dialog transient for the application's group,
+        // and a window manager minimises it alone and leaves the disabled main window.
+        winId();
+        MainWindow->winId();
+        windowHandle()->setTransientParent(MainWindow->windowHandle());
     }
-    show();
-    // It takes the keyboard, so that Escape and Enter reach it at once.
-    activateWindow();
+    // Painted once off the screen first: the fonts and the style's pictures are ready, so
+    // the first paint after the window is mapped takes no time.
+    if (!Rendered) {
+        grab();
+        Rendered = true;
+    }
+    BringBack();
     // The window system maps the window a moment later; until this window is painted it
     // would show an empty frame, and the run may not process messages again for a while.
     QElapsedTimer waited;
@@ -57,6 +81,14 @@ void TProgressDialog::ShowNow() {
     if (isVisible()) {
         repaint();
     }
+}
+
+void TProgressDialog::BringBack() {
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    // It takes the keyboard, so that Escape and Enter reach it at once.
+    activateWindow();
 }
 
 void TProgressDialog::Hide() {
@@ -86,14 +118,39 @@ void TProgressDialog::StepIt() {
                                                         : static_cast<int>(next));
 }
 
+void TProgressDialog::Cancel() {
+    RunProgress.NoteClosed();
+    hide();
+}
+
 void TProgressDialog::reject() {
     close();
 }
 
+void TProgressDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+        // Minimised, the run could neither be seen nor cancelled. Back once the window
+        // system has finished minimising (with it, the main window comes back too).
+        QTimer::singleShot(0, this, [dialog = QPointer<TProgressDialog>(this)] {
+            if (dialog && dialog->isVisible()) {
+                dialog->BringBack();
+            }
+        });
+    }
+}
+
+bool TProgressDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainWindow && event->type() == QEvent::Move && isVisible()) {
+        const auto* moved = static_cast<QMoveEvent*>(event);
+        move(pos() + moved->pos() - moved->oldPos());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TProgressDialog::closeEvent(QCloseEvent* event) {
     // Closing hides this secondary window; the run is asked to stop.
-    RunProgress.NoteClosed();
-    hide();
+    Cancel();
     event->accept();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The small window that shows how far a calculation run has come and lets the user stop it.
 // It is made once and reused by every run; every way of closing it asks the run to stop.
+// It cannot get lost: it has only a close button, is transient for the main window (window
+// managers keep it above that window and minimise the two together), comes back at once
+// when minimised during a run, and moves with the main window.
 
 #include "QtMessagePump.h"
 #include "run/Clock.h"
 #include "run/RunProgress.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCloseEvent;
 class QProgressBar;
@@ -20,7 +24,7 @@ public:
     // clock times the delay before the dialog shows; mainWindow is the window it is centred on.
     explicit TProgressDialog(IClock& clock, QWidget* mainWindow = nullptr);
 
-    void SetMainWindow(QWidget* mainWindow) { MainWindow = mainWindow; }
+    void SetMainWindow(QWidget* mainWindow);
     // Start, Step and Cancelled of the run.
     TRunProgress& Progress() { return RunProgress; }
 
@@ -34,6 +38,9 @@ public:
     void SetStep(int32_t step) override;
     void SetPosition(int32_t position) override;
     void StepIt() override;
+    // Asks the run to stop and hides the dialog, as closing it does; also when it is not
+    // shown yet (Escape on the main window during the run's first second).
+    void Cancel();
 
     QProgressBar* ProgressBar;
     QPushButton* CancelButton;
@@ -43,13 +50,20 @@ public slots:
     void reject() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The main window's moves, which the dialog follows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shown, not minimised, above the main window, with the keyboard.
+    void BringBack();
+
     TQtMessagePump Pump;
     TRunProgress RunProgress;
-    QWidget* MainWindow;
+    QPointer<QWidget> MainWindow; // the window it is centred on and follows
     int32_t BarStep = 1;
+    bool Rendered = false; // painted off the screen once
 };
 
 } // namespace morilo

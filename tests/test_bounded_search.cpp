@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,52 @@ TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// How many more tables the memo may allocate before its allocation fails, and how many
+// times it failed.
+std::atomic<int> MemoGrowthsLeft{0};
+std::atomic<int> MemoGrowthsRefused{0};
+
+void FailMemoGrowth(size_t) {
+    if (MemoGrowthsLeft.fetch_sub(1) <= 0) {
+        ++MemoGrowthsRefused;
+        throw std::bad_alloc();
+    }
+}
+
+// A memo whose allocation fails (its first table, or a later, larger one) keeps what it
+// holds and takes nothing more; the search goes on to the step-by-step outcome, on one thread
+// and in tasks on four.
+TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
+    const TRandomShape shape{40, 40, 3, false};
+    TSearchOptions options;
+    options.BeforeMemoGrows = FailMemoGrowth;
+    for (const int growths : {0, 1, 3}) {
+        MemoGrowthsRefused = 0;
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            const TRandomCase c = RandomCase(seed, shape);
+            const auto selection = Select(c.Lines, c.Wanted);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", growths " + std::to_string(growths));
+            MemoGrowthsLeft = growths;
+            const TOutcome one =
+                ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, options);
+            MemoGrowthsLeft = growths;
+            TResultList results(6);
+            TSearchStats stats;
+            std::atomic<uint32_t> finished{0};
+            SearchVariantsInTasks(*selection->Calc, *selection->Request,
+                                  static_cast<uint32_t>(selection->Request->VariantCount()),
+                                  results, 4, options, &finished, &stats);
+            results.Sort();
+            EXPECT_EQ(stats.Steps, one.Steps);
+            EXPECT_EQ(results.Count(), one.Counted);
+            EXPECT_EQ(Describe(results), one.Kept);
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
     }
 }
 

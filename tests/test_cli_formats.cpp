@@ -430,7 +430,7 @@ TEST(CliFormats, CsvFieldQuoting) {
         {"cr\rhere", "\"cr\rhere\""},
     };
     for (const auto& [text, field] : cases) {
-        EXPECT_EQ(cli::CsvField(text), field) << text;
+        EXPECT_EQ(CsvField(text), field) << text;
     }
 }
 
@@ -448,7 +448,7 @@ TEST(CliFormats, CsvNamesNeverRunAsFormulas) {
              {"'quoted", "'quoted"},
              {"", ""},
          }) {
-        EXPECT_EQ(cli::CsvField(cli::SpreadsheetText(text)), field) << text;
+        EXPECT_EQ(CsvField(SpreadsheetText(text)), field) << text;
     }
 
     test::TScratchDir dir;
@@ -468,6 +468,12 @@ TEST(CliFormats, CsvNamesNeverRunAsFormulas) {
         Cli({"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--format", "json"});
     ASSERT_EQ(json.Status, 0) << json.Err;
     EXPECT_NE(json.Out.find("\"name\": \"=1+1\""), std::string::npos) << json.Out;
+    // The plan's CSV writes its names by the same rule.
+    const TRun plan = Cli(
+        {"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--plan", "--format", "csv"});
+    ASSERT_EQ(plan.Status, 0) << plan.Err;
+    EXPECT_NE(plan.Out.find(",'=1+1,"), std::string::npos) << plan.Out;
+    EXPECT_EQ(plan.Out.find(",=1+1,"), std::string::npos) << plan.Out;
 }
 
 TEST(CliFormats, NothingReportedStillGivesAWholeDocument) {

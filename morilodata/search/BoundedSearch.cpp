@@ -629,7 +629,7 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         SearchCombinations(tables, results, variant, stats, options.Stop);
         return;
     }
-    TSearchMemo memo(options.MemoBytes);
+    TSearchMemo memo(options.MemoBytes, options.BeforeMemoGrows);
     WithKernel(tables, results, variant, memo, true, options.Stop, stats,
                [](auto& kernel) { kernel.Run(); });
 }

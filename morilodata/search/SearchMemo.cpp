@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace morilo {
 
@@ -25,7 +26,8 @@ constexpr TWord WideBit = TWord{1} << 63;
 
 } // namespace
 
-TSearchMemo::TSearchMemo(size_t capBytes) : Cap(capBytes) {}
+TSearchMemo::TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes))
+    : Cap(capBytes), BeforeGrow(beforeGrow) {}
 
 void TSearchMemo::Reset(int keyWords) {
     KeyWords = keyWords;
@@ -105,9 +107,18 @@ void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
     TWord* entry = SlotFor(key);
     if (entry[KeyWords - 1] != 0)
         return; // already held
+    TWord steps = 0;
+    TWord results = 0;
+    try {
+        steps = Encode(counts.Steps);
+        results = Encode(counts.Results);
+    } catch (const std::bad_alloc&) {
+        Full = true; // no room to keep a count aside: as at the cap
+        return;
+    }
     std::copy(key, key + KeyWords, entry);
-    entry[KeyWords] = Encode(counts.Steps);
-    entry[KeyWords + 1] = Encode(counts.Results);
+    entry[KeyWords] = steps;
+    entry[KeyWords + 1] = results;
     ++EntryCount;
 }
 
@@ -120,7 +131,17 @@ bool TSearchMemo::Grow() {
         Full = true;
         return false;
     }
-    std::vector<TWord> old(count * SlotWords(), 0);
+    std::vector<TWord> old;
+    try {
+        if (BeforeGrow != nullptr)
+            BeforeGrow(newBytes);
+        old.assign(count * SlotWords(), 0);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the larger table: the memo stops growing, as at its cap, and
+        // keeps the table it has.
+        Full = true;
+        return false;
+    }
     old.swap(Slots);
     const size_t oldCount = SlotCount;
     SlotCount = count;

@@ -6,6 +6,8 @@
 // steps of every state it does not hold. When its hits spare fewer steps than its keys cost,
 // the memo switches itself off for the rest of the search, which then visits every step.
 // A count takes one word of its slot; one of 2^63 or more is kept aside, the word naming it.
+// An allocation that fails (a larger table, a count kept aside) acts as the cap: the memo
+// keeps what it holds and the search goes on, visiting the steps it cannot look up.
 
 #include "result/Count.h"
 #include "search/SearchTables.h"
@@ -23,7 +25,8 @@ public:
         TCount Results; // combinations recorded below it
     };
 
-    explicit TSearchMemo(size_t capBytes);
+    // beforeGrow: see TSearchOptions::BeforeMemoGrows.
+    explicit TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes) = nullptr);
 
     // Empties the table for keys of keyWords words. The last word of every key must be
     // nonzero: a zero there marks an empty slot.
@@ -50,6 +53,7 @@ private:
     [[gnu::always_inline]] void Decode(TWord word, TCount& into) const;
 
     size_t Cap;
+    void (*BeforeGrow)(size_t bytes);
     int KeyWords = 1;
     std::vector<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
     size_t SlotCount = 0;

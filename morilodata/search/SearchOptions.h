@@ -24,6 +24,9 @@ struct TSearchOptions {
     size_t MemoBytes = DefaultMemoBytes;
     // Looked at every few thousand visits; set, the search raises ESearchStopped.
     const TStopFlag* Stop = nullptr;
+    // Called with the bytes of the larger table before the memo allocates it (none in the
+    // programs): a test throws std::bad_alloc there to see the memo give way.
+    void (*BeforeMemoGrows)(size_t bytes) = nullptr;
 };
 
 } // namespace morilo

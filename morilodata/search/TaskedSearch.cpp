@@ -113,7 +113,7 @@ private:
 };
 
 void TTaskedSearch::Work() noexcept {
-    TSearchMemo memo(Options.MemoBytes / Jobs);
+    TSearchMemo memo(Options.MemoBytes / Jobs, Options.BeforeMemoGrows);
     int64_t memoVariant = -1;
     TSearchStats stats;
     std::unique_lock<std::mutex> lock(Lock);

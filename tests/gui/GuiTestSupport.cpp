@@ -33,6 +33,12 @@ TSaveAnswer TScriptedBoxes::AskSaveSelection(QWidget*) {
 
 void TScriptedBoxes::ShowError(QWidget*, const QString& text) {
     Errors.push_back(text);
+    Details.emplace_back();
+}
+
+void TScriptedBoxes::ShowErrorWithDetails(QWidget*, const QString& text, const QString& details) {
+    Errors.push_back(text);
+    Details.push_back(details);
 }
 
 TScriptedBoxes& ApplicationBoxes() {

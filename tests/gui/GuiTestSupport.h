@@ -29,10 +29,13 @@ class TScriptedBoxes final : public IMessageBoxes {
 public:
     TSaveAnswer AskSaveSelection(QWidget* parent) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    void ShowErrorWithDetails(QWidget* parent, const QString& text,
+                              const QString& details) override;
 
     std::deque<TSaveAnswer> Answers; // the answers to the closing questions, in turn
     int Questions = 0;
     std::vector<QString> Errors;
+    std::vector<QString> Details; // one per error, empty for a box without details
 };
 
 class TFakeClock final : public IClock {

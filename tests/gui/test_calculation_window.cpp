@@ -16,6 +16,7 @@
 #include "text/TextLines.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace morilo::test {
 namespace {
@@ -168,6 +170,23 @@ TEST_F(CalculationWindowTest, MovingTheFocusDropsTheKeptResults) {
     }
 }
 
+// Enter in the number of results calculates; after the run the field is as Enter left it,
+// the caret and the selected number in place, so that typing replaces the number.
+TEST_F(CalculationWindowTest, CaretStaysInTheLimitFieldAcrossARun) {
+    QApplication::setActiveWindow(Form.get());
+    Form->LimitSpin->setFocus();
+    Form->LimitSpin->setValue(12);
+    auto* edit = Form->LimitSpin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setCursorPosition(1);
+    QTest::keyClick(Form->LimitSpin, Qt::Key_Return);
+    EXPECT_EQ(Log().value(0), QStringLiteral("Calculating..."));
+    EXPECT_EQ(QApplication::focusWidget(), Form->LimitSpin);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(Form->LimitSpin, Qt::Key_5);
+    EXPECT_EQ(Form->LimitSpin->value(), 5);
+}
+
 TEST_F(CalculationWindowTest, ProgressDialogLook) {
     const TProgressDialog& dialog = *Dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("候補列挙中..."));
@@ -286,6 +305,9 @@ TEST_F(CalculationWindowTest, DialogIsDrawnCompletelyTheMomentItShows) {
     TPaintCounter counter({Dialog.get(), Dialog->ProgressBar, Dialog->CancelButton});
     Dialog->ShowNow();
     EXPECT_TRUE(Dialog->windowHandle()->isExposed());
+    // Transient for the main window, not for the application's group: window managers keep
+    // it above that window and minimise the two together.
+    EXPECT_EQ(Dialog->windowHandle()->transientParent(), Form->windowHandle());
     EXPECT_GT(counter.Paints[Dialog.get()], 0);
     EXPECT_GT(counter.Paints[Dialog->ProgressBar], 0);
     EXPECT_GT(counter.Paints[Dialog->CancelButton], 0);
@@ -454,6 +476,53 @@ TEST_F(ThreadedRunTest, KeyboardStaysWithTheDialogDuringTheRun) {
     EXPECT_TRUE(dialogActiveAtShow);
     EXPECT_TRUE(mainWasActivated);
     EXPECT_TRUE(dialogActiveAfterMainWasActivated);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// Minimised during a run (the window manager's button), the dialog comes back at once, and
+// it follows the main window when that one is moved.
+TEST_F(ThreadedRunTest, DialogCannotGetLostDuringARun) {
+    Open(30, 50);
+    bool cameBack = false;
+    QPoint moved;
+    QPoint expected;
+    ShowAtTheFirstLook();
+    // Coming back shows the dialog again: only the first show minimises it.
+    bool minimised = false;
+    Watcher->OnShow = [&] {
+        if (std::exchange(minimised, true)) {
+            return;
+        }
+        QTimer::singleShot(0, Dialog.get(), [&] {
+            Dialog->setWindowState(Qt::WindowMinimized);
+            cameBack = QTest::qWaitFor(
+                [&] { return Dialog->isVisible() && !Dialog->isMinimized(); }, 1000);
+            expected = Dialog->pos() + QPoint(40, 30);
+            Form->move(Form->pos() + QPoint(40, 30));
+            QApplication::processEvents();
+            moved = Dialog->pos();
+            Dialog->close();
+        });
+    };
+    PressCalc();
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(moved, expected);
+    EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
+}
+
+// Escape on the disabled main window cancels the run too, also before the dialog shows.
+TEST_F(ThreadedRunTest, EscapeOnTheMainWindowCancelsTheRun) {
+    Open(30, 50);
+    QApplication::setActiveWindow(Form.get());
+    Form->ChannelList->setFocus();
+    bool sentWhileDisabled = false;
+    QTimer::singleShot(20, Form.get(), [&] {
+        sentWhileDisabled = !Form->isEnabled();
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+    });
+    PressCalc();
+    EXPECT_TRUE(sentWhileDisabled);
+    EXPECT_EQ(Watcher->Shows, 0);
     EXPECT_EQ(Log().value(1), QStringLiteral("Abort."));
 }
 

@@ -16,11 +16,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
@@ -38,11 +40,16 @@ class MoriloFormTest : public ::testing::Test, public TFormFixture {};
 TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("モリロ計算機"));
     // The application's icon, the rendering of data/icons/morilo.svg built into the program.
     EXPECT_EQ(form.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
-    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
-    EXPECT_EQ(form.CommandStrip->geometry(), QRect(0, 0, 809, 41));
+    // The menu bar above and the status bar below come on top of the design's client area.
+    const int menu = form.Menu.Bar->height();
+    const int status = form.StatusBar->height();
+    EXPECT_GT(menu, 0);
+    EXPECT_GT(status, 0);
+    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568 + menu + status));
+    EXPECT_EQ(form.CommandStrip->geometry(), QRect(0, menu, 809, 41));
+    EXPECT_EQ(form.StatusBar->geometry(), QRect(0, menu + 568, 809, status));
     EXPECT_EQ(form.HintLabel->pos(), QPoint(8, 8));
     EXPECT_EQ(form.HintLabel->text(),
               QStringLiteral("見たいチャンネル全部チェックして計算押すんじゃ"));
@@ -60,31 +67,36 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.CalcButton->text(), QStringLiteral("計算"));
     EXPECT_TRUE(form.CalcButton->isDefault());
 
-    EXPECT_EQ(form.ListPane->width(), 345);
+    // The list pane is the design's 345 wide, or as wide as the channel columns need; the
+    // service list the design's 72 high, or as high as its five services need.
+    const int listPane = form.ListPane->width();
+    const int services = form.ServiceList->height();
+    EXPECT_GE(listPane, 345);
+    EXPECT_GE(services, 72);
     EXPECT_EQ(form.ListPane->height(), 568 - 41);
-    EXPECT_EQ(form.ServiceList->height(), 72);
     EXPECT_EQ(form.ListSplitter->handleWidth(), 7);
     // The channel list gives up the filter row's height.
-    EXPECT_EQ(form.ChannelPane->y(), 72 + 7);
+    EXPECT_EQ(form.ChannelPane->y(), services + 7);
     EXPECT_EQ(form.FilterEdit->y(), 0);
     EXPECT_EQ(form.ChannelList->y(), form.FilterEdit->height());
     EXPECT_EQ(form.ChannelList->y() + form.ChannelList->height(), form.ChannelPane->height());
     EXPECT_EQ(form.FilterEdit->placeholderText(), QStringLiteral("絞り込み"));
     EXPECT_EQ(form.CheckedOnlyBox->text(), QStringLiteral("チェックのみ"));
     EXPECT_EQ(form.BodySplitter->handleWidth(), 8);
-    EXPECT_EQ(form.MemoPane->x(), 345 + 8);
-    EXPECT_EQ(form.MemoPane->width(), 809 - 345 - 8);
+    EXPECT_EQ(form.MemoPane->x(), listPane + 8);
+    EXPECT_EQ(form.MemoPane->width(), 809 - listPane - 8);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.MemoSplitter->handleWidth(), 8);
     EXPECT_EQ(form.ResultView->height(), 568 - 41 - 117 - 8);
-    EXPECT_FALSE(form.ResultView->isReadOnly());
+    // The log is the program's (no undo takes its lines away); the pack memo stays editable.
+    EXPECT_TRUE(form.ResultView->isReadOnly());
     EXPECT_FALSE(form.PackMemo->isReadOnly());
 
     // The regions follow the window's size through their alignment.
-    form.resize(1009, 668);
+    form.resize(1009, 668 + menu + status);
     QApplication::processEvents();
-    EXPECT_EQ(form.ListPane->width(), 345);
-    EXPECT_EQ(form.ServiceList->height(), 72);
+    EXPECT_EQ(form.ListPane->width(), listPane);
+    EXPECT_EQ(form.ServiceList->height(), services);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.ResultView->height(), 668 - 41 - 117 - 8);
 
@@ -284,7 +296,12 @@ TEST_F(MoriloFormTest, ListsShowTheirColumnsAndCells) {
         for (int column = 0; column < list.Model->columnCount(); ++column) {
             EXPECT_EQ(list.Model->headerData(column, Qt::Horizontal).toString(),
                       list.Columns[column].Header);
-            EXPECT_EQ(list.View->header()->sectionSize(column), list.Columns[column].Width);
+            // The design's width, or wider where a cell or the header would be cut.
+            const int width = list.View->header()->sectionSize(column);
+            EXPECT_GE(width, list.Columns[column].Width);
+            EXPECT_GE(width,
+                      static_cast<const QAbstractItemView*>(list.View)->sizeHintForColumn(column));
+            EXPECT_GE(width, list.View->header()->sectionSizeHint(column));
             const auto alignment =
                 list.Model->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, list.Columns[column].Alignment);

@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
@@ -108,19 +110,21 @@ TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen
     TMoriloForm& form = *Form;
     EXPECT_EQ(form.SortColumn(), 0);
     EXPECT_EQ(form.LimitSpin->value(), 6);
-    EXPECT_EQ(form.ChannelList->header()->sectionSize(1), 40);
+    EXPECT_EQ(form.ChannelList->header()->sectionSize(1),
+              std::max(40, form.ChannelList->header()->sectionSizeHint(1)));
     EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 190);
     EXPECT_EQ(form.PackMemo->height(), 117);
-    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568));
+    const int bars = form.Menu.Bar->height() + form.StatusBar->height();
+    EXPECT_EQ(form.geometry(), QRect(185, 102, 809, 568 + bars));
 
     // A window left partly off the screen (another monitor, a larger screen) comes back onto
     // this one.
     const QRect screen = form.screen()->availableGeometry();
-    form.setGeometry(screen.right() - 100, screen.bottom() - 50, 809, 568);
+    form.setGeometry(screen.right() - 100, screen.bottom() - 50, 809, 568 + bars);
     ASSERT_TRUE(Close());
     Reopen();
     EXPECT_TRUE(screen.contains(Form->geometry())) << Form->geometry().x();
-    EXPECT_EQ(Form->size(), QSize(809, 568));
+    EXPECT_EQ(Form->size(), QSize(809, 568 + bars));
 }
 
 TEST(FitInsideTest, MovesAndShrinksIntoTheAvailableArea) {
@@ -180,7 +184,7 @@ TEST_F(WindowLayoutTest, LimitIsTheValueWhateverDigitsTheLocaleShows) {
     EXPECT_EQ(ReadLimit(*Form), 16);
 }
 
-TEST_F(WindowLayoutTest, TabLeavesBothMemosWhichStayEditable) {
+TEST_F(WindowLayoutTest, TabLeavesBothMemosTheLogReadOnlyThePackMemoEditable) {
     Open(ListsCatalogue);
     TMoriloForm& form = *Form;
     QApplication::setActiveWindow(&form);
@@ -198,10 +202,14 @@ TEST_F(WindowLayoutTest, TabLeavesBothMemosWhichStayEditable) {
     EXPECT_EQ(QApplication::focusWidget(), form.ChannelList);
     EXPECT_EQ(form.ResultView->toPlainText(), log);
     EXPECT_TRUE(form.PackMemo->toPlainText().isEmpty());
-    // Typing still edits them.
+    // Typing edits the pack memo, never the log; Ctrl+Z there takes none of its lines away.
     form.PackMemo->setFocus();
     QTest::keyClicks(form.PackMemo, QStringLiteral("memo"));
     EXPECT_EQ(form.PackMemo->toPlainText(), QStringLiteral("memo"));
+    form.ResultView->setFocus();
+    QTest::keyClicks(form.ResultView, QStringLiteral("memo"));
+    QTest::keyClick(form.ResultView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.ResultView->toPlainText(), log);
 }
 
 // Qt's own texts follow the user's language: the memo's context menu in Japanese.

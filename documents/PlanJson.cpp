@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -111,4 +111,4 @@ TJson PlanJson(const TPlan& plan) {
     return json;
 }
 
-} // namespace morilo::cli
+} // namespace morilo

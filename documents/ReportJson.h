@@ -13,12 +13,10 @@
 #include <string>
 
 namespace morilo {
-struct TPlan;
-}
 
-namespace morilo::cli {
+struct TPlan;
 
 // plan, when given, adds the "plan" key: the plan, or null when the run found no result.
 std::string ReportJson(const TReport& report, const std::optional<TPlan>* plan = nullptr);
 
-} // namespace morilo::cli
+} // namespace morilo

@@ -8,12 +8,10 @@
 #include <string>
 
 namespace morilo {
-struct TPlan;
-}
 
-namespace morilo::cli {
+struct TPlan;
 
 // The header record alone when plan is null (the run found no result).
 std::string PlanCsv(const TPlan* plan);
 
-} // namespace morilo::cli
+} // namespace morilo

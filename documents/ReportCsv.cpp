@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string ReportCsv(const TReport& report) {
     return csv;
 }
 
-} // namespace morilo::cli
+} // namespace morilo

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace morilo::cli {
+namespace morilo {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string ReportJson(const TReport& report, const std::optional<TPlan>* plan) 
     return document.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
 }
 
-} // namespace morilo::cli
+} // namespace morilo

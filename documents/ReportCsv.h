@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 
-namespace morilo::cli {
+namespace morilo {
 
 std::string ReportCsv(const TReport& report);
+
+// The UTF-8 byte-order mark, which spreadsheet programs on Japanese Windows need to read a
+// CSV file as UTF-8 rather than Shift-JIS: morilo-cli's --bom, the window's export.
+constexpr std::string_view CsvByteOrderMark = "\xEF\xBB\xBF";
 
 // A text field as a spreadsheet may open it: a text that begins with "=", "+", "-", "@", TAB
 // or CR would be run as a formula, so it gets a leading "'", which spreadsheets read as "this
@@ -21,4 +25,4 @@ std::string SpreadsheetText(std::string text);
 // One field: quoted, with every quote doubled, when it holds a comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
 
-} // namespace morilo::cli
+} // namespace morilo

@@ -5,11 +5,9 @@
 #include <nlohmann/json.hpp>
 
 namespace morilo {
-struct TPlan;
-}
 
-namespace morilo::cli {
+struct TPlan;
 
 nlohmann::ordered_json PlanJson(const TPlan& plan);
 
-} // namespace morilo::cli
+} // namespace morilo
