@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             std::printf("no result\n");
             return 0;
         }
-        const TPlanQueries queries = MakePlanQueries(*pair.Calc, *pair.Request, 10);
+        const TPlanQueries queries = MakePlanQueries(*pair.Calc, *pair.Request, results, 10);
         std::printf("variants %" PRId64 "\nmonthly %" PRId64 "\nsingles %s\nchannel costs %zu\n"
                     "addition searches %zu\nadditions %zu\n",
                     variants, plan->Monthly,

@@ -31,10 +31,7 @@ TJson Packs(const TPlan& plan) {
     for (const TPlanPack& pack : plan.Packs) {
         TJson channels = TJson::array();
         for (const TPlanCredit& credit : pack.Credited) {
-            TJson channel = TJson::object();
-            channel["number"] = credit.Number;
-            channel["displayNumber"] = credit.DisplayNumber;
-            channel["name"] = Cp932ToUtf8(credit.Name);
+            TJson channel = ChannelJson(credit.Number, credit.DisplayNumber, credit.Name);
             channel["price"] = credit.Price;
             channels.push_back(std::move(channel));
         }
@@ -67,10 +64,7 @@ TJson Conditionals(const TPlan& plan) {
 TJson ChannelCosts(const TPlan& plan) {
     TJson costs = TJson::array();
     for (const TPlanChannelCost& cost : plan.ChannelCosts) {
-        TJson json = TJson::object();
-        json["number"] = cost.Number;
-        json["displayNumber"] = cost.DisplayNumber;
-        json["name"] = Cp932ToUtf8(cost.Name);
+        TJson json = ChannelJson(cost.Number, cost.DisplayNumber, cost.Name);
         json["totalWithout"] = cost.TotalWithout ? TJson(*cost.TotalWithout) : TJson(nullptr);
         json["savingMonthly"] = cost.Saving;
         json["savingYearly"] = Yearly(cost.Saving);
@@ -82,10 +76,7 @@ TJson ChannelCosts(const TPlan& plan) {
 TJson Additions(const TPlan& plan) {
     TJson additions = TJson::array();
     for (const TPlanAddition& addition : plan.Additions) {
-        TJson json = TJson::object();
-        json["number"] = addition.Number;
-        json["displayNumber"] = addition.DisplayNumber;
-        json["name"] = Cp932ToUtf8(addition.Name);
+        TJson json = ChannelJson(addition.Number, addition.DisplayNumber, addition.Name);
         json["service"] = Cp932ToUtf8(addition.ServiceName);
         json["total"] = addition.Total;
         json["extraMonthly"] = addition.Extra;
@@ -96,6 +87,14 @@ TJson Additions(const TPlan& plan) {
 }
 
 } // namespace
+
+TJson ChannelJson(int32_t number, int32_t displayNumber, const std::string& sjisName) {
+    TJson json = TJson::object();
+    json["number"] = number;
+    json["displayNumber"] = displayNumber;
+    json["name"] = Cp932ToUtf8(sjisName);
+    return json;
+}
 
 TJson PlanJson(const TPlan& plan) {
     TJson json = TJson::object();

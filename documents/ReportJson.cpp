@@ -43,10 +43,7 @@ TJson EntryJson(const TReportEntry& entry) {
     }
     TJson singles = TJson::array();
     for (const TReportSingle& single : entry.Singles) {
-        TJson item = TJson::object();
-        item["number"] = single.Number;
-        item["displayNumber"] = single.DisplayNumber;
-        item["name"] = Cp932ToUtf8(single.Name);
+        TJson item = ChannelJson(single.Number, single.DisplayNumber, single.Name);
         item["price"] = single.Price;
         singles.push_back(std::move(item));
     }

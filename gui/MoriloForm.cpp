@@ -8,6 +8,8 @@
 #include "CompactSpinStyle.h"
 #include "DisplayText.h"
 #include "HelpWindow.h"
+#include "PlanView.h"
+#include "PlanWorker.h"
 #include "ProgressDialog.h"
 #include "RecentCatalogues.h"
 #include "ResultExport.h"
@@ -51,6 +53,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -247,8 +251,17 @@ void TMoriloForm::BuildLayout() {
     MemoSplitter->setHandleWidth(MemoSplitterHeight);
     MemoSplitter->setChildrenCollapsible(false);
     memoPaneLayout->addWidget(MemoSplitter);
-    ResultView = new QPlainTextEdit(MemoSplitter);
+    MemoTabs = new QTabWidget(MemoSplitter);
+    MemoTabs->setObjectName(QStringLiteral("MemoTabs"));
+    MemoTabs->setDocumentMode(true);
+    // Tab goes from memo to memo as before; Ctrl+Tab in a memo turns the page.
+    MemoTabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    ResultView = new QPlainTextEdit(MemoTabs);
     ResultView->setObjectName(QStringLiteral("ResultView"));
+    MemoTabs->addTab(ResultView, QStringLiteral("レポート"));
+    PlanView = new TPlanView(MemoTabs);
+    MemoTabs->addTab(PlanView, QStringLiteral("プラン(&P)"));
+    PlanWorker = new TPlanWorker(this);
     PackMemo = new QPlainTextEdit(MemoSplitter);
     PackMemo->setObjectName(QStringLiteral("PackMemo"));
     for (QPlainTextEdit* memo : {ResultView, PackMemo}) {
@@ -284,7 +297,9 @@ void TMoriloForm::BuildLayout() {
     setTabOrder(FilterEdit, CheckedOnlyBox);
     setTabOrder(CheckedOnlyBox, ChannelList);
     setTabOrder(ChannelList, ResultView);
-    setTabOrder(ResultView, PackMemo);
+    setTabOrder(ResultView, PlanView->BillSpin);
+    setTabOrder(PlanView->BillSpin, PlanView->PlanMemo);
+    setTabOrder(PlanView->PlanMemo, PackMemo);
 }
 
 void TMoriloForm::BuildChannelPane() {
@@ -425,6 +440,9 @@ void TMoriloForm::ConnectHandlers() {
     });
     connect(ChannelList->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([&] { SetSortColumn(column); }); });
+    connect(PlanWorker, &TPlanWorker::Changed, this, [this] { ShowPlan(); });
+    connect(PlanView, &TPlanView::CurrentBillChanged, this,
+            [this] { PlanWorker->SetCurrentBill(PlanView->CurrentBill()); });
 }
 
 void TMoriloForm::ConnectMenu() {
@@ -487,7 +505,10 @@ void TMoriloForm::TearDown() {
         delete Help.data();
     }
     ChannelModel->SetToolTipSource({});
-    Session.reset(); // the results, the selection, the catalogue
+    PlanWorker->disconnect(this);
+    PlanView->disconnect(this);
+    PlanWorker->Cancel(); // its searches read the catalogue
+    Session.reset();      // the results, the selection, the catalogue
 }
 
 void TMoriloForm::AddLine(const std::string& text) {
@@ -773,9 +794,25 @@ void TMoriloForm::Calculate() {
         }
         ShowWindowState();
     });
+    PlanWorker->Cancel();
     TProgressDialog& dialog = ProgressDialog();
     const TRunEscapeFilter escape(this, [&dialog] { dialog.Cancel(); });
-    RunCalculation(*Calc(), *Request(), Session->Results(), services, options);
+    if (RunCalculation(*Calc(), *Request(), Session->Results(), services, options) ==
+        TRunOutcome::Completed) {
+        StartPlan();
+    }
+}
+
+void TMoriloForm::StartPlan() {
+    const std::unique_ptr<TResultList>& results = Session->Results();
+    if (results == nullptr) {
+        return;
+    }
+    PlanWorker->Start(*Calc(), *Request(), *results, PlanView->CurrentBill(), DefaultJobCount());
+}
+
+void TMoriloForm::ShowPlan() {
+    PlanView->ShowPlan(PlanWorker->Plan(), PlanWorker->Done(), PlanWorker->Total());
 }
 
 void TMoriloForm::FinishRun(const QPointer<QWidget>& focused, bool wasActive) {
@@ -886,6 +923,7 @@ bool TMoriloForm::LoadCatalogue(const TDataFiles& files, const TTickSnapshot* ti
     }
     showLog();
     PackMemo->clear();
+    PlanWorker->Clear(); // its searches read the catalogue that goes now
     Session = std::move(session);
     DataFiles = files;
     NoteTicksKept();
@@ -1112,6 +1150,7 @@ void TMoriloForm::RestoreLayout() {
     ChannelList->SetColumnWidths(layout.ChannelWidths);
     SetSortColumn(layout.SortColumn);
     LimitSpin->setValue(layout.Limit);
+    PlanView->SetCurrentBill(layout.CurrentBill);
     FitOnScreen();
 }
 
@@ -1125,6 +1164,7 @@ void TMoriloForm::SaveLayout() const {
     layout.ChannelWidths = ChannelList->ColumnWidths();
     layout.SortColumn = SortColumnIndex;
     layout.Limit = LimitSpin->value();
+    layout.CurrentBill = PlanView->CurrentBill().value_or(0);
     WriteWindowLayout(LayoutPath, layout);
 }
 

@@ -35,12 +35,15 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QStatusBar;
+class QTabWidget;
 
 namespace morilo {
 
 class TChannel;
 class TChannelFilter;
 class TCheckListModel;
+class TPlanView;
+class TPlanWorker;
 class TProgressDialog;
 class THelpWindow;
 class TService;
@@ -162,8 +165,12 @@ public:
     QCheckBox* CheckedOnlyBox;
     TCheckListView* ChannelList;
     QWidget* MemoPane;
-    QSplitter* MemoSplitter; // ResultView above PackMemo
+    QSplitter* MemoSplitter; // MemoTabs above PackMemo
+    QTabWidget* MemoTabs;    // ResultView, PlanView
     QPlainTextEdit* ResultView;
+    TPlanView* PlanView;
+    // The plan of the last completed run, on worker threads after it.
+    TPlanWorker* PlanWorker;
     QPlainTextEdit* PackMemo;
     TCheckListModel* ServiceModel;
     TCheckListModel* ChannelModel;
@@ -217,6 +224,9 @@ private:
     void FitOnScreen();
     // After a run: the activation and the focus that the run took come back.
     void FinishRun(const QPointer<QWidget>& focused, bool wasActive);
+    // The plan of the kept results, or none when the run kept none.
+    void StartPlan();
+    void ShowPlan();
     // A file of the data folder, named in messages by the Shift-JIS form of its path.
     static TNamedPath DataFile(const std::string& path);
     TChannel* ChannelOfRow(int row) const;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <limits>
 
 namespace morilo {
 namespace {
@@ -74,6 +75,8 @@ TWindowLayout ReadWindowLayout(const QString& path) {
     layout.SortColumn = ReadInt(settings, QStringLiteral("channels/sortColumn"), 0,
                                 ColumnCount[1] - 1, layout.SortColumn);
     layout.Limit = ReadInt(settings, QStringLiteral("calculation/limit"), 1, 100, layout.Limit);
+    layout.CurrentBill = ReadInt(settings, QStringLiteral("plan/currentBill"), 0,
+                                 std::numeric_limits<int32_t>::max(), layout.CurrentBill);
     return layout;
 }
 
@@ -90,6 +93,7 @@ bool WriteWindowLayout(const QString& path, const TWindowLayout& layout) {
     settings.setValue(QStringLiteral("channels/columnWidths"), WidthTexts(layout.ChannelWidths));
     settings.setValue(QStringLiteral("channels/sortColumn"), layout.SortColumn);
     settings.setValue(QStringLiteral("calculation/limit"), layout.Limit);
+    settings.setValue(QStringLiteral("plan/currentBill"), layout.CurrentBill);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

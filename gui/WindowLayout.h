@@ -1,9 +1,9 @@
 #pragma once
 // The main window's layout as the user left it, kept between runs of the program in
 // "morilo/morilo.ini" of the user's configuration folder: the window's geometry, the three
-// splitters, the column widths of both lists, the channel list's ordering column and the
-// number of results to report. Values that the file does not hold, or holds out of their
-// range, keep the design's.
+// splitters, the column widths of both lists, the channel list's ordering column, the
+// number of results to report and the monthly bill that the plan compares with. Values that the
+// file does not hold, or holds out of their range, keep the design's.
 
 #include <QByteArray>
 #include <QRect>
@@ -19,8 +19,9 @@ struct TWindowLayout {
     std::vector<QByteArray> Splitters;
     std::vector<int> ServiceWidths;
     std::vector<int> ChannelWidths;
-    int SortColumn = 0; // 0 to 4
-    int Limit = 6;      // 1 to 100
+    int SortColumn = 0;  // 0 to 4
+    int Limit = 6;       // 1 to 100
+    int CurrentBill = 0; // yen per month, 0 to 2147483647; 0: none given
 };
 
 // The file of the layout: "morilo/morilo.ini" in the user's configuration folder

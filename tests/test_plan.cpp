@@ -25,6 +25,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -250,6 +251,49 @@ std::vector<std::string> PlanLines(const std::vector<std::string>& catalogue,
     for (const std::string& line : out.Lines)
         lines.push_back(Cp932ToUtf8(line));
     return lines;
+}
+
+// While the searches run, the plan shows the channel costs found so far and says that the
+// rest is being computed; every name and addition is handed over as it ends; a stop flag
+// ends the searches with ESearchStopped.
+TEST(PlanTest, SearchesReportAsTheyGoAndStop) {
+    const auto selection = Select(ExampleCatalogueLines(), {101, 102, 202});
+    TResultList results(100);
+    SearchAllVariants(*selection->Calc, *selection->Request, results);
+    results.Sort();
+    std::optional<TPlan> plan = MakePlanHead(*selection->Calc, *selection->Request, results, {});
+    ASSERT_TRUE(plan);
+    const TPlanQueries queries =
+        MakePlanQueries(*selection->Calc, *selection->Request, results, 10);
+    ASSERT_EQ(PlanSearchCount(queries), 4u); // three names, one further name
+
+    std::atomic<size_t> finished{0};
+    std::mutex lock;
+    std::vector<size_t> answered;
+    TPlanSearchControl control;
+    control.Finished = &finished;
+    control.Answered = [&](size_t piece, const std::optional<TPlanTotal>&) {
+        const std::lock_guard<std::mutex> guard(lock);
+        answered.push_back(piece);
+    };
+    const TPlanTotals totals = SearchPlanTotals(*selection->Calc, queries, 2, control);
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(finished.load(), 4u);
+
+    // Only name 2 (202 MovieClassic) known so far.
+    SetChannelCosts(*plan, queries, totals.Without, {0, 0, 1});
+    ASSERT_EQ(plan->ChannelCosts.size(), 1u);
+    EXPECT_EQ(plan->ChannelCosts[0].Number, 202);
+    TRecordingLogger out;
+    WritePlan(*plan, out);
+    ASSERT_GE(out.Lines.size(), 3u);
+    EXPECT_EQ(Cp932ToUtf8(out.Lines[out.Lines.size() - 3]), "チャンネルごとの費用:");
+    EXPECT_EQ(Cp932ToUtf8(out.Lines.back()), "計算中...");
+
+    TStopFlag stop{true};
+    control.Stop = &stop;
+    EXPECT_THROW(SearchPlanTotals(*selection->Calc, queries, 2, control), ESearchStopped);
 }
 
 struct TPlanTextCase {

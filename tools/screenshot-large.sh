@@ -27,25 +27,13 @@ for command in Xvfb openbox xdotool xwininfo xprop import python3; do
 done
 [ -x "$build/bin/morilo" ] || ./dev.sh build
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source tools/virtual-display.sh
 cp "$build/bin/morilo" "$work/"
 cp "$bench/bench-large.txt" "$work/morilo.txt"
 cp "$bench/bench-large-sel-80.txt" "$work/sel.txt"
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_display
 
 now() { date +%s.%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true; }

@@ -13,6 +13,7 @@
 #include "selection/Request.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace morilo {
 
@@ -93,11 +94,24 @@ const TChannel* ChannelOf(const TWantedNames& names, uint64_t variant, const TCh
 } // namespace
 
 TPlanQueries MakePlanQueries(const TMoriloCalc& calc, const TRequest& request,
-                             size_t additionPlaces) {
+                             const TResultList& sortedResults, size_t additionPlaces) {
     TPlanQueries queries;
     queries.Base = TWantedNames::FromRequest(calc, request);
     queries.Additions = queries.Base.Unwanted(calc, request);
     queries.AdditionPlaces = additionPlaces;
+    if (sortedResults.KeptCount() > 0) {
+        const TResult& cheapest = sortedResults.At(0);
+        if (cheapest.Total < std::numeric_limits<int64_t>::max())
+            queries.WithoutHint = cheapest.Total + 1;
+        std::stable_partition(queries.Additions.begin(), queries.Additions.end(),
+                              [&](const TWantedNames::TName& name) {
+                                  return std::any_of(name.Instances.begin(), name.Instances.end(),
+                                                     [&](const TChannel* channel) {
+                                                         return cheapest.PackCovering(channel) !=
+                                                                nullptr;
+                                                     });
+                              });
+    }
     return queries;
 }
 
@@ -118,29 +132,43 @@ std::optional<TPlan> MakePlanHead(const TMoriloCalc& calc, const TRequest& reque
     return plan;
 }
 
-void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals) {
+void SetChannelCosts(TPlan& plan, const TPlanQueries& queries,
+                     const std::vector<std::optional<TPlanTotal>>& without,
+                     const std::vector<uint8_t>& known) {
     const TWantedNames& base = queries.Base;
     const std::vector<TChannel*> chosen = base.VariantChannels(plan.Variant);
     plan.ChannelCosts.clear();
     for (size_t k = 0; k < base.NameCount(); ++k) {
+        if (!known[k])
+            continue;
         TPlanChannelCost cost{base.NameAt(k).Name->Name, chosen[k]->Number,
                               chosen[k]->DisplayNumber(), std::nullopt, 0};
-        if (const std::optional<TPlanTotal>& without = totals.Without[k]) {
-            cost.TotalWithout = without->Total;
-            cost.Saving = plan.Monthly - without->Total;
+        if (without[k]) {
+            cost.TotalWithout = without[k]->Total;
+            cost.Saving = plan.Monthly - without[k]->Total;
         }
         plan.ChannelCosts.push_back(std::move(cost));
     }
     std::stable_sort(
         plan.ChannelCosts.begin(), plan.ChannelCosts.end(),
         [](const TPlanChannelCost& a, const TPlanChannelCost& b) { return a.Saving > b.Saving; });
+}
+
+void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals) {
+    const TWantedNames& base = queries.Base;
+    SetChannelCosts(plan, queries, totals.Without, std::vector<uint8_t>(base.NameCount(), 1));
 
     std::vector<size_t> found;
     for (size_t a = 0; a < totals.With.size(); ++a)
         if (totals.With[a])
             found.push_back(a);
-    std::stable_sort(found.begin(), found.end(), [&](size_t a, size_t b) {
-        return totals.With[a]->Total < totals.With[b]->Total;
+    // Equal totals in catalogue name order, whatever order the searches took.
+    std::sort(found.begin(), found.end(), [&](size_t a, size_t b) {
+        const int64_t totalA = totals.With[a]->Total;
+        const int64_t totalB = totals.With[b]->Total;
+        if (totalA != totalB)
+            return totalA < totalB;
+        return queries.Additions[a].Name->Index < queries.Additions[b].Name->Index;
     });
     found.resize(std::min(found.size(), queries.AdditionPlaces));
     plan.Additions.clear();
@@ -159,7 +187,8 @@ std::optional<TPlan> MakePlan(const TMoriloCalc& calc, const TRequest& request,
     std::optional<TPlan> plan = MakePlanHead(calc, request, sortedResults, options.CurrentBill);
     if (!plan)
         return plan;
-    const TPlanQueries queries = MakePlanQueries(calc, request, options.AdditionPlaces);
+    const TPlanQueries queries =
+        MakePlanQueries(calc, request, sortedResults, options.AdditionPlaces);
     AddPlanTotals(*plan, queries, SearchPlanTotals(calc, queries, options.Jobs, options.Control));
     return plan;
 }

@@ -81,7 +81,7 @@ struct TPlan {
     // Per wanted name, the biggest saving first (equal savings in name order). Empty until
     // the plan's searches ran.
     std::vector<TPlanChannelCost> ChannelCosts;
-    // The cheapest additions, cheapest first (equal totals in name order), at most
+    // The cheapest additions, cheapest first (equal totals in catalogue name order), at most
     // AdditionPlaces. Empty until the plan's searches ran.
     std::vector<TPlanAddition> Additions;
     bool Searched = false; // ChannelCosts and Additions are filled
@@ -98,9 +98,13 @@ struct TPlanOptions {
     TPlanSearchControl Control;
 };
 
-// What the plan's searches need: the request's names and the names one tick could add.
+// What the plan's searches need: the request's names and the names one tick could add, with
+// the cheapest total as the hint for the searches without a name. The names that a pack of
+// the cheapest result already carries come first: they tend to cost
+// nothing more, so the places fill early with low totals and the ceiling prunes the other
+// searches from the start. The order changes no figure.
 TPlanQueries MakePlanQueries(const TMoriloCalc& calc, const TRequest& request,
-                             size_t additionPlaces);
+                             const TResultList& sortedResults, size_t additionPlaces);
 
 // The parts of the plan that need no further search, for the cheapest result of the sorted
 // list; none when the list holds no result.
@@ -110,6 +114,11 @@ std::optional<TPlan> MakePlanHead(const TMoriloCalc& calc, const TRequest& reque
 
 // Fills the channel costs and additions from the searches' totals.
 void AddPlanTotals(TPlan& plan, const TPlanQueries& queries, const TPlanTotals& totals);
+// The channel costs of the names whose search has ended (known[k] set for name k), while the
+// others still run: what a view shows as the totals arrive.
+void SetChannelCosts(TPlan& plan, const TPlanQueries& queries,
+                     const std::vector<std::optional<TPlanTotal>>& without,
+                     const std::vector<uint8_t>& known);
 
 // The whole plan: the head, then the searches on options.Jobs threads. Raises
 // ESearchStopped when options.Control.Stop is set while it searches.

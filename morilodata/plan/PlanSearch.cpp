@@ -57,8 +57,15 @@ public:
                 return;
             try {
                 if (piece < names) {
-                    Totals.Without[piece] = CheapestOverVariants(Calc, Queries.Base.Without(piece),
-                                                                 NoCeiling, Control.Stop);
+                    const TWantedNames without = Queries.Base.Without(piece);
+                    std::optional<TPlanTotal>& total = Totals.Without[piece];
+                    if (Queries.WithoutHint)
+                        total =
+                            CheapestOverVariants(Calc, without, *Queries.WithoutHint, Control.Stop);
+                    if (!total)
+                        total = CheapestOverVariants(Calc, without, NoCeiling, Control.Stop);
+                    if (Control.Answered)
+                        Control.Answered(piece, Totals.Without[piece]);
                 } else {
                     const size_t a = piece - names;
                     const std::optional<TPlanTotal> total =
@@ -67,6 +74,8 @@ public:
                     Totals.With[a] = total;
                     if (total)
                         Place(total->Total);
+                    if (Control.Answered)
+                        Control.Answered(piece, total);
                 }
             } catch (...) {
                 const std::lock_guard<std::mutex> guard(Lock);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct TPlanQueries {
     TWantedNames Base;
     // Names to add one at a time; none of them is in Base.
     std::vector<TWantedNames::TName> Additions;
+    // A total that the requests without one name most likely stay below (the cheapest total
+    // of the whole request, plus one): their searches start with it as their ceiling and
+    // search again without one only when nothing lies below it. It changes no figure.
+    std::optional<int64_t> WithoutHint;
     // How many of the cheapest additions must be exact. The others need only be known to be
     // dearer: an addition that cannot reach these places is not searched to its end.
     size_t AdditionPlaces = 10;
@@ -46,6 +51,11 @@ struct TPlanSearchControl {
     const TStopFlag* Stop = nullptr;
     // Incremented once per finished name or addition (PlanSearchCount in all).
     std::atomic<size_t>* Finished = nullptr;
+    // Called on the searching thread with each name's or addition's total as it ends: piece
+    // k below Base.NameCount() is name k, the others the additions in order (an addition's
+    // total is exact only as TPlanTotals::With says). Must be safe to call from several
+    // threads at once.
+    std::function<void(size_t piece, const std::optional<TPlanTotal>& total)> Answered;
 };
 
 // The number of names and additions the queries search.

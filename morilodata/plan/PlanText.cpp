@@ -176,11 +176,12 @@ void WritePlan(const TPlan& plan, ILogger& out) {
         out.AddLine(std::string(BillLead) + " " + Monthly + YenText(*plan.CurrentBill) + ": " +
                     Difference(*plan.CurrentBill, plan.Monthly));
     WriteWhy(plan, out);
+    if (plan.Searched || !plan.ChannelCosts.empty())
+        WriteChannelCosts(plan, out);
     if (!plan.Searched) {
         out.AddLine(Pending);
         return;
     }
-    WriteChannelCosts(plan, out);
     WriteAdditions(plan, out);
 }
 

@@ -18,8 +18,8 @@ std::string GroupedNumber(int64_t value);
 std::string YenText(int64_t value);
 
 // The plan's lines: the heading, the totals, the comparisons, why the cheapest result is
-// cheapest, then the channel costs and the additions (one line saying they are being
-// computed while plan.Searched is false).
+// cheapest, then the channel costs and the additions; while plan.Searched is false, the
+// channel costs that have arrived and a line saying that the rest is being computed.
 void WritePlan(const TPlan& plan, ILogger& out);
 
 } // namespace morilo

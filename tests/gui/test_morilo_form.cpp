@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
@@ -87,7 +89,10 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.MemoPane->width(), 809 - listPane - 8);
     EXPECT_EQ(form.PackMemo->height(), 117);
     EXPECT_EQ(form.MemoSplitter->handleWidth(), 8);
-    EXPECT_EQ(form.ResultView->height(), 568 - 41 - 117 - 8);
+    // The report memo shares its place with the plan, in tabs.
+    EXPECT_EQ(form.MemoTabs->height(), 568 - 41 - 117 - 8);
+    EXPECT_EQ(form.ResultView->height(),
+              form.MemoTabs->height() - form.MemoTabs->tabBar()->height());
     // The log is the program's (no undo takes its lines away); the pack memo stays editable.
     EXPECT_TRUE(form.ResultView->isReadOnly());
     EXPECT_FALSE(form.PackMemo->isReadOnly());
@@ -98,7 +103,7 @@ TEST_F(MoriloFormTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(form.ListPane->width(), listPane);
     EXPECT_EQ(form.ServiceList->height(), services);
     EXPECT_EQ(form.PackMemo->height(), 117);
-    EXPECT_EQ(form.ResultView->height(), 668 - 41 - 117 - 8);
+    EXPECT_EQ(form.MemoTabs->height(), 668 - 41 - 117 - 8);
 
     EXPECT_EQ(form.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(form.font().pixelSize(), 12);
