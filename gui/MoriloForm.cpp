@@ -2,11 +2,11 @@
 
 #include "AboutBox.h"
 #include "CatalogueSummary.h"
-#include "ChannelOrder.h"
 #include "CheckListModel.h"
 #include "CheckListView.h"
 #include "CompactSpinStyle.h"
 #include "DisplayText.h"
+#include "FocusFrameStyle.h"
 #include "HelpWindow.h"
 #include "PlanView.h"
 #include "PlanWorker.h"
@@ -18,6 +18,8 @@
 #include "WindowLayout.h"
 #include "catalogue/MoriloCalc.h"
 #include "report/ChannelFilter.h"
+#include "report/ChannelOrder.h"
+#include "report/ListRows.h"
 #include "report/PackInfo.h"
 #include "report/ReportModel.h"
 #include "result/ResultList.h"
@@ -80,13 +82,8 @@ constexpr int MemoSplitterHeight = 8;
 // The service list grows to show this many services; more scroll.
 constexpr int ServiceRowsShown = 8;
 
-// The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
-QString YenText(int32_t value) {
-    return SjisToDisplay("\\" + IntToStr(value));
-}
-
-QString CountText(int64_t wanted, int64_t total) {
-    return QStringLiteral("%1/%2").arg(wanted).arg(total);
+QString Cell(const std::string& utf8) {
+    return QString::fromStdString(utf8);
 }
 
 // The start-up's log lines kept aside while another catalogue loads beside the open one.
@@ -403,6 +400,11 @@ void TMoriloForm::BuildCommandStrip() {
     CalcButton->setGeometry(360, 8, 75, 25);
     CalcButton->setDefault(true);
     CalcButton->setAutoDefault(true);
+    // The default button looks focused in some styles whether or not it is: a frame shows
+    // when it really has the keyboard.
+    auto* focusStyle = new TFocusFrameStyle;
+    focusStyle->setParent(CalcButton);
+    CalcButton->setStyle(focusStyle);
 }
 
 void TMoriloForm::ConnectHandlers() {
@@ -548,15 +550,10 @@ void TMoriloForm::FillServiceList() {
         return;
     }
     Filling([this] {
-        const TMoriloCalc& calc = *Calc();
         std::vector<TListRow> rows;
-        rows.reserve(static_cast<size_t>(calc.ServiceCount()));
-        for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
-            TService* service = calc.GetService(i);
-            rows.push_back({service,
-                            {SjisToDisplay(service->Name), YenText(service->BasicFee),
-                             QString::number(service->ChannelCount())},
-                            Request()->ServiceWanted(service)});
+        for (const TServiceRow& row : ServiceRows(*Calc(), *Request())) {
+            rows.push_back(
+                {row.Service, {Cell(row.Name), Cell(row.Fee), Cell(row.Count)}, row.Checked});
         }
         // By caption, in the user's locale, upper and lower case apart.
         QCollator collator;
@@ -573,28 +570,15 @@ void TMoriloForm::FillChannelList() {
         return;
     }
     Filling([this] {
-        const TMoriloCalc& calc = *Calc();
-        const TRequest& request = *Request();
         std::vector<TListRow> rows;
-        for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
-            TService* service = calc.GetService(i);
-            if (!request.ServiceWanted(service)) {
-                continue;
-            }
-            const QString shortName = SjisToDisplay(service->ShortName);
-            for (int32_t j = 0; j < service->ChannelCount(); ++j) {
-                TChannel* channel = service->GetChannel(j);
-                rows.push_back(
-                    {channel,
-                     {QString::number(channel->DisplayNumber()), shortName,
-                      SjisToDisplay(channel->Genre()), SjisToDisplay(channel->GetName()),
-                      channel->Price > 0 ? YenText(channel->Price) : QStringLiteral("パック")},
-                     request.ChannelWanted(channel)});
-            }
+        for (const TChannelRow& row : ChannelRows(*Calc(), *Request(), SortColumnIndex)) {
+            rows.push_back({row.Channel,
+                            {Cell(row.Number), Cell(row.Service), Cell(row.Genre), Cell(row.Name),
+                             Cell(row.Price)},
+                            row.Checked});
         }
-        ChannelModel->SetRows(std::move(rows));
-        SortChannelList();
-        ApplyChannelFilter(); // the new rows are all shown
+        ChannelModel->SetRows(std::move(rows)); // in the order of the sort column
+        ApplyChannelFilter();                   // the new rows are all shown
     });
 }
 
@@ -632,29 +616,18 @@ void TMoriloForm::RefreshCounts() {
         return;
     }
     const TMoriloCalc& calc = *Calc();
-    const TRequest& request = *Request();
-    int64_t wantedTotal = 0;
-    int64_t offeredTotal = 0;
+    const TWantedCounts counts = CountWanted(calc, *Request());
     for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
         const TService* service = calc.GetService(i);
-        int64_t wanted = 0;
-        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
-            if (request.ChannelWanted(service->GetChannel(j))) {
-                ++wanted;
-            }
-        }
         const int row = ServiceModel->FindRow(service);
         if (row >= 0) {
-            ServiceModel->SetCell(row, 2, CountText(wanted, service->ChannelCount()));
-        }
-        if (request.ServiceWanted(service)) {
-            wantedTotal += wanted;
-            offeredTotal += service->ChannelCount();
+            const int64_t wanted = counts.ByService[static_cast<size_t>(i)];
+            ServiceModel->SetCell(row, 2, Cell(CountText(wanted, service->ChannelCount())));
         }
     }
-    ChannelCountLabel->setText(CountText(wantedTotal, offeredTotal));
+    ChannelCountLabel->setText(Cell(CountText(counts.Wanted, counts.Offered)));
     ChannelCountLabel->adjustSize();
-    CalcButton->setEnabled(wantedTotal > 0);
+    CalcButton->setEnabled(counts.Wanted > 0);
     Session->DropResults();
     ShowWindowState();
 }

@@ -1,7 +1,7 @@
 #include "WebSession.h"
 
-#include "ChannelOrder.h"
 #include "catalogue/MoriloCalc.h"
+#include "report/ListRows.h"
 #include "report/PackInfo.h"
 #include "result/ResultList.h"
 #include "run/CalculationRun.h"
@@ -27,11 +27,6 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Display(std::string_view sjis) {
     return Cp932ToUtf8(sjis);
-}
-
-// The yen sign of the price cells is the byte 0x5C of the Shift-JIS text.
-std::string YenText(int32_t value) {
-    return Display("\\" + IntToStr(value));
 }
 
 // Collects the lines written into it, converted for display.
@@ -168,10 +163,12 @@ TOpenResult TWebSession::Open(const std::string& bytes, const std::string& fileN
 
 void TWebSession::IndexChannels() {
     Channels.clear();
+    ChannelKeys.clear();
     const TMoriloCalc& calc = *Current->Calc();
     for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
         const TService* service = calc.GetService(i);
         for (int32_t j = 0; j < service->ChannelCount(); ++j) {
+            ChannelKeys.emplace(service->GetChannel(j), static_cast<int32_t>(Channels.size()));
             Channels.push_back(service->GetChannel(j));
         }
     }
@@ -204,17 +201,10 @@ std::vector<TServiceRow> TWebSession::ServiceRows() const {
     if (!Current) {
         return rows;
     }
-    const TMoriloCalc& calc = *Current->Calc();
-    const TRequest& request = *Current->Request();
-    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
-        const TService* service = calc.GetService(i);
-        int64_t wanted = 0;
-        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
-            wanted += request.ChannelWanted(service->GetChannel(j)) ? 1 : 0;
-        }
-        rows.push_back({i, Display(service->Name), YenText(service->BasicFee),
-                        IntToStr(wanted) + "/" + IntToStr(service->ChannelCount()),
-                        request.ServiceWanted(service)});
+    int32_t key = 0; // the rows are in catalogue order
+    for (morilo::TServiceRow& row : morilo::ServiceRows(*Current->Calc(), *Current->Request())) {
+        rows.push_back(
+            {key++, std::move(row.Name), std::move(row.Fee), std::move(row.Count), row.Checked});
     }
     return rows;
 }
@@ -224,25 +214,11 @@ std::vector<TChannelRow> TWebSession::ChannelRows(int32_t sortColumn) const {
     if (!Current) {
         return rows;
     }
-    const TRequest& request = *Current->Request();
-    std::vector<int32_t> keys;
-    for (size_t key = 0; key < Channels.size(); ++key) {
-        if (request.ServiceWanted(Channels[key]->Service)) {
-            keys.push_back(static_cast<int32_t>(key));
-        }
-    }
-    const int32_t column = std::clamp(sortColumn, 0, ChannelColumnCount - 1);
-    std::stable_sort(keys.begin(), keys.end(), [&](int32_t a, int32_t b) {
-        return CompareChannels(*ChannelOfKey(a), *ChannelOfKey(b), column) < 0;
-    });
-    rows.reserve(keys.size());
-    for (const int32_t key : keys) {
-        const TChannel& channel = *ChannelOfKey(key);
-        rows.push_back({key, channel.Number, IntToStr(channel.DisplayNumber()),
-                        Display(channel.Service->ShortName), Display(channel.Genre()),
-                        Display(channel.GetName()),
-                        channel.Price > 0 ? YenText(channel.Price) : std::string("パック"),
-                        request.ChannelWanted(&channel)});
+    for (morilo::TChannelRow& row :
+         morilo::ChannelRows(*Current->Calc(), *Current->Request(), sortColumn)) {
+        rows.push_back({ChannelKeys.at(row.Channel), row.Channel->Number, std::move(row.Number),
+                        std::move(row.Service), std::move(row.Genre), std::move(row.Name),
+                        std::move(row.Price), row.Checked});
     }
     return rows;
 }
@@ -251,21 +227,8 @@ std::string TWebSession::CountsText() const {
     if (!Current) {
         return "0/0";
     }
-    const TMoriloCalc& calc = *Current->Calc();
-    const TRequest& request = *Current->Request();
-    int64_t wanted = 0;
-    int64_t offered = 0;
-    for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
-        const TService* service = calc.GetService(i);
-        if (!request.ServiceWanted(service)) {
-            continue;
-        }
-        for (int32_t j = 0; j < service->ChannelCount(); ++j) {
-            wanted += request.ChannelWanted(service->GetChannel(j)) ? 1 : 0;
-        }
-        offered += service->ChannelCount();
-    }
-    return IntToStr(wanted) + "/" + IntToStr(offered);
+    const TWantedCounts counts = CountWanted(*Current->Calc(), *Current->Request());
+    return CountText(counts.Wanted, counts.Offered);
 }
 
 bool TWebSession::CanCalculate() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace morilo {
@@ -138,6 +139,7 @@ private:
 
     std::unique_ptr<TSession> Current;
     std::vector<TChannel*> Channels; // catalogue order: the keys of the channel rows
+    std::unordered_map<const TChannel*, int32_t> ChannelKeys; // each channel's key
     int32_t OpenCount = 0;
 };
 

@@ -3,6 +3,7 @@
 // errors that escape an event handler.
 
 #include "DisplayText.h"
+#include "FocusFrameStyle.h"
 #include "GuiTestSupport.h"
 #include "ProgressDialog.h"
 #include "TestSupport.h"
@@ -185,6 +186,24 @@ TEST_F(CalculationWindowTest, CaretStaysInTheLimitFieldAcrossARun) {
     EXPECT_EQ(edit->selectedText(), QStringLiteral("12"));
     QTest::keyClick(Form->LimitSpin, Qt::Key_5);
     EXPECT_EQ(Form->LimitSpin->value(), 5);
+}
+
+// 計算 is the default button, which some styles draw as if focused: its real focus (back
+// after a run that a click started) is framed in the highlight colour, and only then.
+TEST_F(CalculationWindowTest, FocusOnTheCalculateButtonIsFramed) {
+    QApplication::setActiveWindow(Form.get());
+    const int inset = TFocusFrameStyle::FrameInset;
+    const auto framed = [&] {
+        const QImage image = Form->CalcButton->grab().toImage();
+        const QColor highlight = Form->CalcButton->palette().color(QPalette::Highlight);
+        return image.pixelColor(inset, image.height() / 2) == highlight &&
+               image.pixelColor(image.width() / 2, inset) == highlight;
+    };
+    Form->LimitSpin->setFocus();
+    EXPECT_FALSE(framed());
+    PressCalc();
+    ASSERT_TRUE(Form->CalcButton->hasFocus());
+    EXPECT_TRUE(framed());
 }
 
 TEST_F(CalculationWindowTest, ProgressDialogLook) {

@@ -38,6 +38,18 @@ protected:
     QString SettingsPath() const {
         return QString::fromStdString(Folder.FilePath("config/morilo/morilo.ini"));
     }
+
+    // The layout that the first test keeps, and that saved-layout.ini holds.
+    static void ExpectKeptLayout(const TMoriloForm& form) {
+        EXPECT_EQ(form.geometry(), QRect(300, 200, 900, 650));
+        EXPECT_EQ(form.ListPane->width(), 400);
+        EXPECT_EQ(form.ServiceList->height(), 120);
+        EXPECT_EQ(form.PackMemo->height(), 150);
+        EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 150);
+        EXPECT_EQ(form.ChannelList->header()->sectionSize(3), 180);
+        EXPECT_EQ(form.SortColumn(), 3);
+        EXPECT_EQ(form.LimitSpin->value(), 12);
+    }
 };
 
 TEST_F(WindowLayoutTest, LayoutIsKeptInTheConfigurationFolderAndRestored) {
@@ -58,17 +70,10 @@ TEST_F(WindowLayoutTest, LayoutIsKeptInTheConfigurationFolderAndRestored) {
 
     Reopen();
     TMoriloForm& again = *Form;
-    EXPECT_EQ(again.geometry(), QRect(300, 200, 900, 650));
-    EXPECT_EQ(again.ListPane->width(), 400);
-    EXPECT_EQ(again.ServiceList->height(), 120);
-    EXPECT_EQ(again.PackMemo->height(), 150);
-    EXPECT_EQ(again.ServiceList->header()->sectionSize(0), 150);
-    EXPECT_EQ(again.ChannelList->header()->sectionSize(3), 180);
+    ExpectKeptLayout(again);
     EXPECT_EQ(again.ChannelList->header()->sectionSize(4), 52);
-    EXPECT_EQ(again.SortColumn(), 3);
     EXPECT_EQ(ListedChannelNumbers(again),
               (std::vector<int32_t>{1102, 105, 102, 1101, 101, 1103, 103, 104}));
-    EXPECT_EQ(again.LimitSpin->value(), 12);
 
     // A window destroyed without closing (a crash, a test) keeps what was kept before.
     again.LimitSpin->setValue(3);
@@ -84,15 +89,7 @@ TEST_F(WindowLayoutTest, LayoutKeptBeforeTheControlsWereRenamedIsRestored) {
     ASSERT_TRUE(
         QFile::copy(QString::fromStdString(GuiFixturePath("saved-layout.ini")), SettingsPath()));
     Open(ListsCatalogue);
-    TMoriloForm& form = *Form;
-    EXPECT_EQ(form.geometry(), QRect(300, 200, 900, 650));
-    EXPECT_EQ(form.ListPane->width(), 400);
-    EXPECT_EQ(form.ServiceList->height(), 120);
-    EXPECT_EQ(form.PackMemo->height(), 150);
-    EXPECT_EQ(form.ServiceList->header()->sectionSize(0), 150);
-    EXPECT_EQ(form.ChannelList->header()->sectionSize(3), 180);
-    EXPECT_EQ(form.SortColumn(), 3);
-    EXPECT_EQ(form.LimitSpin->value(), 12);
+    ExpectKeptLayout(*Form);
 }
 
 TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen) {

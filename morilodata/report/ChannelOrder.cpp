@@ -1,4 +1,4 @@
-#include "ChannelOrder.h"
+#include "report/ChannelOrder.h"
 
 #include "catalogue/Channel.h"
 #include "catalogue/Service.h"
