@@ -18,7 +18,12 @@ in packs only, and for a few names the same channel in a second service (2^twins
 
 The files are Shift-JIS (code page 932), CR LF after every line, no byte-order mark.
 
-Usage: bench/make_bench_data.py [folder]   (default: bench/data beside this script)
+Besides its own catalogues it writes selections for the shared bench-large.txt when that
+stands beside the checkout (../shared/bench): five seeds of 60 to 300 names, and the shared
+sel-100 with nine more names wanted in a second service.
+
+Usage: bench/make_bench_data.py [folder [shared-folder]]
+       (default: bench/data beside this script, ../shared/bench beside the checkout)
 """
 import pathlib
 import random
@@ -204,6 +209,18 @@ class Catalogue:
                 if first in names and second in names:
                     self.add_pack(None, "ダブル" + genre + "セット", "5980", [first, second])
 
+    def add_small_packs(self, count: int, seed: int) -> None:
+        # Small packs over the base service's channels, each dearer than its channels bought
+        # singly, none with a channel sold in packs only, none among the small packs that
+        # selections are picked from: a catalogue with a thousand and more candidate packs,
+        # none ever worth adding, whose selections and counts are those without them.
+        rng = random.Random(seed)
+        base = [c for c in self.channels[0] if c[0] != ADULT and c[4] > 0]
+        for n in range(count):
+            members = rng.sample(base, rng.randint(3, 8))
+            price = self.pack_price(members, rng.uniform(1.5, 2.0), cap=99980)
+            self.add_pack(0, f"追加パック{n + 1:04d}", str(price), sorted(c[1] for c in members))
+
     def lines(self) -> list:
         out = [f"; ベンチマーク用カタログ {self.name} 第1版",
                "; 架空のデータ: bench/make_bench_data.py で生成", ";", "; ---- サービス ----"]
@@ -233,45 +250,93 @@ class Catalogue:
         return out
 
     def selection(self, seed: int, size: int, twins: int) -> list:
-        rng = random.Random(seed)
-        base = self.channels[0]
-        favourites = rng.sample([g for g, _, _, _ in GENRES if g != ADULT], 3)
-        by_number = {c[1]: c for s in self.channels for c in s}
-        picked = []
+        return pick_selection(self, seed, size, twins)
 
-        def pick(number):
-            if number not in picked and len(picked) < size - twins:
-                picked.append(number)
 
-        small = [pk for pk in self.packs if pk[4] and len(pk[3]) <= 12 and pk[0] == 0]
-        rng.shuffle(small)
-        small.sort(key=lambda pk: 0 if any(g in pk[1] for g in favourites) else 1)
-        for pack in small:
-            if len(picked) >= (size - twins) * 0.6:
-                break
-            members = [m for m in pack[3] if by_number[m][4] > 0]
-            for m in rng.sample(members, max(1, len(members) * rng.randint(1, 2) // 2)):
-                pick(m)
-        pack_only = [c[1] for c in base if c[4] == 0]
-        for m in rng.sample(pack_only, min(2, len(pack_only))):
+class ReadCatalogue:
+    """A catalogue file read back (the shared bench-large.txt, say), with what a selection
+    needs of it: channels per service (by number offset), packs with their channel members,
+    and how many services carry each name."""
+
+    def __init__(self, path: pathlib.Path):
+        self.head = []
+        self.pack_lines = []
+        offsets = []
+        genre = None
+        self.channels = []
+        self.packs = []
+        self.popularity = {}
+        for line in path.read_bytes().decode("cp932").split("\r\n"):
+            fields = line.split(",")
+            if fields[0] == "P":
+                self.pack_lines.append(line)
+            elif line:
+                self.head.append(line)
+            if fields[0] == "S":
+                offsets.append(int(fields[3]))
+                self.channels.append([])
+            elif fields[0] == "G":
+                genre = fields[1]
+            elif fields[0] == "C":
+                number = int(fields[1])
+                service = max(s for s, offset in enumerate(offsets) if number >= offset)
+                single = int(fields[3].strip('"').split("(")[0])
+                self.channels[service].append([genre, number, fields[2], fields[3], single])
+                self.popularity[fields[2]] = self.popularity.get(fields[2], 0) + 1
+            elif fields[0] == "P":
+                name = fields[1]
+                rest = fields[3:]
+                members = [int(m) for m in rest if m.isdigit()]
+                service = 0 if members and max(members) < 1000 else None
+                small = 0 < len(members) <= 12 and len(members) == len(rest)
+                self.packs.append((service, name, fields[2], members, small))
+
+    def lines(self) -> list:
+        return self.head + self.pack_lines
+
+
+def pick_selection(catalogue, seed: int, size: int, twins: int) -> list:
+    """A selection as a subscriber picks (see the module's comment), for a generated or a
+    read catalogue."""
+    rng = random.Random(seed)
+    base = catalogue.channels[0]
+    favourites = rng.sample([g for g, _, _, _ in GENRES if g != ADULT], 3)
+    by_number = {c[1]: c for s in catalogue.channels for c in s}
+    picked = []
+
+    def pick(number):
+        if number not in picked and len(picked) < size - twins:
+            picked.append(number)
+
+    small = [pk for pk in catalogue.packs if pk[4] and len(pk[3]) <= 12 and pk[0] == 0]
+    rng.shuffle(small)
+    small.sort(key=lambda pk: 0 if any(g in pk[1] for g in favourites) else 1)
+    for pack in small:
+        if len(picked) >= (size - twins) * 0.6:
+            break
+        members = [m for m in pack[3] if by_number[m][4] > 0]
+        for m in rng.sample(members, max(1, len(members) * rng.randint(1, 2) // 2)):
             pick(m)
-        weights = [(6 if c[0] in favourites else (0.2 if c[0] == ADULT else 1)) *
-                   self.popularity[c[2]] for c in base]
-        while len(picked) < size - twins:
-            pick(rng.choices(base, weights)[0][1])
-        # The same channel in a second service for a few names.
-        added = 0
-        for number in list(picked):
-            if added == twins:
-                break
-            name = by_number[number][2]
-            others = [c[1] for s in self.channels[1:] for c in s
-                      if c[2] == name and c[1] not in picked and c[4] > 0]
-            if others:
-                picked.append(rng.choice(others))
-                added += 1
-        order = [c[1] for s in self.channels for c in s]
-        return [str(n) for n in sorted(picked, key=order.index)]
+    pack_only = [c[1] for c in base if c[4] == 0]
+    for m in rng.sample(pack_only, min(2, len(pack_only))):
+        pick(m)
+    weights = [(6 if c[0] in favourites else (0.2 if c[0] == ADULT else 1)) *
+               catalogue.popularity[c[2]] for c in base]
+    while len(picked) < size - twins:
+        pick(rng.choices(base, weights)[0][1])
+    # The same channel in a second service for a few names.
+    added = 0
+    for number in list(picked):
+        if added == twins:
+            break
+        name = by_number[number][2]
+        others = [c[1] for s in catalogue.channels[1:] for c in s
+                  if c[2] == name and c[1] not in picked and c[4] > 0]
+        if others:
+            picked.append(rng.choice(others))
+            added += 1
+    order = [c[1] for s in catalogue.channels for c in s]
+    return [str(n) for n in sorted(picked, key=order.index)]
 
 
 # name, seed, services, channels per genre weight unit, small packs per genre,
@@ -281,6 +346,39 @@ CATALOGUES = [
     ("gen-medium", 23, 3, 9, 2, [(10, 2), (25, 5), (40, 3)]),
     ("gen-large", 37, 4, 30, 3, [(20, 3), (60, 3), (80, 3), (100, 3)]),
 ]
+
+
+# A catalogue with many candidate packs: gen-large with this many small packs added, and its
+# selections, which are gen-large's of the same sizes.
+MANY_PACKS = ("gen-large-packs", 37, 1800, [(60, 3), (100, 3)])
+
+# Selections for the shared bench-large.txt (when it stands beside the checkout): five seeds
+# of each size, three names in a second service (8 variants), and its sel-100 with nine more
+# such names (4 096 variants).
+SHARED_CATALOGUE = "bench-large"
+SHARED_SIZES = [60, 80, 100, 120, 150, 200, 300]
+SHARED_SEEDS = 5
+MORE_TWINS = 9
+
+
+def add_twins(catalogue, numbers: list, count: int, seed: int) -> list:
+    """numbers with the same channel of another service added for count more names."""
+    rng = random.Random(seed)
+    by_number = {c[1]: c for s in catalogue.channels for c in s}
+    names = [by_number[n][2] for n in numbers]
+    added = 0
+    picked = list(numbers)
+    for number in numbers:
+        name = by_number[number][2]
+        if added == count or names.count(name) > 1:
+            continue
+        others = [c[1] for s in catalogue.channels[1:] for c in s
+                  if c[2] == name and c[1] not in picked and c[4] > 0]
+        if number < 1000 and others:
+            picked.append(rng.choice(others))
+            added += 1
+    order = [c[1] for s in catalogue.channels for c in s]
+    return [str(n) for n in sorted(picked, key=order.index)]
 
 
 def write(path: pathlib.Path, lines: list) -> None:
@@ -297,6 +395,24 @@ def main() -> int:
         for size, twins in selections:
             write(folder / f"{name}-sel-{size}.txt", catalogue.selection(seed * 100 + size, size,
                                                                         twins))
+    name, seed, extra, selections = MANY_PACKS
+    catalogue = Catalogue(name, seed, 4, 30, 3)
+    catalogue.add_small_packs(extra, seed)
+    write(folder / f"{name}.txt", catalogue.lines())
+    for size, twins in selections:
+        write(folder / f"{name}-sel-{size}.txt", catalogue.selection(seed * 100 + size, size, twins))
+    shared = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else \
+        pathlib.Path(__file__).resolve().parent.parent.parent / "shared" / "bench"
+    if not (shared / f"{SHARED_CATALOGUE}.txt").exists():
+        return 0
+    catalogue = ReadCatalogue(shared / f"{SHARED_CATALOGUE}.txt")
+    for size in SHARED_SIZES:
+        for n in range(1, SHARED_SEEDS + 1):
+            write(folder / f"{SHARED_CATALOGUE}-sel-{size}-s{n}.txt",
+                  pick_selection(catalogue, 9000 + size * 10 + n, size, 3))
+    base = (shared / f"{SHARED_CATALOGUE}-sel-100.txt").read_text().split()
+    write(folder / f"{SHARED_CATALOGUE}-sel-100-twins.txt",
+          add_twins(catalogue, [int(n) for n in base], MORE_TWINS, 100))
     return 0
 
 

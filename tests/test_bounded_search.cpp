@@ -339,6 +339,29 @@ TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
     EXPECT_EQ(finished.load(), 0u);
 }
 
+// gen-large-packs is gen-large with 1 800 packs that are never worth adding (each dearer than
+// its channels), over a thousand candidates: searched by the default kernel (no hand-over to
+// the step-by-step one), it gives what the catalogue without them gives.
+TEST(BoundedSearchBenchPairsTest, PacksNeverWorthAddingChangeNothing) {
+    const bench::TBenchPair plain = bench::LoadBenchPair(
+        MORILO_BENCH_DATA_DIR, bench::TBenchPairName{"gen-large", "gen-large-sel-60"});
+    const bench::TBenchPair packs = bench::LoadBenchPair(
+        MORILO_BENCH_DATA_DIR, bench::TBenchPairName{"gen-large-packs", "gen-large-packs-sel-60"});
+    ASSERT_TRUE(packs.LoaderMessages.empty());
+    EXPECT_GT(TVariantTables(*packs.Calc, *packs.Request, 0, ContainmentTableLimit).CandidateCount,
+              1024);
+    for (const size_t capacity : {size_t{1}, size_t{100}}) {
+        SCOPED_TRACE("limit " + std::to_string(capacity));
+        const TOutcome reference = Calculate(*plain.Calc, *plain.Request, capacity, {});
+        const TOutcome outcome = Calculate(*packs.Calc, *packs.Request, capacity, {});
+        EXPECT_EQ(outcome.Steps, reference.Steps);
+        EXPECT_EQ(outcome.Results, reference.Results);
+        EXPECT_EQ(outcome.Kept, reference.Kept);
+        EXPECT_EQ(outcome.Report, reference.Report);
+        EXPECT_LT(outcome.Visits * 4, outcome.Steps); // the memo and the bound took part
+    }
+}
+
 // Below a tiny cap the memo holds nothing or stops taking entries midway; the search then
 // visits the steps it cannot look up, with the same outcome.
 TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {

@@ -1,7 +1,7 @@
 #include "report/IntSet.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <vector>
 
 namespace morilo {
@@ -16,7 +16,7 @@ std::vector<int32_t> Members(const TIntSet& set) {
     return members;
 }
 
-TIntSet SetOf(std::initializer_list<int32_t> values) {
+TIntSet SetOf(const std::vector<int32_t>& values) {
     TIntSet set;
     for (int32_t value : values) {
         set.Add(value);
@@ -88,6 +88,30 @@ TEST(IntSet, RemoveAndDeleteOutOfRangeChangeNothing) {
     EXPECT_EQ(Members(set), (std::vector<int32_t>{3, 9}));
     set.Delete(0);
     EXPECT_EQ(Members(set), (std::vector<int32_t>{9}));
+}
+
+// RemoveAll takes values in any order, with repeats and non-members, as the report passes
+// the credited channels of a pack.
+TEST(IntSet, RemoveAllRemovesExactlyTheMembersGiven) {
+    struct TCase {
+        std::vector<int32_t> Members;
+        std::vector<int32_t> Values;
+        std::vector<int32_t> Left;
+    };
+    const TCase cases[] = {
+        {{3, 5, 9}, {}, {3, 5, 9}},
+        {{3, 5, 9}, {9, 3}, {5}},
+        {{3, 5, 9}, {5, 5, 4, 10, -1}, {3, 9}},
+        {{3, 5, 9}, {9, 5, 3}, {}},
+        {{}, {1, 2}, {}},
+        {{INT32_MIN, 0, INT32_MAX}, {INT32_MAX, INT32_MIN}, {0}},
+    };
+    for (const TCase& c : cases) {
+        TIntSet set = SetOf(c.Members);
+        set.RemoveAll(c.Values);
+        EXPECT_EQ(Members(set), c.Left);
+        EXPECT_EQ(set.Count(), static_cast<int32_t>(c.Left.size()));
+    }
 }
 
 TEST(IntSet, DeleteKeepsTheStorageAndClearReleasesIt) {

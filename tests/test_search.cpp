@@ -255,7 +255,18 @@ struct TWorkRow {
     int64_t Results;
 };
 
-// Runs every variant of each row's pair and compares the search's work with the row.
+// Runs every variant of the pair and compares the search's work with the row.
+void ExpectWorkOf(const bench::TBenchPair& pair, const TWorkRow& row) {
+    EXPECT_TRUE(pair.LoaderMessages.empty()) << row.Selection;
+    TResultList results(100);
+    TSearchStats stats;
+    SearchAllVariants(*pair.Calc, *pair.Request, results, &stats);
+    EXPECT_EQ(pair.Request->VariantCount(), row.Variants) << row.Selection;
+    EXPECT_EQ(stats.Steps, row.Steps) << row.Selection;
+    EXPECT_EQ(stats.Results, row.Results) << row.Selection;
+    EXPECT_EQ(results.Count(), row.Results) << row.Selection;
+}
+
 void ExpectWork(const std::string& folder, const std::vector<bench::TBenchPairName>& names,
                 const std::vector<TWorkRow>& rows) {
     for (const TWorkRow& row : rows) {
@@ -264,15 +275,7 @@ void ExpectWork(const std::string& folder, const std::vector<bench::TBenchPairNa
             if (pair.Selection == row.Selection)
                 name = &pair;
         ASSERT_NE(name, nullptr) << row.Selection;
-        const bench::TBenchPair pair = bench::LoadBenchPair(folder, *name);
-        EXPECT_TRUE(pair.LoaderMessages.empty()) << row.Selection;
-        TResultList results(100);
-        TSearchStats stats;
-        SearchAllVariants(*pair.Calc, *pair.Request, results, &stats);
-        EXPECT_EQ(pair.Request->VariantCount(), row.Variants) << row.Selection;
-        EXPECT_EQ(stats.Steps, row.Steps) << row.Selection;
-        EXPECT_EQ(stats.Results, row.Results) << row.Selection;
-        EXPECT_EQ(results.Count(), row.Results) << row.Selection;
+        ExpectWorkOf(bench::LoadBenchPair(folder, *name), row);
     }
 }
 
@@ -313,6 +316,34 @@ TEST(SearchBenchPairsTest, WorkCountsMatchTheSharedDataTable) {
                    {"bench-large-sel-80", 8, 45793280, 30270976},
                    {"bench-large-sel-100", 8, 185708544, 133536768},
                });
+}
+
+// The project's selections of 60 to 100 names for the shared bench-large.txt (five seeds
+// each, bench/data; bench/README.md lists the heavier ones): the counts of the search that
+// visited every sub-search it did not take from the memo, before the early cut-off and the
+// packs left out of the lists.
+TEST(SearchBenchPairsTest, WorkCountsOfTheLargeSelectionsStayTheSame) {
+    if (const std::string missing = SharedBenchMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const std::string catalogue = std::string(MORILO_SHARED_BENCH_DIR) + "/bench-large.txt";
+    for (const TWorkRow& row : std::vector<TWorkRow>{
+             {"bench-large-sel-60-s1", 8, 736452, 110940},
+             {"bench-large-sel-60-s2", 8, 115542, 50505},
+             {"bench-large-sel-60-s3", 8, 577692, 54600},
+             {"bench-large-sel-60-s4", 8, 205380, 25852},
+             {"bench-large-sel-60-s5", 8, 114980, 17804},
+             {"bench-large-sel-80-s1", 8, 4519196, 359312},
+             {"bench-large-sel-80-s2", 8, 4209525, 1550301},
+             {"bench-large-sel-80-s3", 8, 8825082, 950247},
+             {"bench-large-sel-80-s4", 8, 5765058, 2738148},
+             {"bench-large-sel-80-s5", 8, 648008, 216216},
+             {"bench-large-sel-100-s4", 8, 41483460, 6005004},
+             {"bench-large-sel-100-s5", 8, 34141156, 4347460},
+         }) {
+        const std::string selection =
+            std::string(MORILO_BENCH_DATA_DIR) + "/" + row.Selection + ".txt";
+        ExpectWorkOf(bench::LoadBenchPair(catalogue, selection), row);
+    }
 }
 
 // Result by result, on the pairs that the literal search finishes quickly.

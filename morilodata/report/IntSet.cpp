@@ -55,6 +55,19 @@ void TIntSet::Remove(int32_t value) {
     }
 }
 
+void TIntSet::RemoveAll(std::vector<int32_t> values) {
+    std::sort(values.begin(), values.end());
+    auto next = values.begin();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < ValueCount; ++i) {
+        const int32_t member = Values[static_cast<size_t>(i)];
+        next = std::lower_bound(next, values.end(), member);
+        if (next == values.end() || *next != member)
+            Values[static_cast<size_t>(kept++)] = member;
+    }
+    ValueCount = kept;
+}
+
 bool TIntSet::First(int32_t& value) const {
     if (ValueCount == 0) {
         return false;

@@ -26,6 +26,9 @@ public:
     void Delete(int32_t index);
     void Add(int32_t value);
     void Remove(int32_t value);
+    // Removes every member that values holds, in one pass over the members: linear where a
+    // Remove per value would shift the members once each. values may hold any integers.
+    void RemoveAll(std::vector<int32_t> values);
     // The smallest member; false when the set is empty.
     bool First(int32_t& value) const;
     // The smallest member greater than value (value need not be a member); false, value

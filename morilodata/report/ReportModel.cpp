@@ -33,12 +33,14 @@ TReportPack MakePack(const TPack& pack, const TResult& result, const std::vector
             further.Add(number);
         }
     }
+    std::vector<int32_t> credited;
     for (size_t k = 0; k < wanted.size(); ++k) {
         if (covering[k] == &pack) {
             line.Credited.push_back(wanted[k]->DisplayNumber());
-            further.Remove(wanted[k]->Number);
+            credited.push_back(wanted[k]->Number);
         }
     }
+    further.RemoveAll(std::move(credited));
     int32_t member = 0;
     if (further.First(member)) {
         do {

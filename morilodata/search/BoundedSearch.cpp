@@ -60,6 +60,21 @@
 // sub-search (and every dead one) is counted, from the memo or by visiting its steps without
 // building results, never walked: the kept results and their order are the full search's.
 //
+// The early cut-off (Scout). Before the exact pass, a first one walks the same nodes by
+// branch and bound with nothing counted and no memo, each node's children in the order of
+// their bounds, into a list of its own of the kept list's capacity; once that list is full,
+// capacity real results of the variant cost no more than its worst, so a larger total is
+// never kept and the exact pass starts with that ceiling: it walks little more than the
+// sub-searches that hold the final results. Ties are untouched: a total equal to the worst
+// one stays below the ceiling.
+//
+// Candidates never added (FindNeverAdded). A candidate not worth adding at the top, without a
+// channel that has no single price or a negative one, is worth adding nowhere below (the
+// singles it replaces only get fewer); nested only in such candidates, it takes part in no
+// domination that matters, so the top list leaves it out. Steps and records are the same;
+// memo keys get shorter (they number only the candidates that lists may hold) and far more
+// of them repeat.
+//
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
 // counting visits every step, as the step-by-step search does.
@@ -126,6 +141,10 @@ public:
     std::vector<TSearchTask> Split(int splitDepth);
     // One task of Split.
     void Run(const TSearchTask& task);
+    // The early cut-off: a first pass that finds up to capacity results of the variant by
+    // branch and bound, children cheapest bound first, counting nothing; from the returned
+    // total on no result is ever kept (the maximum when it found fewer).
+    int64_t Scout(size_t capacity);
 
     // Results from this total on are never kept (none when null): other parts of the search
     // already hold enough better ones. Another thread may lower it at any time.
@@ -146,9 +165,13 @@ private:
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
 
     void StartAtTheTop();
+    void FindNeverAdded();
     void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
+    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added);
+    bool ScoutMayKeep(int64_t lowerBound) const;
+    void ScoutRecord(int depth);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
     bool Dead(int depth) const;
     int64_t LowerBound(int depth, size_t begin, size_t end);
@@ -192,6 +215,15 @@ private:
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
+    std::vector<uint8_t> NeverAdded; // per candidate; empty when there is none
+    std::vector<int32_t> KeyBit;     // per candidate, its bit in a memo key
+    int KeyCandidateWords = 1;
+
+    // While Scout runs: its list of the best results found, its walked nodes, and per depth
+    // the children to walk, (bound, list position) cheapest first.
+    TResultList* ScoutList = nullptr;
+    int64_t ScoutVisits = 0;
+    std::vector<std::vector<std::pair<int64_t, size_t>>> ScoutOrder;
 };
 
 template <int FixedWords>
@@ -247,7 +279,8 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
                 NegativeSlack += std::min<int64_t>(0, SingleLow[k]);
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
-    KeyWords = Tables.CandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
+    FindNeverAdded();
+    KeyWords = KeyCandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
@@ -268,10 +301,134 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     Arena.clear();
 }
 
-// The top builder and the top level's parent list, with the choice-limit state.
+// The top builder and the top level's parent list, with the choice-limit state. The list
+// leaves out the candidates that are never added (NeverAdded).
 template <int FixedWords> void TBoundedKernel<FixedWords>::StartAtTheTop() {
     TBranch::StartAtTheTop();
+    if (!NeverAdded.empty()) {
+        size_t kept = 0;
+        for (size_t pos = 0; pos < Arena.size(); ++pos)
+            if (!NeverAdded[static_cast<size_t>(Arena[pos].Candidate)])
+                Arena[kept++] = Arena[pos];
+        Arena.resize(kept);
+    }
     std::copy(LimitNames.begin(), LimitNames.end(), LimitLeftAt(0));
+}
+
+// The candidates that no list needs: not worth adding at the top, which they then never are
+// (they cover ever fewer singles whose prices, none of them negative, only fall short of
+// theirs more, and no single without a price), and nested only in candidates left out as
+// well, so that they never take part in the domination of one that is added. Whether they
+// stand in a list changes no step and no record, only the memo's keys; many of them, each
+// carrying a channel that nothing else covers, would make nearly every key new. A holder
+// stands after the packs it holds, so one pass from the last candidate down decides.
+template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
+    TBranch::StartAtTheTop();
+    std::vector<uint8_t> never(static_cast<size_t>(Tables.CandidateCount), 0);
+    std::vector<TWord> left(static_cast<size_t>(Tables.CandidateWords), 0); // never-added ones
+    bool any = false;
+    for (size_t pos = Arena.size(); pos-- > 0;) {
+        const TEntry& entry = Arena[pos];
+        const int q = entry.Candidate;
+        if (entry.Unpriced || Tables.Price[q] <= entry.CoverSum)
+            continue;
+        const TWord* mask = Tables.MaskOf(q);
+        bool negative = false;
+        for (int w = 0; w < Words() && !negative; ++w)
+            for (TWord bits = mask[w]; bits != 0 && !negative; bits &= bits - 1)
+                negative = Tables.SinglePrice[w * WordBits + std::countr_zero(bits)] < 0;
+        const TWord* holders = Tables.ContainedByOf(q);
+        bool heldByAdded = false;
+        for (int w = 0; w < Tables.CandidateWords && !heldByAdded; ++w)
+            heldByAdded = (holders[w] & ~left[w]) != 0;
+        if (!negative && !heldByAdded) {
+            never[static_cast<size_t>(q)] = 1;
+            SetBit(left.data(), q);
+            any = true;
+        }
+    }
+    Arena.clear();
+    // The memo keys number the candidates that lists may hold.
+    KeyBit.assign(static_cast<size_t>(Tables.CandidateCount), -1);
+    int32_t bits = 0;
+    for (int c = 0; c < Tables.CandidateCount; ++c)
+        if (!never[static_cast<size_t>(c)])
+            KeyBit[static_cast<size_t>(c)] = bits++;
+    KeyCandidateWords = WordsFor(bits);
+    if (any)
+        NeverAdded = std::move(never);
+}
+
+template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capacity) {
+    TResultList found(capacity);
+    ScoutList = &found;
+    ScoutOrder.resize(PackLowSum.size());
+    StartAtTheTop();
+    if (AllPriced(0))
+        ScoutRecord(0);
+    ScoutVisit(0, 0, Arena.size(), -1);
+    Arena.clear();
+    ScoutList = nullptr;
+    Visits += ScoutVisits;
+    // capacity results of these totals or less exist: a larger total has them all before it.
+    if (found.KeptCount() < capacity || capacity == 0)
+        return std::numeric_limits<int64_t>::max();
+    return found.KeepCeiling() + 1;
+}
+
+// A node of the first pass: every child worth adding is descended once for its bound (and
+// recorded when it is a combination), then the children that may still place a result are
+// walked in the order of their bounds, so that good results come early and the pass's own
+// cut-off falls fast. The nodes and records are the exact pass's: only the order differs.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
+                                            int added) {
+    if ((++ScoutVisits & (StopCheckInterval - 1)) == 0)
+        ThrowIfStopped(Stop);
+    const size_t begin = Arena.size();
+    BuildList(depth, parentBegin, parentEnd, added);
+    const size_t end = Arena.size();
+    std::vector<std::pair<int64_t, size_t>>& order = ScoutOrder[static_cast<size_t>(depth)];
+    order.clear();
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        if (AllPriced(depth + 1))
+            ScoutRecord(depth + 1);
+        const size_t childBegin = Arena.size();
+        BuildList(depth + 1, pos + 1, end, entry.Candidate);
+        const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(childBegin),
+                                       Arena.end(), [](const TEntry& e) { return e.Worth; });
+        if (!leaf && !Dead(depth + 1)) {
+            const int64_t bound = LowerBound(depth + 1, childBegin, Arena.size());
+            if (ScoutMayKeep(bound))
+                order.emplace_back(bound, pos);
+        }
+        Arena.resize(childBegin);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [bound, pos] : order) {
+        if (!ScoutMayKeep(bound))
+            break; // the rest are no cheaper
+        const TEntry entry = Arena[pos];
+        Descend(depth, entry);
+        ScoutVisit(depth + 1, pos + 1, end, entry.Candidate);
+    }
+    Arena.resize(begin);
+}
+
+template <int FixedWords> bool TBoundedKernel<FixedWords>::ScoutMayKeep(int64_t lowerBound) const {
+    return ScoutList->WouldKeep(lowerBound) && MayKeep(lowerBound);
+}
+
+template <int FixedWords> void TBoundedKernel<FixedWords>::ScoutRecord(int depth) {
+    const int64_t ceiling = std::min(Ceiling != nullptr ? Ceiling->load(std::memory_order_relaxed)
+                                                        : std::numeric_limits<int64_t>::max(),
+                                     Results.KeepCeiling());
+    TBranch::Record(depth, *ScoutList, Variant, ceiling);
 }
 
 template <int FixedWords>
@@ -473,8 +630,8 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
                                          TWord* key) {
     std::fill(key, key + KeyWords, 0);
     for (size_t pos = begin; pos < end; ++pos)
-        SetBit(key, Arena[pos].Candidate);
-    TWord* names = key + Tables.CandidateWords;
+        SetBit(key, KeyBit[static_cast<size_t>(Arena[pos].Candidate)]);
+    TWord* names = key + KeyCandidateWords;
     const TWord* singles = SinglesAt(depth);
     for (int w = 0; w < Words(); ++w)
         names[w] = singles[w] & Reach[w];
@@ -630,8 +787,28 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes, options.BeforeMemoGrows);
-    WithKernel(tables, results, variant, memo, true, options.Stop, stats,
-               [](auto& kernel) { kernel.Run(); });
+    WithKernel(tables, results, variant, memo, true, options.Stop, stats, [&](auto& kernel) {
+        std::atomic<int64_t> ceiling{std::numeric_limits<int64_t>::max()};
+        if (results.Capacity() <= ScoutCapacityLimit)
+            ceiling = kernel.Scout(results.Capacity());
+        kernel.Ceiling = &ceiling;
+        kernel.Run();
+    });
+}
+
+int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
+                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
+                    TSearchStats* stats) {
+    if (capacity > ScoutCapacityLimit)
+        return std::numeric_limits<int64_t>::max();
+    TResultList unused;
+    TSearchMemo noMemo(0);
+    int64_t found = std::numeric_limits<int64_t>::max();
+    WithKernel(tables, unused, 0, noMemo, true, stop, stats, [&](auto& kernel) {
+        kernel.Ceiling = ceiling;
+        found = kernel.Scout(capacity);
+    });
+    return found;
 }
 
 std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,

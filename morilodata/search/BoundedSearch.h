@@ -23,6 +23,19 @@ struct TSearchStats;
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
 
+// Lists that keep more results than this get no early cut-off: the first pass would build
+// them all.
+constexpr size_t ScoutCapacityLimit = 100000;
+
+// The early cut-off of a variant for lists of capacity results: a total from which on no
+// result of the whole run is kept, since the variant alone has capacity results below it
+// (the maximum when it has fewer, or capacity is above ScoutCapacityLimit). A first pass of
+// branch and bound that counts nothing; results of *ceiling or more (none when null) are
+// not looked for. Its walked nodes go to stats' visits.
+int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
+                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
+                    TSearchStats* stats);
+
 // The variant's search cut at splitDepth chosen packs into tasks: running them in order
 // appends what the whole search appends, and their counts with the ones that stats receive
 // here (the steps above the cut) are the whole search's. Tables with Tabled set only.

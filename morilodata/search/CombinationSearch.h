@@ -22,8 +22,9 @@ struct TSearchStats;
 int CompareSinglePrice(const TChannel& a, const TChannel& b);
 
 // Up to this many candidate packs the search keeps the nesting among them in tables, which
-// grow with the square of the count and answer fastest; with more it asks the packs.
-constexpr int32_t ContainmentTableLimit = 1024;
+// grow with the square of the count (8 MB of bits at the limit) and answer fastest; with
+// more it asks the packs, and the default search hands over to the step-by-step one.
+constexpr int32_t ContainmentTableLimit = 8192;
 
 // The search looks at its stop flag once every this many steps: often enough to end within
 // a millisecond or so, rarely enough to cost nothing measurable.

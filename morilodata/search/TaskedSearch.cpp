@@ -7,6 +7,9 @@
 //   below the front's worst kept one is never kept; and a total above the capacity-th best of
 //   every finished task has that many results ranking before it, wherever they stand. The
 //   smaller of the two prunes every running task.
+// - Early cut-off: planning a variant also runs its first pass (ScoutSearch), whose ceiling
+//   holds for the whole run (that many results of the variant lie below it) and lowers the
+//   shared one before any of the variant's tasks is taken.
 // - Planning (Plan) builds a variant's tables and tasks without the lock; the variant holds
 //   its place in the sequence meanwhile. The front variant's tasks are always taken, also
 //   when many finished later tasks wait, so the merging never waits for an untaken task.
@@ -182,6 +185,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
     ++Planning;
     lock.unlock();
     TSearchStats stats;
+    int64_t scouted = std::numeric_limits<int64_t>::max();
     try {
         planned.Tables =
             std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
@@ -193,6 +197,9 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
         planned.Errors.resize(planned.Tasks.size());
         planned.Done.assign(planned.Tasks.size(), 0);
         planned.Staged = std::make_unique<TResultList>(Results.Capacity());
+        if (planned.Tables->Tabled && Options.Method == TSearchMethod::Bounded)
+            scouted =
+                ScoutSearch(*planned.Tables, Results.Capacity(), &Ceiling, Options.Stop, &stats);
     } catch (...) {
         planned.PlanError = std::current_exception();
         planned.Tasks.clear();
@@ -204,6 +211,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
         Failed = true;
     Stats.Steps += stats.Steps;
     Stats.Visits += stats.Visits;
+    Ceiling.store(std::min(Ceiling.load(), scouted));
     MergeFront(); // a variant without tasks is done at once
     Merging.notify_all();
 }
