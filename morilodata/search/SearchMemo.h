@@ -2,12 +2,12 @@
 // The counts of finished sub-searches, keyed by the exact state that decides them (see
 // BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
 // by word; the hash only chooses where to look. The table never grows past its byte cap:
-// once it would, it empties itself and fills anew, so that the states of the latest
-// sub-searches are held. When its hits spare fewer steps than its keys cost,
-// the memo switches itself off for the rest of the search, which then visits every step.
-// A count takes one word of its slot; one of 2^63 or more is kept aside, the word naming it.
-// An allocation that fails (a larger table, a count kept aside) acts as the cap: the memo
-// keeps what it holds and the search goes on, visiting the steps it cannot look up.
+// once it would, it empties itself and fills anew, so that it holds the states of the latest
+// sub-searches. When its hits spare fewer steps than its keys cost, the memo switches itself
+// off for the rest of the search, which then visits every step. A count takes one word of
+// its slot; one of 2^63 or more is kept aside, the word naming it. An allocation that fails
+// (a larger table, a count kept aside) stops the memo: it keeps what it holds, takes nothing
+// more, and the search goes on, visiting the steps it cannot look up.
 
 #include "result/Count.h"
 #include "search/SearchTables.h"
