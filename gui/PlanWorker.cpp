@@ -42,7 +42,6 @@ void TPlanWorker::Start(const TMoriloCalc& calc, const TRequest& request,
     Without.assign(Queries->Base.NameCount(), std::nullopt);
     Arrived.clear();
     Totals.reset();
-    Failed = false;
     Stop = false;
     Finished = false;
     Worker = std::thread([this, &calc, jobs] {
@@ -59,8 +58,6 @@ void TPlanWorker::Start(const TMoriloCalc& calc, const TRequest& request,
             Totals = std::move(totals);
         } catch (...) {
             // Stopped, or out of memory: the plan keeps what arrived.
-            const std::lock_guard<std::mutex> guard(Lock);
-            Failed = true;
         }
         Finished = true;
     });

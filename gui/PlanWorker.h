@@ -68,7 +68,6 @@ private:
     std::mutex Lock; // guards what the searches hand over
     std::vector<std::pair<size_t, std::optional<TPlanTotal>>> Arrived;
     std::optional<TPlanTotals> Totals;
-    bool Failed = false;
     // The channel costs known so far, by name index.
     std::vector<std::optional<std::optional<TPlanTotal>>> Without;
 };
