@@ -61,8 +61,10 @@ void TProgressDialog::ShowNow() {
         MainWindow->winId();
         windowHandle()->setTransientParent(MainWindow->windowHandle());
     }
-    // Painted once off the screen first: the fonts and the style's pictures are ready, so
-    // the first paint after the window is mapped takes no time.
+    // Painted once off the screen first, so that loading the fonts and the style's pictures
+    // does not fall between the window's mapping and its first paint. (That gap remains the
+    // event thread's wait for the window system: 0 to 113 ms measured under openbox on a
+    // loaded machine, as before.)
     if (!Rendered) {
         grab();
         Rendered = true;

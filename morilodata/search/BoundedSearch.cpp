@@ -76,8 +76,9 @@
 // of them repeat.
 //
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
-// capped in bytes (TSearchOptions::MemoBytes); past the cap, or when its hits stay rare, the
-// counting visits every step, as the step-by-step search does.
+// capped in bytes (TSearchOptions::MemoBytes): at the cap it empties itself and fills anew;
+// when its hits stay rare, or an allocation fails, the counting visits every step it does
+// not hold, as the step-by-step search does.
 //
 // Tasks (Split, Plan, Run(task)). The search cut at a depth: each node there is a task (its
 // sub-search, then its record), each node above it a record of its own, in Visit's order;

@@ -40,6 +40,7 @@ void TSearchMemo::Reset(int keyWords) {
     Wide.clear();
     On = true;
     Full = false; // the first entry allocates the table
+    AtCap = false;
 }
 
 uint64_t TSearchMemo::Hash(const TWord* key) const {
@@ -102,7 +103,8 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
 void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
     if (!On || Full)
         return;
-    if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent && !Grow())
+    if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent &&
+        !(AtCap ? StartOver() : Grow() || StartOver()))
         return;
     TWord* entry = SlotFor(key);
     if (entry[KeyWords - 1] != 0)
@@ -122,13 +124,27 @@ void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
     ++EntryCount;
 }
 
+// At the byte cap the table empties itself and fills anew: the states that repeat are mostly
+// those of the sub-searches just finished. A table that kept what it held and took nothing
+// more left every later state to be visited step by step: bench-large-sel-200-s1 on four
+// threads (a quarter of the cap each, below the 100 MB that one thread's table reaches) did
+// not end within 250 s, against 24 s on one thread.
+bool TSearchMemo::StartOver() {
+    if (SlotCount == 0 || Full)
+        return false;
+    std::fill(Slots.begin(), Slots.end(), TWord{0});
+    Wide.clear();
+    EntryCount = 0;
+    return true;
+}
+
 bool TSearchMemo::Grow() {
     const size_t count = SlotCount == 0 ? FirstSlotCount : SlotCount * 2;
     const size_t oldBytes = Slots.size() * sizeof(TWord);
     const size_t newBytes = count * SlotWords() * sizeof(TWord);
     // Both tables live while the entries move over.
     if (newBytes > Cap || oldBytes > Cap - newBytes) {
-        Full = true;
+        AtCap = true;
         return false;
     }
     std::vector<TWord> old;

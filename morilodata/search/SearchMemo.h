@@ -2,12 +2,12 @@
 // The counts of finished sub-searches, keyed by the exact state that decides them (see
 // BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
 // by word; the hash only chooses where to look. The table never grows past its byte cap:
-// once it would, it keeps what it holds and takes nothing more, so the search visits the
-// steps of every state it does not hold. When its hits spare fewer steps than its keys cost,
-// the memo switches itself off for the rest of the search, which then visits every step.
-// A count takes one word of its slot; one of 2^63 or more is kept aside, the word naming it.
-// An allocation that fails (a larger table, a count kept aside) acts as the cap: the memo
-// keeps what it holds and the search goes on, visiting the steps it cannot look up.
+// once it would, it empties itself and fills anew, so that it holds the states of the latest
+// sub-searches. When its hits spare fewer steps than its keys cost, the memo switches itself
+// off for the rest of the search, which then visits every step. A count takes one word of
+// its slot; one of 2^63 or more is kept aside, the word naming it. An allocation that fails
+// (a larger table, a count kept aside) stops the memo: it keeps what it holds, takes nothing
+// more, and the search goes on, visiting the steps it cannot look up.
 
 #include "result/Count.h"
 #include "search/SearchTables.h"
@@ -35,7 +35,7 @@ public:
     bool Enabled() const { return On; }
     // The counts stored for key, or null; valid until the next Find.
     const TCounts* Find(const TWord* key);
-    // Stores counts for a key that Find did not hold; does nothing once the cap is reached.
+    // Stores counts for a key that Find did not hold; at the cap, the table is emptied first.
     void Insert(const TWord* key, const TCounts& counts);
 
     int64_t Lookups() const { return LookupCount; }
@@ -49,6 +49,7 @@ private:
     uint64_t Hash(const TWord* key) const;
     TWord* SlotFor(const TWord* key); // the slot holding key, or the empty slot to take
     bool Grow();
+    bool StartOver();
     [[gnu::always_inline]] TWord Encode(const TCount& count);
     [[gnu::always_inline]] void Decode(TWord word, TCount& into) const;
 
@@ -65,7 +66,8 @@ private:
     TCounts Hit;
     size_t Peak = 0;
     bool On = true;
-    bool Full = false;
+    bool Full = false;  // an allocation failed: the memo takes nothing more
+    bool AtCap = false; // the table has reached the byte cap
 };
 
 } // namespace morilo

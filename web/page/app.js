@@ -690,9 +690,11 @@
         case MESSAGES.STARTED:
             ui.progressBar.max = Math.max(1, message.value);
             ui.progressBar.value = 0;
+            if (run) run.lastStep = performance.now();
             break;
         case MESSAGES.STEPPED:
             ui.progressBar.value = message.value;
+            if (run) noteStep(run);
             break;
         case MESSAGES.DONE:
             if (run) finishRun(message);
@@ -790,9 +792,24 @@
     }
 
     // Cancel is seen by the run before its next variant: it writes "Abort." and reports what
-    // it found, as the window does. A variant that goes on longer than CANCEL_GRACE_MS is
-    // stopped with the worker, whose results are then lost; a fresh worker takes over.
+    // it found, as the window does. A variant that goes on longer than the grace is stopped
+    // with the worker, whose results are then lost; a fresh worker takes over. The grace is
+    // CANCEL_GRACE_MS, or twice the longest variant so far up to CANCEL_GRACE_MAX_MS: on a
+    // loaded machine every variant is slower, and the next boundary is still near.
     const CANCEL_GRACE_MS = 100;
+    const CANCEL_GRACE_MAX_MS = 1000;
+
+    function noteStep(run) {
+        const now = performance.now();
+        if (run.lastStep !== undefined) {
+            run.longestStep = Math.max(run.longestStep || 0, now - run.lastStep);
+        }
+        run.lastStep = now;
+    }
+
+    function cancelGrace(run) {
+        return Math.min(CANCEL_GRACE_MAX_MS, Math.max(CANCEL_GRACE_MS, 2 * (run.longestStep || 0)));
+    }
 
     function cancelRun() {
         const run = state.run;
@@ -805,7 +822,7 @@
             return;
         }
         state.worker.postMessage({ type: MESSAGES.CANCEL });
-        run.cancelTimer = setTimeout(stopWorker, CANCEL_GRACE_MS);
+        run.cancelTimer = setTimeout(stopWorker, cancelGrace(run));
     }
 
     function stopWorker() {
