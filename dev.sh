@@ -30,7 +30,8 @@ JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
           libclang-rt-14-dev nlohmann-json3-dev file
-          qt6-translations-l10n)
+          qt6-translations-l10n
+          xvfb xauth) # for the README's xvfb-run ./dev.sh run on a machine without a display
 # ./dev.sh package also checks the package with these.
 PACKAGE_TOOLS=(lintian)
 
@@ -155,7 +156,7 @@ case "${1:-}" in
                 cat >&2 <<EOF
 dev.sh: no display to open the window on. Either
   - run it on a desktop (a graphical session sets DISPLAY or WAYLAND_DISPLAY),
-  - run it on a virtual display: xvfb-run ./dev.sh run (Debian package xvfb), or
+  - run it on a virtual display: xvfb-run ./dev.sh run (./dev.sh installs xvfb), or
   - use the command-line tool, which needs no display: $BUILD_DIR/bin/morilo-cli --help
 EOF
                 exit 1

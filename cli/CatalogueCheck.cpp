@@ -9,8 +9,10 @@
 #include "text/Cp932.h"
 #include "text/Errors.h"
 #include "text/IntConv.h"
+#include "text/TextLines.h"
 
 #include <exception>
+#include <utility>
 
 namespace morilo::cli {
 
@@ -46,14 +48,19 @@ private:
     bool Lines;
 };
 
+// "2 services", "1 service"
+std::string Counted(int64_t count, const std::string& noun) {
+    return IntToStr(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 // "NAME: 2 services, 9 channels, 6 packs"
 std::string Summary(const std::string& name, const TMoriloCalc& calc) {
     int64_t channels = 0;
     for (int32_t i = 0; i < calc.ServiceCount(); ++i) {
         channels += calc.GetService(i)->ChannelCount();
     }
-    return name + ": " + IntToStr(calc.ServiceCount()) + " services, " + IntToStr(channels) +
-           " channels, " + IntToStr(calc.PackCount()) + " packs";
+    return name + ": " + Counted(calc.ServiceCount(), "service") + ", " +
+           Counted(channels, "channel") + ", " + Counted(calc.PackCount(), "pack");
 }
 
 } // namespace
@@ -65,7 +72,17 @@ int CheckCatalogue(const TNamedPath& catalogue, const TCliOptions& options, TCon
     try {
         // The same reading as the start-up: the lines, the catalogue, then the selection
         // by the start-up's rules (a missing selection file selects nothing).
-        TMoriloCalc calc(messages, ReadCatalogueFile(catalogue), catalogue.Name);
+        std::string bytes = ReadWholeFile(catalogue);
+        if (IsUnmarkedUtf8(bytes)) {
+            // Read as Shift-JIS, as the window reads it, but such a file is garbled there.
+            messages.AddLine(catalogue.Name +
+                             ": no byte-order mark, but the bytes are UTF-8: read as Shift-JIS, "
+                             "every non-ASCII name is garbled (save the file as UTF-8 with BOM, "
+                             "or convert it: iconv -f UTF-8 -t CP932)");
+        }
+        const std::string text = CatalogueText(std::move(bytes));
+        TTextLineSource lines(text);
+        TMoriloCalc calc(messages, lines, catalogue.Name);
         if (options.Selection || options.Want) {
             const std::unique_ptr<TRequest> request = calc.CreateRequest();
             std::vector<std::string> numbers;

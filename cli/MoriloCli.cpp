@@ -22,13 +22,16 @@
 #include "selection/Request.h"
 #include "text/Cp932.h"
 #include "text/Errors.h"
+#include "text/FilePath.h"
 #include "text/IntConv.h"
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <tuple>
 
 namespace morilo::cli {
@@ -62,16 +65,32 @@ std::optional<std::string> Document(const TCliOptions& options, const TMoriloCal
     throw std::logic_error("unknown output format");
 }
 
+// "nothing to calculate" with where the wanted channels were looked for and the way on: on a
+// fresh install there is no selection file yet, and the window is not the only way to make one.
+std::string NothingToCalculate(const TCliOptions& options, const TNamedPath& selection) {
+    if (options.Want) {
+        return "nothing to calculate: --want names no channel of the catalogue";
+    }
+    std::string where;
+    std::error_code error;
+    if (std::filesystem::exists(PathFromString(selection.Path), error)) {
+        where = "the selection file \"" + selection.Name + "\" names no channel of the catalogue";
+    } else {
+        where = "no selection file \"" + selection.Name + "\"";
+    }
+    return "nothing to calculate: " + where + " (name the channels with --want N[,N...])";
+}
+
 // Text: the run's lines, the report and the plan on standard output. JSON and CSV: the run's
 // lines on standard error and the document, made whole before the first byte is written, on
 // standard output.
-int Calculate(TSession& session, const TCliOptions& options, int32_t limit,
-              std::optional<int64_t> currentBill, std::ostream& out, bool outTerminal,
-              TConsoleLines& outLines, TConsoleLines& errLines) {
+int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& selection,
+              int32_t limit, std::optional<int64_t> currentBill, std::ostream& out,
+              bool outTerminal, TConsoleLines& outLines, TConsoleLines& errLines) {
     const TMoriloCalc& calc = *session.Calc();
     const TRequest& request = *session.Request();
     if (request.VariantCount() == 0) {
-        Fail(errLines, "nothing to calculate");
+        Fail(errLines, NothingToCalculate(options, selection));
         return ExitFailure;
     }
     const bool text = options.Format == TOutputFormat::Text;
@@ -135,8 +154,11 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
     const std::string selection = options.Selection ? *options.Selection : files.Selection;
 
     if (options.Where) {
-        // The paths as the system has them, whatever the output encoding.
-        out << files.Catalogue << '\n' << selection << '\n';
+        // The paths as the system has them, whatever the output encoding; to a terminal
+        // without control bytes, as a path is as foreign as catalogue text (decision 18).
+        for (const std::string* path : {&files.Catalogue, &selection}) {
+            out << (outTerminal ? TerminalSafe(*path, false) : *path) << '\n';
+        }
         return ExitSuccess;
     }
 
@@ -178,7 +200,7 @@ int RunParsed(const TCliOptions& options, std::ostream& out, bool outTerminal,
         return PrintPackInfo(session, packInfoNumber, outLines, errLines);
     }
     try {
-        return Calculate(session, options, limit,
+        return Calculate(session, options, MessagePath(selection), limit,
                          options.CurrentBill ? std::optional<int64_t>(currentBill) : std::nullopt,
                          out, outTerminal, outLines, errLines);
     } catch (const std::exception& error) {

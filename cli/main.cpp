@@ -12,6 +12,7 @@
 
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -25,8 +26,28 @@ bool IsTerminal(std::FILE* stream) {
 #endif
 }
 
+// Whether standard error goes to a file or pipe of its own, not shared with standard output.
+bool ErrorStreamOnItsOwn() {
+#if defined(_WIN32)
+    return false;
+#else
+    struct stat out {};
+    struct stat err {};
+    if (fstat(fileno(stdout), &out) != 0 || fstat(fileno(stderr), &err) != 0)
+        return false;
+    return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
+#endif
+}
+
 int Run(const std::vector<std::string>& arguments) {
     std::ios::sync_with_stdio(false);
+    // Standard error is written through at once, so that its lines and those of standard
+    // output stay in order on a terminal or in one file. On a file or pipe of its own nothing
+    // interleaves with it, and a write per line would cost a system call for each of the
+    // loader's messages (millions for a hostile catalogue): there it is buffered, and
+    // RunMoriloCli flushes it at the end.
+    if (!IsTerminal(stderr) && ErrorStreamOnItsOwn())
+        std::cerr.unsetf(std::ios::unitbuf);
     const morilo::cli::TStandardStreams streams;
     return morilo::cli::RunMoriloCli(arguments, std::cout, std::cerr,
                                      {IsTerminal(stdout), IsTerminal(stderr)});

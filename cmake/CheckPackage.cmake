@@ -8,7 +8,10 @@ file(GLOB packages ${OUTPUT}/*.deb)
 if(NOT status EQUAL 0 OR NOT packages)
     message(FATAL_ERROR "cpack failed (${status}):\n${out}${err}")
 endif()
-execute_process(COMMAND ${LINTIAN} -I -E --pedantic --fail-on error,warning ${packages}
+# lintian leaves its cache files (mldbm-*) in the temporary folder: it gets one of its own.
+file(MAKE_DIRECTORY ${OUTPUT}/tmp)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${OUTPUT}/tmp
+                        ${LINTIAN} -I -E --pedantic --fail-on error,warning ${packages}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT status EQUAL 0)

@@ -25,6 +25,8 @@ set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/windows/nlohmann_json CACHE PATH
     "The configuration of the host's nlohmann-json headers for the cross build")
 
 find_program(MORILO_WINE wine)
+# Wine makes the Windows names of files from the POSIX locale: in the "C" locale of a
+# container without LANG it cannot make a non-ASCII name, so every run gets a UTF-8 locale.
 if(MORILO_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${MORILO_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 ${MORILO_WINE})
 endif()

@@ -36,6 +36,10 @@ public:
                 Fields[i] = std::move(value);
         return *this;
     }
+    // Catalogue text, as the report's CSV writes it: never run as a spreadsheet formula.
+    TPlanRecords& SetText(std::string_view column, const std::string& text) {
+        return Set(column, SpreadsheetText(Cp932ToUtf8(text)));
+    }
     TPlanRecords& Set(std::string_view column, int64_t value) {
         return Set(column, std::to_string(value));
     }
@@ -82,7 +86,7 @@ std::string PlanCsv(const TPlan* planOrNone) {
         for (const TPlanCredit& credit : pack.Credited)
             channels += (channels.empty() ? "" : " ") + std::to_string(credit.DisplayNumber);
         records.Begin("pack")
-            .Set("name", Cp932ToUtf8(pack.Name))
+            .SetText("name", pack.Name)
             .Set("channels", channels)
             .Set("price", pack.Price);
         if (pack.SinglesTotal)
@@ -91,8 +95,8 @@ std::string PlanCsv(const TPlan* planOrNone) {
     }
     for (const TPlanConditional& conditional : plan.Conditionals) {
         records.Begin("conditional_price")
-            .Set("name", Cp932ToUtf8(conditional.ItemName))
-            .Set("condition", Cp932ToUtf8(conditional.ConditionName))
+            .SetText("name", conditional.ItemName)
+            .SetText("condition", conditional.ConditionName)
             .Set("price", conditional.Price)
             .Set("total", conditional.PlainPrice)
             .Difference(int64_t{conditional.PlainPrice} - conditional.Price);
@@ -102,7 +106,7 @@ std::string PlanCsv(const TPlan* planOrNone) {
     }
     for (const TPlanChannelCost& cost : plan.ChannelCosts) {
         records.Begin("channel_cost")
-            .Set("name", Cp932ToUtf8(cost.Name))
+            .SetText("name", cost.Name)
             .Set("number", cost.Number)
             .Set("display_number", cost.DisplayNumber);
         if (cost.TotalWithout)
@@ -111,10 +115,10 @@ std::string PlanCsv(const TPlan* planOrNone) {
     }
     for (const TPlanAddition& addition : plan.Additions)
         records.Begin("addition")
-            .Set("name", Cp932ToUtf8(addition.Name))
+            .SetText("name", addition.Name)
             .Set("number", addition.Number)
             .Set("display_number", addition.DisplayNumber)
-            .Set("service", Cp932ToUtf8(addition.ServiceName))
+            .SetText("service", addition.ServiceName)
             .Set("total", addition.Total)
             .Difference(addition.Extra)
             .End();

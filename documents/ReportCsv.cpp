@@ -118,12 +118,20 @@ TRecord ItemRecord(size_t position, const TReportEntry& entry, const char* item,
     record[TColumn::Total] = std::to_string(entry.Total);
     record[TColumn::Variant] = std::to_string(entry.Variant);
     record[TColumn::Item] = item;
-    record[TColumn::Name] = Cp932ToUtf8(name);
+    record[TColumn::Name] = SpreadsheetText(Cp932ToUtf8(name));
     record[TColumn::Price] = std::to_string(price);
     return record;
 }
 
 } // namespace
+
+std::string SpreadsheetText(std::string text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        text.insert(text.begin(), '\'');
+    }
+    return text;
+}
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {

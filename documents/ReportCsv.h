@@ -17,6 +17,11 @@ std::string ReportCsv(const TReport& report);
 // CSV file as UTF-8 rather than Shift-JIS: morilo-cli's --bom, the window's export.
 constexpr std::string_view CsvByteOrderMark = "\xEF\xBB\xBF";
 
+// A text field as a spreadsheet may open it: a text that begins with "=", "+", "-", "@", TAB
+// or CR would be run as a formula, so it gets a leading "'", which spreadsheets read as "this
+// is text". Only for text: a number, negative or not, stays a number.
+std::string SpreadsheetText(std::string text);
+
 // One field: quoted, with every quote doubled, when it holds a comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
 

@@ -50,19 +50,30 @@ constexpr std::string_view Separator = "\xFE\xFE";
 
 constexpr const char* LimitTexts[8] = {"6", "1", "3", "0", "-5", "100", "$7FFFFFFF", "x"};
 
-// The folder of the input's files, made once.
-const std::filesystem::path& WorkFolder() {
-    static const std::filesystem::path folder = [] {
+// The folder of the input's files, made once and removed at exit by its holder's destructor
+// (a clean-up registered with atexit while the static is initialised would run after the
+// path is destroyed, and leave the folder behind).
+class TWorkFolder {
+public:
+    TWorkFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "morilo-cli-fuzz-XXXXXX").string();
         Require(::mkdtemp(pattern.data()) != nullptr, "a work folder is made");
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(WorkFolder(), error);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        Path = pattern;
+    }
+    ~TWorkFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(Path, error);
+    }
+    TWorkFolder(const TWorkFolder&) = delete;
+    TWorkFolder& operator=(const TWorkFolder&) = delete;
+
+    std::filesystem::path Path;
+};
+
+const std::filesystem::path& WorkFolder() {
+    static const TWorkFolder folder;
+    return folder.Path;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

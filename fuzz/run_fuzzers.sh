@@ -4,7 +4,8 @@
 #
 #   fuzz/run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]
 #
-# BUILD_DIR (default build-fuzz) must be configured with Clang and -DMORILO_BUILD_FUZZERS=ON.
+# BUILD_DIR (default build-sanitize, the folder of the preset "sanitize") must be configured
+# with Clang and -DMORILO_BUILD_FUZZERS=ON.
 # Each target starts from its seed corpus in fuzz/corpus/<target>/ and keeps what it finds in
 # BUILD_DIR/fuzz/run/<target>/corpus (the committed seeds are never written). Findings
 # (crashes, leaks, timeouts of more than MORILO_FUZZ_TIMEOUT seconds, default 10) are written
@@ -13,7 +14,7 @@
 set -euo pipefail
 
 duration=${1:?usage: run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]}
-build=${2:-build-fuzz}
+build=${2:-build-sanitize}
 timeout=${MORILO_FUZZ_TIMEOUT:-10}
 workers=${MORILO_FUZZ_WORKERS:-1}
 here=$(cd "$(dirname "$0")" && pwd)

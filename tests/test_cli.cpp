@@ -21,6 +21,7 @@
 #else
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -478,6 +479,10 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
         wantAll += (wantAll.empty() ? "" : ",") + std::to_string(number);
     }
     const std::string example = Fixture("example.txt");
+#if !defined(_WIN32)
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
 
     struct TCase {
         const char* What;
@@ -512,26 +517,35 @@ TEST(MoriloCli, FailuresEndWithStatusOneAndTheirMessage) {
          {"--catalogue", example, "--pack-info", "0x"},
          "",
          ExampleLog + "morilo-cli: --pack-info: '0x' は整数ではありません\n"},
-#if !defined(_WIN32) // an endless device
-        {"endless catalogue",
+#if !defined(_WIN32) // a device and a named pipe without a writer: refused, never waited on
+        {"a device as the catalogue",
          {"--catalogue", "/dev/zero"},
          "",
-         "read start.\nmorilo-cli: ファイル \"/dev/zero\" は開けません。File too large (more "
-         "than 256 MiB)\n"},
-        {"endless selection",
-         {"--catalogue", example, "--selection", "/dev/zero"},
+         "read start.\nmorilo-cli: ファイル \"/dev/zero\" は開けません。Not a regular file (a "
+         "device)\n"},
+        {"a named pipe as the selection",
+         {"--catalogue", example, "--selection", fifo},
          "",
-         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"/dev/zero\" は開けませ"
-         "ん。File too large (more than 256 MiB)\n"},
+         "read start.\n; example catalogue\ndone.\nmorilo-cli: ファイル \"" + fifo +
+             "\" は開けません。Not a regular file (a named pipe)\n"},
 #endif
         {"nothing wanted",
          {"--catalogue", example, "--want", "5000"},
          "",
-         ExampleLog + "morilo-cli: nothing to calculate\n"},
+         ExampleLog + "morilo-cli: nothing to calculate: --want names no channel of the "
+                      "catalogue\n"},
         {"empty selection file",
          {"--catalogue", example, "--selection", dir.Write("empty.txt", "")},
          "",
-         ExampleLog + "morilo-cli: nothing to calculate\n"},
+         ExampleLog + "morilo-cli: nothing to calculate: the selection file \"" +
+             test::ShownPath(dir.File("empty.txt")) +
+             "\" names no channel of the catalogue (name the channels with --want N[,N...])\n"},
+        {"no selection file",
+         {"--catalogue", example, "--selection", dir.File("none.txt")},
+         "",
+         ExampleLog + "morilo-cli: nothing to calculate: no selection file \"" +
+             test::ShownPath(dir.File("none.txt")) +
+             "\" (name the channels with --want N[,N...])\n"},
         {"too many variants",
          {"--catalogue", twinsPath, "--want", wantAll},
          "Calculating...\nToo many variants: 2147483648.\n",
@@ -725,6 +739,16 @@ TEST(MoriloCli, TerminalsGetNoControlBytesFromTheCatalogue) {
          "; " + control, true},
         {"JSON", with({"--format", "json"}), true, "\\u001b[31mRED?\\tX pack", ""},
         {"an argument in a usage error", {"--bad\x1b[2J"}, false, "unknown option --bad?[2J", ""},
+        {"the paths of --where",
+         {"--where", "--catalogue", "/x\x1b[2J/c.txt"},
+         true,
+         "/x?[2J/c.txt\n/x?[2J/sel.txt\n",
+         ""},
+        {"a path in a message",
+         {"--catalogue", "/none\x1b[2J.txt", "--want", "1"},
+         false,
+         "\"/none?[2J.txt\"",
+         ""},
     };
     for (const TCase& c : cases) {
         const TRun run = RunOnTerminal(c.Arguments, c.OnOut);

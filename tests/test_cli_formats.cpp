@@ -434,6 +434,48 @@ TEST(CliFormats, CsvFieldQuoting) {
     }
 }
 
+// A name that a spreadsheet would run as a formula is written as text, with a leading "'";
+// numbers, the negative price too, stay numbers, and JSON keeps the names as they are.
+TEST(CliFormats, CsvNamesNeverRunAsFormulas) {
+    for (const auto& [text, field] : std::vector<std::pair<std::string, std::string>>{
+             {"=1+1", "'=1+1"},
+             {"+SUM(A1)", "'+SUM(A1)"},
+             {"-2+3", "'-2+3"},
+             {"@cmd", "'@cmd"},
+             {"\tTab", "'\tTab"},
+             {"\rCR", "\"'\rCR\""},
+             {"a=b", "a=b"},
+             {"'quoted", "'quoted"},
+             {"", ""},
+         }) {
+        EXPECT_EQ(CsvField(SpreadsheetText(text)), field) << text;
+    }
+
+    test::TScratchDir dir;
+    const std::string catalogue =
+        dir.Write("formulas.txt", "; formulas\r\nS,1,99,0,@Svc,100,S\r\nC,1,=1+1,-50\r\n"
+                                  "C,2,\"\t-Two\",200\r\nP,\"=HYPERLINK(\"\"x\"\")\",300,2\r\n");
+    const TRun csv =
+        Cli({"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--format", "csv"});
+    ASSERT_EQ(csv.Status, 0) << csv.Err;
+    EXPECT_EQ(
+        SplitLines(csv.Out),
+        (Lines{"result,rank,total,variant,item,name,price,number,display_number,"
+               "channels,further_channels,choice_count,partial,over_choice_limit\r",
+               "1,1,250,0,basic_fee,'@Svc,100,,,,,,,\r", "1,1,250,0,single,'=1+1,-50,1,1,,,,,\r",
+               "1,1,250,0,single,'\t-Two,200,2,2,,,,,\r"}));
+    const TRun json =
+        Cli({"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--format", "json"});
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    EXPECT_NE(json.Out.find("\"name\": \"=1+1\""), std::string::npos) << json.Out;
+    // The plan's CSV writes its names by the same rule.
+    const TRun plan = Cli(
+        {"--catalogue", catalogue, "--want", "1,2", "--limit", "1", "--plan", "--format", "csv"});
+    ASSERT_EQ(plan.Status, 0) << plan.Err;
+    EXPECT_NE(plan.Out.find(",'=1+1,"), std::string::npos) << plan.Out;
+    EXPECT_EQ(plan.Out.find(",=1+1,"), std::string::npos) << plan.Out;
+}
+
 TEST(CliFormats, NothingReportedStillGivesAWholeDocument) {
     const Args run = {"--catalogue", Fixture("example.txt"), "--want", "101,102", "--limit", "0"};
     const TRun jsonRun = Cli(With(run, {"--format", "json"}));
@@ -463,7 +505,8 @@ TEST(CliFormats, FailuresLeaveStandardOutputEmpty) {
                        "Calculating...\nToo many variants: 2147483648.\n"
                        "morilo-cli: too many variants\n"},
                  TCase{{"--catalogue", Fixture("example.txt"), "--want", "5000"},
-                       "ready.\nmorilo-cli: nothing to calculate\n"},
+                       "ready.\nmorilo-cli: nothing to calculate: --want names no channel of "
+                       "the catalogue\n"},
                  TCase{{"--catalogue", dir.File("missing.txt")}, "No such file or directory\n"},
              }) {
             const TRun run = Cli(With(c.Arguments, {"--format", format}));
@@ -532,6 +575,18 @@ TEST(CliCheck, SaysWhereEachProblemIs) {
     const std::string badSelection = dir.Write("bad-sel.txt", "101\r\n1O1\r\n");
     const std::string selection = dir.Write("sel.txt", "101\r\n9999\r\n$66\r\n 7\r\n");
     const std::string exampleSummary = example + ": 2 services, 7 channels, 6 packs\n";
+    const std::string single =
+        dir.Write("single.txt", "; one\r\nS,1,99,0,Svc,100,S\r\nC,1,One,100\r\nP,P,150,1\r\n");
+    // "; ケーブル" saved as UTF-8 without the mark: only the header is not ASCII, so the file
+    // loads, garbled, and only the warning says so.
+    const std::string unmarked =
+        dir.Write("unmarked.txt", "; \xE3\x82\xB1\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB\r\n"
+                                  "S,1,99,0,Svc,100,S\r\nC,1,One,100\r\n");
+    const std::string marked = dir.Write("marked.txt", "\xEF\xBB\xBF" + ReadWholeFile(unmarked));
+    const std::string unmarkedWarning =
+        unmarked + ": no byte-order mark, but the bytes are UTF-8: read as Shift-JIS, every "
+                   "non-ASCII name is garbled (save the file as UTF-8 with BOM, or convert it: "
+                   "iconv -f UTF-8 -t CP932)";
     struct TCase {
         const char* What;
         Args Arguments;
@@ -545,6 +600,17 @@ TEST(CliCheck, SaysWhereEachProblemIs) {
          {"--catalogue", SampleCatalogue()},
          {},
          SampleCatalogue() + ": 3 services, 119 channels, 26 packs\n",
+         0},
+        {"one of each, counted in the singular",
+         {"--catalogue", single},
+         {},
+         single + ": 1 service, 1 channel, 1 pack\n",
+         0},
+        {"UTF-8 without the byte-order mark", {"--catalogue", unmarked}, {unmarkedWarning}, "", 1},
+        {"the same with the mark",
+         {"--catalogue", marked},
+         {},
+         marked + ": 1 service, 1 channel, 0 packs\n",
          0},
         {"a clean selection", {"--catalogue", example, "--want", "101,$66"}, {}, exampleSummary, 0},
         {"a missing selection file selects nothing",

@@ -77,5 +77,22 @@ TEST(CommaText, SplitsFieldsByTheCatalogueRules) {
     }
 }
 
+// The loader splits every line into the same object: nothing of a longer line before may
+// stay in the fields of the next.
+TEST(CommaText, FieldsSplitAgainHoldOnlyTheNewLine) {
+    TCommaFields fields;
+    for (const std::string& before : {std::string("\"long,\"\"quoted\"\",x,y,z"), std::string()}) {
+        for (const auto& c : SplitCases) {
+            SCOPED_TRACE(::testing::PrintToString(c.Line));
+            fields.Split(before);
+            fields.Split(c.Line);
+            Fields got;
+            for (size_t i = 0; i < fields.Size(); ++i)
+                got.emplace_back(fields[i]);
+            EXPECT_EQ(got, c.Expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace morilo

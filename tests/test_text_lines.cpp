@@ -12,8 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace morilo {
 namespace {
@@ -79,6 +86,27 @@ TEST(TextLines, UnreadableFilesRaiseTheOpenErrorWithTheSystemReason) {
 
 // Files that no one means as a catalogue or selection: reading stops at the limit, whatever
 // the source, and ends with the open error whose reason says so.
+#if !defined(_WIN32)
+// Standard input replaced by another open file for the life of the object, as a shell's
+// redirection or pipe sets it for a script.
+class TStandardInputFrom {
+public:
+    explicit TStandardInputFrom(int fd) : Saved(::dup(STDIN_FILENO)) {
+        EXPECT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+        ::close(fd);
+    }
+    ~TStandardInputFrom() {
+        ::dup2(Saved, STDIN_FILENO);
+        ::close(Saved);
+    }
+    TStandardInputFrom(const TStandardInputFrom&) = delete;
+    TStandardInputFrom& operator=(const TStandardInputFrom&) = delete;
+
+private:
+    int Saved;
+};
+#endif
+
 TEST(TextLines, HostileFilesEndAtTheSizeLimit) {
     test::TScratchDir dir;
     const std::string tooLarge = FileHead + "%" + CannotOpen + FileTooLargeReason;
@@ -88,59 +116,119 @@ TEST(TextLines, HostileFilesEndAtTheSizeLimit) {
     const std::string limitSized = dir.File("limit.txt");
     std::filesystem::resize_file(dir.Write("limit.txt", ""), 1000);
 #if !defined(_WIN32)
-    // A pipe has no size: its bytes are counted as they come.
-    const std::string fifo = dir.File("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::signal(SIGPIPE, SIG_IGN); // a writer outlived by its reader gets an error instead
 #endif
+    enum class TInput { Path, StdinFile, StdinPipe };
     struct TCase {
         const char* What;
-        std::string Path;
+        TInput Input;
+        std::string Path; // the file, or what standard input is opened from
         size_t Limit;
-        std::string PipeBytes; // written into the pipe while it is read
+        std::string PipeBytes; // written into standard input's pipe while it is read
         std::string Expected;  // the content, or the error with % for the name
         bool Fails;
     };
     const std::vector<TCase> cases = {
-        {"a file larger than the limit", huge, MaxFileBytes, "", tooLarge, true},
-        {"a file one byte over", limitSized, 999, "", tooLarge, true},
-        {"a file of the limit", limitSized, 1000, "", std::string(1000, '\0'), false},
-#if !defined(_WIN32) // devices and named pipes of the POSIX kind
-        {"an endless device", "/dev/zero", MaxFileBytes, "", tooLarge, true},
-        {"an endless device, small limit", "/dev/zero", 100000, "", tooLarge, true},
-        {"an empty device", "/dev/null", 10, "", "", false},
-        {"a pipe one byte over", fifo, 70000, std::string(70001, 'x'), tooLarge, true},
-        {"a pipe of the limit", fifo, 70000, std::string(70000, 'x'), std::string(70000, 'x'),
-         false},
+        {"a file larger than the limit", TInput::Path, huge, MaxFileBytes, "", tooLarge, true},
+        {"a file one byte over", TInput::Path, limitSized, 999, "", tooLarge, true},
+        {"a file of the limit", TInput::Path, limitSized, 1000, "", std::string(1000, '\0'), false},
+#if !defined(_WIN32) // what a script hands over as /dev/stdin
+        {"standard input from a file", TInput::StdinFile, limitSized, 1000, "",
+         std::string(1000, '\0'), false},
+        {"standard input from an endless device", TInput::StdinFile, "/dev/zero", 100000, "",
+         tooLarge, true},
+        {"standard input from an empty device", TInput::StdinFile, "/dev/null", 10, "", "", false},
+        {"standard input from a pipe one byte over", TInput::StdinPipe, "", 70000,
+         std::string(70001, 'x'), tooLarge, true},
+        {"standard input from a pipe of the limit", TInput::StdinPipe, "", 70000,
+         std::string(70000, 'x'), std::string(70000, 'x'), false},
 #endif
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
+        std::string path = c.Path;
+#if !defined(_WIN32)
+        std::unique_ptr<TStandardInputFrom> input;
         std::thread writer;
-        if (!c.PipeBytes.empty()) {
-            writer = std::thread([&] {
-                // The writer ends when the reader closes the pipe early.
-                std::FILE* pipe = std::fopen(c.Path.c_str(), "wb");
-                ASSERT_NE(pipe, nullptr);
-                std::fwrite(c.PipeBytes.data(), 1, c.PipeBytes.size(), pipe);
-                std::fclose(pipe);
+        if (c.Input == TInput::StdinFile) {
+            input = std::make_unique<TStandardInputFrom>(::open(c.Path.c_str(), O_RDONLY));
+            path = "/dev/stdin";
+        } else if (c.Input == TInput::StdinPipe) {
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            input = std::make_unique<TStandardInputFrom>(ends[0]);
+            path = "/dev/stdin";
+            writer = std::thread([&c, end = ends[1]] {
+                // The writer ends when the reader stops early: the pipe is then closed.
+                const ssize_t written = ::write(end, c.PipeBytes.data(), c.PipeBytes.size());
+                static_cast<void>(written);
+                ::close(end);
             });
         }
+#endif
         try {
-            const std::string content = ReadWholeFile(c.Path, c.Limit);
+            const std::string content = ReadWholeFile(path, c.Limit);
             EXPECT_FALSE(c.Fails);
             EXPECT_EQ(content, c.Expected);
         } catch (const EFOpenError& error) {
             EXPECT_TRUE(c.Fails) << error.what();
             std::string expected = c.Expected;
-            expected.replace(expected.find('%'), 1, c.Path);
+            expected.replace(expected.find('%'), 1, path);
             EXPECT_EQ(error.Message(), expected);
         }
-        if (writer.joinable()) {
+#if !defined(_WIN32)
+        // Standard input is restored, and the pipe's read end closed, before the writer is
+        // waited for.
+        input.reset();
+        if (writer.joinable())
             writer.join();
-        }
+#endif
     }
 }
+
+#if !defined(_WIN32) // named pipes, devices and sockets of the POSIX kind
+// Opening a named pipe waits for a writer, perhaps forever, and a device may never end:
+// each is refused with its reason before it is opened (a hang here is the fault).
+TEST(TextLines, NamedPipesDevicesAndSocketsAreRefusedBeforeOpening) {
+    // Standard input may be any of these and would then be read: here it is a pipe of its own.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[1]);
+    const TStandardInputFrom input(ends[0]);
+    test::TScratchDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, dir.File("link-to-fifo"));
+    const std::string socketPath = dir.File("socket");
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const struct {
+        const char* What;
+        std::string Path;
+        const char* Reason;
+    } cases[] = {
+        {"a named pipe without a writer", fifo, NamedPipeReason},
+        {"a link to a named pipe", dir.File("link-to-fifo"), NamedPipeReason},
+        {"an endless device", "/dev/zero", DeviceReason},
+        {"a socket", socketPath, SocketReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            ReadWholeFile(c.Path);
+            ADD_FAILURE() << "read";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message(), FileHead + c.Path + CannotOpen + c.Reason);
+        }
+    }
+    ::close(server);
+}
+#endif
 
 TEST(TextLines, CreateErrorText) {
     EXPECT_EQ(std::string(EFCreateError("/x/sel.txt", "Permission denied").what()),

@@ -55,8 +55,11 @@ for selection_file in "$root"/bench/data/gen-*-sel-*.txt; do
         cases+=("--catalogue $catalogue.txt --selection $selection.txt --format csv --limit 20")
 done
 
+# The time, and the program's own folder where a message names the default selection file
+# (Z:\...\bin\sel.txt under Wine, /.../bin/sel.txt on Linux).
 mask() {
-    sed -E 's/^Elapsed time: [0-9]+ms\.$/Elapsed time: Nms./' "$1"
+    sed -E -e 's/^Elapsed time: [0-9]+ms\.$/Elapsed time: Nms./' \
+        -e 's/selection file "[^"]*sel\.txt"/selection file "BIN\/sel.txt"/' "$1"
 }
 
 failed=0

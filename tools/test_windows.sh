@@ -9,7 +9,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 windows_build=$(realpath "$1")
 linux_build=$(realpath "$2")
 
+# Wine makes Windows file names from the POSIX locale and cannot make a non-ASCII one in the
+# "C" locale (a container without LANG): every Wine program here runs in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 export WINEPREFIX=$windows_build/wine-prefix
+# Wine leaves its server's folder (wine-XXXXXX) in the temporary folder after the server has
+# ended: it gets a temporary folder inside the build folder.
+export TMPDIR=$windows_build/wine-temp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 export WINEDEBUG=-all
 # No Mono or Gecko installer at the prefix's first start, nothing drawn.
 export WINEDLLOVERRIDES="mscoree,mshtml="

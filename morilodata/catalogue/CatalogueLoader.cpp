@@ -5,18 +5,19 @@
 #include "text/CommaText.h"
 #include "text/Errors.h"
 #include "text/IntConv.h"
+#include "text/TextLines.h"
 
 namespace morilo {
 
 TCatalogueLoader::TCatalogueLoader(TMoriloCalc& calc, ILogger& logger, const std::string& fileName)
     : Calc(calc), Logger(logger), FileName(fileName) {}
 
-void TCatalogueLoader::Load(const std::vector<std::string>& lines) {
+void TCatalogueLoader::Load(ILineSource& lines) {
     Calc.Header.clear();
     CurrentGenre.clear();
     PendingItems.clear();
-    for (LineIndex = 0; LineIndex < lines.size(); ++LineIndex) {
-        const std::string& line = lines[LineIndex];
+    std::string_view line;
+    for (LineIndex = 0; lines.Next(line); ++LineIndex) {
         if (LineIndex == 0)
             Calc.Header = line;
         if (line.empty() || line.front() == ';')
@@ -28,13 +29,15 @@ void TCatalogueLoader::Load(const std::vector<std::string>& lines) {
             throw;
         }
     }
+    // The last long line's buffers are not kept with the catalogue.
+    Fields = TCommaFields();
     ResolveConditionPacks();
     Calc.NestIncludedPacks();
 }
 
-void TCatalogueLoader::ReadLine(const std::string& line) {
-    Fields = SplitCommaText(line);
-    const std::string& type = Field(0);
+void TCatalogueLoader::ReadLine(std::string_view line) {
+    Fields.Split(line);
+    const std::string_view type = Field(0);
     if (type == "S")
         ReadServiceLine();
     else if (type == "C")
@@ -45,8 +48,8 @@ void TCatalogueLoader::ReadLine(const std::string& line) {
         CurrentGenre = Field(1);
 }
 
-const std::string& TCatalogueLoader::Field(size_t index) const {
-    if (index >= Fields.size())
+std::string_view TCatalogueLoader::Field(size_t index) const {
+    if (index >= Fields.Size())
         throw EListError(static_cast<int64_t>(index));
     return Fields[index];
 }
@@ -58,9 +61,10 @@ void TCatalogueLoader::ReportProblem(const std::string& subject, const std::stri
 
 void TCatalogueLoader::ReadServiceLine() {
     // The fields are read in this order, which decides the error of a malformed line.
-    const std::string& shortName = Field(6);
+    const std::string_view shortName = Field(6);
     const int32_t basicFee = StrToInt(Field(5));
-    auto service = std::make_unique<TService>(Field(4), shortName, basicFee);
+    auto service =
+        std::make_unique<TService>(std::string(Field(4)), std::string(shortName), basicFee);
     service->FirstNumber = StrToInt(Field(1));
     service->LastNumber = StrToInt(Field(2));
     service->NumberOffset = StrToInt(Field(3));
@@ -71,9 +75,10 @@ void TCatalogueLoader::ReadChannelLine() {
     const int32_t number = StrToInt(Field(1));
     TService* service = Calc.FindServiceByNumber(number);
     // The name is registered even when the line goes no further.
-    TChannelName* name = Calc.FindOrAddChannelName(Field(2));
+    const std::string nameText(Field(2));
+    TChannelName* name = Calc.FindOrAddChannelName(nameText);
     if (service == nullptr) {
-        ReportProblem(ChannelLabel(number, Field(2)), "service not found!");
+        ReportProblem(ChannelLabel(number, nameText), "service not found!");
         return;
     }
     const TChargeField charge(Field(3));
@@ -86,7 +91,7 @@ void TCatalogueLoader::ReadChannelLine() {
 
     // Until the service takes the channel below, lookups over the catalogue cannot find it,
     // so it never links to itself.
-    const bool hasLink = Fields.size() >= 5;
+    const bool hasLink = Fields.Size() >= 5;
     bool confirmed = service->NumberOffset == 0;
     int32_t linkValue = 0;
     if (hasLink && service->NumberOffset == 0) {
@@ -96,10 +101,11 @@ void TCatalogueLoader::ReadChannelLine() {
         if (linkValue != 0) {
             const TChannel* target = Calc.FindChannelByNumber(linkValue);
             if (target == nullptr) {
-                ReportProblem(channel->LogLabel(), "link " + Field(4) + " not found!");
+                ReportProblem(channel->LogLabel(), "link " + std::string(Field(4)) + " not found!");
             } else if (target->GetName() != channel->GetName()) {
-                ReportProblem(channel->LogLabel(),
-                              Field(4) + "link name doesn't match! (" + target->LogLabel() + ")");
+                ReportProblem(channel->LogLabel(), std::string(Field(4)) +
+                                                       "link name doesn't match! (" +
+                                                       target->LogLabel() + ")");
             } else {
                 channel->LinkNumber = target->Number;
                 confirmed = true;
@@ -121,10 +127,10 @@ void TCatalogueLoader::ReadChannelLine() {
 void TCatalogueLoader::ReadPackLine() {
     // The price field comes before the name, as the steps of the line are ordered.
     const TChargeField charge(Field(2));
-    auto pack = std::make_unique<TPack>(Field(1), charge.Price, charge.ConditionPackName,
-                                        charge.ConditionalPrice);
-    for (size_t k = 3; k < Fields.size(); ++k) {
-        const std::string& item = Fields[k];
+    auto pack = std::make_unique<TPack>(std::string(Field(1)), charge.Price,
+                                        charge.ConditionPackName, charge.ConditionalPrice);
+    for (size_t k = 3; k < Fields.Size(); ++k) {
+        const std::string_view item = Fields[k];
         const int32_t value = StrToIntDef(item, 0);
         bool taken = false;
         if (value != 0) {
@@ -135,12 +141,12 @@ void TCatalogueLoader::ReadPackLine() {
         } else if (!item.empty() && item.front() == '*') {
             pack->PickCount = StrToInt(std::string_view(item).substr(1));
             taken = true;
-        } else if (TPack* nested = Calc.FindPackByName(item)) {
+        } else if (TPack* nested = Calc.FindPackByName(std::string(item))) {
             pack->AddNestedPack(nested);
             taken = true;
         }
         if (!taken)
-            ReportProblem("PACK: " + pack->Name, item + " not found!");
+            ReportProblem("PACK: " + pack->Name, std::string(item) + " not found!");
     }
     pack->BuildChannelSet();
     TPack* added = pack.get();

@@ -4,11 +4,15 @@
 // Problems of cross-reference go to the logger as one line each; malformed numbers and
 // missing fields raise an error that ends the load and knows its line (EMoriloError::Line).
 
+#include "text/CommaText.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morilo {
 
+class ILineSource;
 class ILogger;
 class TMoriloCalc;
 class TPackItem;
@@ -17,13 +21,13 @@ class TCatalogueLoader {
 public:
     TCatalogueLoader(TMoriloCalc& calc, ILogger& logger, const std::string& fileName);
 
-    void Load(const std::vector<std::string>& lines);
+    void Load(ILineSource& lines);
 
 private:
     // One line that is neither empty nor a comment.
-    void ReadLine(const std::string& line);
+    void ReadLine(std::string_view line);
     // Field k of the current line; raises EListError(k) when the line is shorter.
-    const std::string& Field(size_t index) const;
+    std::string_view Field(size_t index) const;
     void ReportProblem(const std::string& subject, const std::string& message);
     void ReadServiceLine();
     void ReadChannelLine();
@@ -33,7 +37,7 @@ private:
     TMoriloCalc& Calc;
     ILogger& Logger;
     const std::string& FileName;
-    std::vector<std::string> Fields; // of the current line
+    TCommaFields Fields; // of the current line
     size_t LineIndex = 0;
     std::string CurrentGenre;
     // Items whose condition pack is still a name, with the line that names it.

@@ -79,6 +79,7 @@ public:
     bool NextAbove(int32_t number, int32_t& next) const;
 
     bool Empty() const { return Count == 0; }
+    int64_t Size() const { return Count; }
     // The largest member; the set must not be empty.
     int32_t Last() const;
 

@@ -2,19 +2,20 @@
 
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/PackNester.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 
 namespace morilo {
 
+TMoriloCalc::TMoriloCalc(ILogger& logger, ILineSource& lines, const std::string& fileName) {
+    Load(logger, lines, fileName);
+}
+
 TMoriloCalc::TMoriloCalc(ILogger& logger, const std::vector<std::string>& lines,
                          const std::string& fileName) {
-    try {
-        Load(logger, lines, fileName);
-    } catch (...) {
-        Release();
-        throw;
-    }
+    TLineListSource source(lines);
+    Load(logger, source, fileName);
 }
 
 TMoriloCalc::~TMoriloCalc() {
@@ -32,9 +33,14 @@ void TMoriloCalc::Release() {
     ServicePieces.clear();
 }
 
-void TMoriloCalc::Load(ILogger& logger, const std::vector<std::string>& lines,
-                       const std::string& fileName) {
-    TCatalogueLoader(*this, logger, fileName).Load(lines);
+void TMoriloCalc::Load(ILogger& logger, ILineSource& lines, const std::string& fileName) {
+    // An error of the file frees everything built so far.
+    try {
+        TCatalogueLoader(*this, logger, fileName).Load(lines);
+    } catch (...) {
+        Release();
+        throw;
+    }
 }
 
 void TMoriloCalc::AddService(std::unique_ptr<TService> service) {

@@ -17,12 +17,14 @@
 
 namespace morilo {
 
+class ILineSource;
 class TRequest;
 
 class TMoriloCalc {
 public:
     // Loads the catalogue from the file's lines; fileName is used only inside messages.
     // An error of the file ends construction and everything built so far is freed.
+    TMoriloCalc(ILogger& logger, ILineSource& lines, const std::string& fileName);
     TMoriloCalc(ILogger& logger, const std::vector<std::string>& lines,
                 const std::string& fileName);
     ~TMoriloCalc(); // channel names, then packs, then services
@@ -60,7 +62,7 @@ public:
 
 private:
     friend class TCatalogueLoader;
-    void Load(ILogger& logger, const std::vector<std::string>& lines, const std::string& fileName);
+    void Load(ILogger& logger, ILineSource& lines, const std::string& fileName);
     void Release(); // frees channel names, packs and services, in that order
 
     std::vector<std::unique_ptr<TService>> Services;

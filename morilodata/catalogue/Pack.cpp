@@ -58,9 +58,17 @@ void TPack::AddNestedPack(TPack* nested) {
     if (nested->Index < 0)
         throw EAssertionFailed("pack \"" + nested->Name +
                                "\" is nested before it is in the catalogue");
-    const TChannelSet::TMembers numbers = nested->PositiveChannels();
-    const auto newChannels = std::count_if(numbers.begin(), numbers.end(),
-                                           [this](int32_t number) { return !HasChannel(number); });
+    int64_t newChannels = 0;
+    if (Channels.Empty() && nested->MinNumber > 0) {
+        // While the pack's own line is read its set is still empty, and every member of the
+        // nested set is positive: all of them are new. Counting them one by one would make
+        // a chain of growing packs quadratic.
+        newChannels = nested->Channels.Size();
+    } else {
+        const TChannelSet::TMembers numbers = nested->PositiveChannels();
+        newChannels = std::count_if(numbers.begin(), numbers.end(),
+                                    [this](int32_t number) { return !HasChannel(number); });
+    }
     AddToCount(ChannelCount, newChannels);
     Items.push_back(nested);
     if (nested->IsPartial())

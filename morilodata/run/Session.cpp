@@ -5,6 +5,7 @@
 #include "result/ResultList.h"
 #include "selection/Request.h"
 #include "selection/SelectionFile.h"
+#include "text/TextLines.h"
 
 namespace morilo {
 
@@ -46,8 +47,10 @@ void TSession::Run(ILogger& log, const TNamedPath& catalogue, const TApplySelect
 
     log.AddLine("read start.");
     {
-        // The lines are freed as soon as the catalogue is built, also when building fails.
-        const std::vector<std::string> lines = ReadCatalogueFile(catalogue);
+        // The text is walked line by line and freed as soon as the catalogue is built, also
+        // when building fails.
+        const std::string text = ReadCatalogueText(catalogue);
+        TTextLineSource lines(text);
         CalcPtr = std::make_unique<TMoriloCalc>(log, lines, catalogue.Name);
     }
     log.AddLine(CalcPtr->HeaderLine());

@@ -20,17 +20,24 @@ size_t CharLength(std::string_view line, size_t pos) {
 
 } // namespace
 
-std::vector<std::string> SplitCommaText(std::string_view line) {
-    std::vector<std::string> fields;
+void TCommaFields::Split(std::string_view line) {
+    Bytes.clear();
+    Spans.clear();
+    // No field is longer than the line, and no unescaping makes one longer.
+    Bytes.reserve(line.size());
     size_t pos = 0;
     const auto skipBlanks = [&] {
         while (pos < line.size() && IsBlank(line[pos]))
             ++pos;
     };
+    const auto endField = [&](size_t start) {
+        Spans.push_back(
+            {static_cast<uint32_t>(start), static_cast<uint32_t>(Bytes.size() - start)});
+    };
     skipBlanks();
     while (pos < line.size()) {
         // Each run of characters is appended whole: a field may be megabytes long.
-        std::string field;
+        const size_t start = Bytes.size();
         if (line[pos] == '"') {
             ++pos;
             size_t run = pos; // the characters not yet appended start here
@@ -40,10 +47,10 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
                     pos += CharLength(line, pos);
                     continue;
                 }
-                field.append(line.substr(run, pos - run));
+                Bytes.append(line.substr(run, pos - run));
                 ++pos;
                 if (pos < line.size() && line[pos] == '"') {
-                    field += '"'; // a doubled quote
+                    Bytes += '"'; // a doubled quote
                     ++pos;
                     run = pos;
                 } else {
@@ -51,25 +58,34 @@ std::vector<std::string> SplitCommaText(std::string_view line) {
                 }
             }
             if (!closed)
-                field.append(line.substr(run, pos - run));
+                Bytes.append(line.substr(run, pos - run));
         } else {
             const size_t run = pos;
             while (pos < line.size() && line[pos] != ',' && !IsBlank(line[pos]))
                 pos += CharLength(line, pos);
-            field.assign(line.substr(run, pos - run));
+            Bytes.append(line.substr(run, pos - run));
         }
-        fields.push_back(std::move(field));
+        endField(start);
         skipBlanks();
         if (pos < line.size() && line[pos] == ',') {
             ++pos;
             if (pos == line.size()) {
-                fields.emplace_back(); // a comma that ends the line leaves one empty field
+                endField(Bytes.size()); // a comma that ends the line leaves one empty field
                 break;
             }
             skipBlanks();
         }
     }
-    return fields;
+}
+
+std::vector<std::string> SplitCommaText(std::string_view line) {
+    TCommaFields fields;
+    fields.Split(line);
+    std::vector<std::string> texts;
+    texts.reserve(fields.Size());
+    for (size_t i = 0; i < fields.Size(); ++i)
+        texts.emplace_back(fields[i]);
+    return texts;
 }
 
 } // namespace morilo

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cwchar>
 #include <system_error>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace morilo {
@@ -44,6 +47,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return file;
 }
 
+bool IsStandardInput(const std::string&) {
+    return false;
+}
+
 #else
 
 std::filesystem::path PathFromString(const std::string& path) {
@@ -56,6 +63,13 @@ std::string PathToString(const std::filesystem::path& path) {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
+}
+
+bool IsStandardInput(const std::string& path) {
+    struct stat named {};
+    struct stat input {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDIN_FILENO, &input) == 0 &&
+           named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
 
 #endif

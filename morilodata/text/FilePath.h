@@ -17,6 +17,10 @@ std::string PathToString(const std::filesystem::path& path);
 // std::fopen of the path; null with errno set when it fails.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// Whether the path names the file that the process's standard input is (as /dev/stdin and
+// /proc/self/fd/0 do), whatever kind of file that is. Always false on Windows.
+bool IsStandardInput(const std::string& path);
+
 #if defined(_WIN32)
 // A path or other text for a Windows API that takes UTF-16 (wchar_t), and back.
 std::wstring WideString(const std::string& utf8);

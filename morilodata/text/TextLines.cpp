@@ -11,24 +11,35 @@
 
 namespace morilo {
 
+bool TTextLineSource::Next(std::string_view& line) {
+    if (Pos >= Text.size())
+        return false;
+    const size_t end = Text.find_first_of("\r\n", Pos);
+    if (end == std::string_view::npos) {
+        line = Text.substr(Pos);
+        Pos = Text.size();
+        return true;
+    }
+    line = Text.substr(Pos, end - Pos);
+    Pos = end + 1;
+    if (Text[end] == '\r' && Pos < Text.size() && Text[Pos] == '\n')
+        ++Pos;
+    return true;
+}
+
+bool TLineListSource::Next(std::string_view& line) {
+    if (Index >= Lines.size())
+        return false;
+    line = Lines[Index++];
+    return true;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, pos - start));
-            ++pos;
-            if (c == '\r' && pos < text.size() && text[pos] == '\n')
-                ++pos;
-            start = pos;
-        } else {
-            ++pos;
-        }
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    TTextLineSource source(text);
+    std::string_view line;
+    while (source.Next(line))
+        lines.emplace_back(line);
     return lines;
 }
 
@@ -37,6 +48,21 @@ namespace {
 // A device or a pipe is read in blocks of this size, each byte stored once until its end is
 // known: doubling one buffer would touch and copy the pages again and again.
 constexpr size_t BlockBytes = size_t{1} << 20;
+
+// The reason to refuse a file of this kind before opening it; null for a kind that is read.
+const char* RefusedKindReason(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::fifo:
+        return NamedPipeReason;
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return DeviceReason;
+    case std::filesystem::file_type::socket:
+        return SocketReason;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -49,7 +75,11 @@ std::string ReadWholeFile(const TNamedPath& file, size_t limit) {
     // the end in one read.
     std::error_code sizeError;
     const std::filesystem::path path = PathFromString(file.Path);
-    const bool regular = std::filesystem::is_regular_file(path, sizeError);
+    const std::filesystem::file_status status = std::filesystem::status(path, sizeError);
+    if (const char* reason = RefusedKindReason(status.type());
+        reason != nullptr && !IsStandardInput(file.Path))
+        throw EFOpenError(file.Name, reason);
+    const bool regular = std::filesystem::is_regular_file(status);
     const std::uintmax_t size = regular ? std::filesystem::file_size(path, sizeError) : 0;
     if (regular && !sizeError && size > limit)
         throw EFOpenError(file.Name, FileTooLargeReason);

@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     // No test reads or writes the user's own configuration; fixtures use folders of their own.
     QTemporaryDir configHome(QDir::tempPath() + QStringLiteral("/morilo-gui-config-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Without a runtime folder Qt makes one in the temporary folder and leaves it there.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/morilo-gui-runtime-XXXXXX"));
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     morilo::TMoriloApplication application(argc, argv, morilo::test::ApplicationBoxes());
     morilo::TMoriloApplication::setFont(morilo::MoriloFont());

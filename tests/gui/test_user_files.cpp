@@ -1,7 +1,8 @@
 // The window's files on a user's machine: an installed window keeps the ticks in the user's
 // data folder; a folder name that is not UTF-8 saves where it reads; a save under a file-size
 // limit is a failed save, not a killed program; a save keeps the old file's permissions, owner
-// and link; the program answers --help and --version, and explains a missing display.
+// and link, refuses what it would not keep and removes what killed saves left; the program
+// answers --help and --version, and explains a missing display.
 
 #include "GuiTestSupport.h"
 #include "SelectionSave.h"
@@ -9,14 +10,20 @@
 #include "selection/DataFiles.h"
 #include "selection/Request.h"
 #include "text/Errors.h"
+#include "text/TextLines.h"
 
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +44,13 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 class UserFilesTest : public ::testing::Test {
 protected:
     UserFilesTest() : Root(fs::path(Scratch.path().toStdString())) {}
+    // QTemporaryDir removes through QString names and so cannot remove a name that is not
+    // UTF-8 (the Shift-JIS folder below): the bytes are removed first.
+    ~UserFilesTest() override {
+        Form.reset();
+        std::error_code error;
+        fs::remove_all(Root, error);
+    }
 
     // A window over files, ticks channel 101 and closes with the answer Yes.
     bool TickAndClose(const TDataFiles& files) {
@@ -175,6 +189,140 @@ TEST_F(UserFilesTest, SaveKeepsPermissionsOwnerAndLink) {
     EXPECT_EQ(fs::status(Root / "new/sel.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
+}
+
+// What a save must not replace: each case is refused with its reason, and what stood there
+// stands there still, as the editors of the platform leave it.
+TEST_F(UserFilesTest, SaveRefusesWhatItWouldNotKeep) {
+    const fs::path path = Root / "sel.txt";
+    struct TCase {
+        const char* What;
+        std::function<void()> Make;
+        std::string Reason;
+        std::function<void()> Check; // what stood there is unchanged
+    };
+    const auto isLink = [&] { EXPECT_TRUE(fs::is_symlink(path)); };
+    const std::vector<TCase> cases = {
+        {"a link loop",
+         [&] {
+             fs::create_symlink("loop.txt", path);
+             fs::create_symlink("sel.txt", Root / "loop.txt");
+         },
+         std::strerror(ELOOP),
+         [&] {
+             isLink();
+             EXPECT_TRUE(fs::is_symlink(Root / "loop.txt"));
+         }},
+        {"a link to a named pipe",
+         [&] {
+             ASSERT_EQ(mkfifo((Root / "fifo").c_str(), 0600), 0);
+             fs::create_symlink("fifo", path);
+         },
+         NamedPipeReason,
+         [&] {
+             isLink();
+             EXPECT_TRUE(fs::is_fifo(Root / "fifo"));
+         }},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", path); }, DeviceReason,
+         isLink},
+        {"a read-only file",
+         [&] {
+             WriteFile(path, "101\r\n");
+             ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+         },
+         "The file is read-only",
+         [&] {
+             EXPECT_EQ(ReadBytes(path.string()), "101\r\n");
+             EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+        {"a file with a further hard link",
+         [&] {
+             WriteFile(path, "101\r\n");
+             fs::create_hard_link(path, Root / "other.txt");
+         },
+         "The file has further hard links",
+         [&] {
+             EXPECT_EQ(ReadBytes(path.string()), "101\r\n");
+             EXPECT_EQ(fs::hard_link_count(path), 2u);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const fs::directory_entry& entry : fs::directory_iterator(Root))
+            fs::remove(entry.path());
+        c.Make();
+        try {
+            SaveSelectionText(path.string(), "103\r\n");
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Reason), std::string::npos) << error.what();
+        }
+        c.Check();
+        for (const fs::directory_entry& entry : fs::directory_iterator(Root))
+            EXPECT_NE(entry.path().filename().string().rfind(".sel.txt.", 0), 0u);
+    }
+}
+
+// Another user's file in a folder that all may write: this user cannot give a new file that
+// owner, so the save is refused and the file stays its owner's. Only a process that may make
+// files for others (root) can set this up, in a child that then becomes another user.
+TEST_F(UserFilesTest, SaveLeavesAnotherUsersFileToItsOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const fs::path path = Root / "sel.txt";
+    WriteFile(path, "101\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Root.c_str(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        // The temporary folder's parents may be closed to other users.
+        if (access(Root.c_str(), W_OK | X_OK) != 0)
+            _exit(5);
+        try {
+            SaveSelectionText(path.string(), "103\r\n");
+        } catch (const EFCreateError& error) {
+            _exit(std::string(error.what()).find("The file belongs to another user") ==
+                          std::string::npos
+                      ? 4
+                      : 0);
+        }
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 5)
+        GTEST_SKIP() << "another user cannot reach the temporary folder " << Root;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path.string()), "101\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+}
+
+// A save that was killed leaves its temporary file; the next save removes those of its own
+// name that are older than a minute, and nothing else.
+TEST_F(UserFilesTest, SaveRemovesTheTemporariesOfKilledSaves) {
+    const auto write = [&](const std::string& name, bool old) {
+        WriteFile(Root / name, "x");
+        if (old)
+            fs::last_write_time(Root / name,
+                                fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    };
+    write(".sel.txt.AbC123", true);  // stale: removed
+    write(".sel.txt.XyZ789", false); // perhaps a save of another window right now
+    write(".sel.txt.long-name", true);
+    write(".other.AbC123", true);
+    SaveSelectionText((Root / "sel.txt").string(), "103\r\n");
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Root))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{".other.AbC123", ".sel.txt.XyZ789",
+                                            ".sel.txt.long-name", "sel.txt"}));
 }
 
 struct TProgramRun {
