@@ -177,7 +177,11 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
             "address", +[](TWebSession& session) { return reinterpret_cast<uintptr_t>(&session); })
         .class_function(
             "lastRun", +[] { return RunResultObject(LastAsyncRun); })
-        .function("hasResults", &TWebSession::HasResults);
+        .function("hasResults", &TWebSession::HasResults)
+        .function(
+            "planLines", +[](const TWebSession& session, const std::string& bill) {
+                return ArrayOf(session.PlanLines(bill));
+            });
 }
 
 } // namespace morilo::web

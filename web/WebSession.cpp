@@ -1,6 +1,8 @@
 #include "WebSession.h"
 
 #include "catalogue/MoriloCalc.h"
+#include "plan/Plan.h"
+#include "plan/PlanText.h"
 #include "report/ListRows.h"
 #include "report/PackInfo.h"
 #include "result/ResultList.h"
@@ -380,6 +382,24 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
 
 bool TWebSession::HasResults() const {
     return Current && Current->Results() != nullptr;
+}
+
+std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
+    std::vector<std::string> lines;
+    if (!HasResults()) {
+        return lines;
+    }
+    TPlanOptions options;
+    if (const int32_t bill = StrToIntDef(billText, 0); bill > 0) {
+        options.CurrentBill = bill;
+    }
+    const std::optional<TPlan> plan =
+        MakePlan(*Current->Calc(), *Current->Request(), *Current->Results(), options);
+    if (plan) {
+        TLineCollector out(lines);
+        WritePlan(*plan, out);
+    }
+    return lines;
 }
 
 } // namespace morilo::web

@@ -129,6 +129,10 @@ public:
     // since the last completed run. steps may be none.
     TRunResult Calculate(const std::string& limitText, IRunSteps* steps);
     bool HasResults() const;
+    // The plan of the kept results (PlanText, UTF-8, one entry per line), compared with the
+    // monthly bill in billText (its integer value; none when it is not an integer or below 1);
+    // empty without results or when they hold none. Searched on this one thread.
+    std::vector<std::string> PlanLines(const std::string& billText) const;
 
 private:
     TOpenResult Start(const std::string& bytes, const std::string& fileName,

@@ -35,6 +35,8 @@
         checkedOnly: $('checked-only'),
         resultView: $('result-view'),
         packMemo: $('pack-memo'),
+        currentBill: $('current-bill'),
+        planView: $('plan-view'),
         progress: $('progress-dialog'),
         progressBar: $('progress-bar'),
         cancel: $('cancel-button'),
@@ -54,6 +56,7 @@
     const LIMIT_MIN = 1;
     const LIMIT_MAX = 100;
     const SELECTION_KEY_PREFIX = 'morilo.selection:';
+    const BILL_KEY = 'morilo.currentBill';
     const MESSAGES = MORILO_MESSAGES;
     const FROM_FILE = location.protocol === 'file:';
 
@@ -124,6 +127,35 @@
         ui.resultView.value = lines.join('\n');
         ui.resultView.scrollTop = ui.resultView.scrollHeight;
         ui.printReport.textContent = ui.resultView.value;
+    }
+
+    // The plan of the last run, as the window's プラン tab shows it.
+    function setPlan(lines) {
+        ui.planView.value = (lines || []).join('\n');
+    }
+
+    // Today's bill as the core reads it (empty: none), kept for the next visit.
+    function billText() {
+        return ui.currentBill.value.trim();
+    }
+
+    function keepBill() {
+        try {
+            localStorage.setItem(BILL_KEY, billText());
+        } catch (error) {
+            // Storage may be full or switched off; the page works without it.
+        }
+    }
+
+    // A new bill needs no search: the plan of the kept results is written again.
+    function billChanged() {
+        keepBill();
+        if (state.run) return;
+        if (state.worker) {
+            if (state.keptResults) state.worker.postMessage({ type: MESSAGES.PLAN, bill: billText() });
+        } else if (state.session && state.session.hasResults()) {
+            setPlan(state.session.planLines(billText()));
+        }
     }
 
     // A phone's width, where the lists and the report stand one above the other.
@@ -431,6 +463,7 @@
         const session = state.session;
         const result = session.open(catalogue.bytes, catalogue.name, '');
         setLog(result.log);
+        setPlan([]);
         if (!result.ok) {
             // Placed as morilo-cli --check places it: "file(12): ...".
             const line = result.line > 0 ? `(${result.line})` : '';
@@ -666,6 +699,9 @@
         case MESSAGES.DONE:
             if (run) finishRun(message);
             break;
+        case MESSAGES.PLANNED:
+            if (!run) setPlan(message.lines);
+            break;
         default:
             break;
         }
@@ -698,6 +734,7 @@
         ui.progressBar.value = 0;
         ui.linkOut.hidden = true;
         setLog(reuse ? [] : ['Calculating...']);
+        setPlan([]);
         setRunning(true);
         if (state.worker) {
             state.worker.postMessage({
@@ -706,6 +743,7 @@
                 allowed: state.session.allowedServiceKeys(),
                 reuse,
                 limit,
+                bill: billText(),
             });
         } else {
             calculateInPage(limit);
@@ -723,7 +761,9 @@
         try {
             await core.ccall('morilo_calculate_async', null, ['number', 'string'],
                 [state.session.address(), limit], { async: true });
-            runMessage({ type: MESSAGES.DONE, ...core.Session.lastRun() });
+            const result = core.Session.lastRun();
+            const plan = result.completed ? state.session.planLines(billText()) : [];
+            runMessage({ type: MESSAGES.DONE, ...result, plan });
         } catch (error) {
             runMessage({ type: MESSAGES.DONE, lines: [], completed: false, error: String(error) });
         }
@@ -744,6 +784,7 @@
     function finishRun(result) {
         endRun();
         setLog(result.lines);
+        setPlan(result.plan);
         // On a phone the report stands below the lists: shown at once.
         if (narrow.matches) ui.resultView.scrollIntoView({ block: 'start' });
         state.keptResults = result.completed && !!state.worker;
@@ -809,6 +850,7 @@
         ui.copyReport.addEventListener('click', copyReport);
         ui.errorClose.addEventListener('click', hideError);
         ui.limit.addEventListener('change', limitValue);
+        ui.currentBill.addEventListener('change', billChanged);
 
         ui.channels.addEventListener('change', (event) => {
             const tr = event.target.closest('tr');
@@ -939,6 +981,11 @@
         const module = await createMorilo(FROM_FILE ? { wasmBinary: fileBundleWasm() } : {});
         state.core = module;
         state.session = new module.Session();
+        try {
+            ui.currentBill.value = localStorage.getItem(BILL_KEY) || '';
+        } catch (error) {
+            // Without storage the bill starts empty.
+        }
         connect();
         // The start-up comes in several tasks, so that a slow phone paints and answers
         // between them: the core's start, the catalogue's lists, then the worker's start.

@@ -8,9 +8,11 @@ const MORILO_MESSAGES = Object.freeze({
     OPEN: 'open', // a catalogue's bytes and name
     RUN: 'run', // one press of 計算 with the selection
     CANCEL: 'cancel',
+    PLAN: 'plan', // the plan of the kept results, against a monthly bill
     // worker to page
     OPENED: 'opened',
     STARTED: 'start', // the bar's maximum (the kind names of the core's run steps)
     STEPPED: 'step',
-    DONE: 'done', // the report's lines
+    DONE: 'done', // the report's lines, and the plan's
+    PLANNED: 'planned', // the plan's lines
 });

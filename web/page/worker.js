@@ -62,6 +62,9 @@ async function handle(message) {
             lines: result.lines,
             completed: result.completed,
             error: result.error,
+            plan: result.completed ? session.planLines(message.bill) : [],
         });
+    } else if (message.type === MESSAGES.PLAN) {
+        self.postMessage({ type: MESSAGES.PLANNED, lines: session.planLines(message.bill) });
     }
 }

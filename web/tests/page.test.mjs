@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-    asPrinted, calculate, cli, logText, openPage, repoDir, sampleCatalogue,
+    asPrinted, axeViolations, calculate, cli, logText, openPage, repoDir, sampleCatalogue,
     setTicks, sharedBench, siteDir, text, waitReady, withoutTime,
     withBrowser,
 } from './support.mjs';
@@ -87,6 +87,33 @@ describe('the report', () => {
         await page.waitForFunction(() => !document.getElementById('calc-button').disabled);
         const expected = cli(['--catalogue', catalogue, '--selection', selection]);
         assert.equal(asPrinted(await calculate(page)), withoutTime(expected.stdout));
+        await page.browserContext().close();
+    });
+});
+
+describe('the plan', () => {
+    // What morilo-cli --plan prints after the report.
+    const cliPlan = (want, bill) => {
+        const args = ['--catalogue', sampleCatalogue, '--want', want.join(','), '--plan'];
+        if (bill) args.push('--current-bill', String(bill));
+        const out = cli(args).stdout;
+        return out.slice(out.indexOf('プラン\n')).replace(/\n$/, '');
+    };
+
+    it('follows the run as morilo-cli --plan prints it, and today\'s bill at once', async () => {
+        const want = [101, 204, 1205, 301, 310, 401];
+        const page = await openPage(env.browser, env.server.url, { hash: `#want=${want.join(',')}&limit=2` });
+        await waitReady(page);
+        const plan = () => page.$eval('#plan-view', (e) => e.value);
+        assert.equal(await plan(), cliPlan(want));
+        await page.$eval('#current-bill', (e) => {
+            e.value = '6000';
+            e.dispatchEvent(new Event('change'));
+        });
+        await page.waitForFunction(() => /今の支払い/.test(document.getElementById('plan-view').value));
+        assert.equal(await plan(), cliPlan(want, 6000));
+        assert.deepEqual(await axeViolations(page), []);
+        assert.deepEqual(page.pageErrors, []);
         await page.browserContext().close();
     });
 });
