@@ -179,9 +179,10 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
             "lastRun", +[] { return RunResultObject(LastAsyncRun); })
         .function("hasResults", &TWebSession::HasResults)
         .function(
-            "planLines", +[](const TWebSession& session, const std::string& bill) {
-                return ArrayOf(session.PlanLines(bill));
-            });
+            "planLines", +[](const TWebSession& session,
+                             const std::string& bill) { return ArrayOf(session.PlanLines(bill)); })
+        .function("resultsCsv", &TWebSession::ResultsCsv)
+        .function("planCsv", &TWebSession::PlanCsv);
 }
 
 } // namespace morilo::web

@@ -1,10 +1,13 @@
 #include "WebSession.h"
 
+#include "PlanCsv.h"
+#include "ReportCsv.h"
 #include "catalogue/MoriloCalc.h"
 #include "plan/Plan.h"
 #include "plan/PlanText.h"
 #include "report/ListRows.h"
 #include "report/PackInfo.h"
+#include "report/ReportModel.h"
 #include "result/ResultList.h"
 #include "run/CalculationRun.h"
 #include "run/Clock.h"
@@ -384,22 +387,41 @@ bool TWebSession::HasResults() const {
     return Current && Current->Results() != nullptr;
 }
 
-std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
-    std::vector<std::string> lines;
+std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const {
     if (!HasResults()) {
-        return lines;
+        return std::nullopt;
     }
     TPlanOptions options;
     if (const int32_t bill = StrToIntDef(billText, 0); bill > 0) {
         options.CurrentBill = bill;
     }
-    const std::optional<TPlan> plan =
-        MakePlan(*Current->Calc(), *Current->Request(), *Current->Results(), options);
-    if (plan) {
+    return MakePlan(*Current->Calc(), *Current->Request(), *Current->Results(), options);
+}
+
+std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
+    std::vector<std::string> lines;
+    if (const std::optional<TPlan> plan = MakePlanOf(billText)) {
         TLineCollector out(lines);
         WritePlan(*plan, out);
     }
     return lines;
+}
+
+std::string TWebSession::ResultsCsv(const std::string& limitText) const {
+    if (!HasResults()) {
+        return {};
+    }
+    const TReport report = MakeReport(*Current->Calc(), *Current->Request(), *Current->Results(),
+                                      StrToIntDef(limitText, 1));
+    return ReportCsv(report);
+}
+
+std::string TWebSession::PlanCsv(const std::string& billText) const {
+    if (!HasResults()) {
+        return {};
+    }
+    const std::optional<TPlan> plan = MakePlanOf(billText);
+    return morilo::PlanCsv(plan ? &*plan : nullptr);
 }
 
 } // namespace morilo::web

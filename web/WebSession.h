@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ namespace morilo {
 
 class TChannel;
 class TService;
+struct TPlan;
 
 namespace web {
 
@@ -133,8 +135,15 @@ public:
     // monthly bill in billText (its integer value; none when it is not an integer or below 1);
     // empty without results or when they hold none. Searched on this one thread.
     std::vector<std::string> PlanLines(const std::string& billText) const;
+    // What "CSV で保存" saves: the reported results (limitText read as the run reads it) and
+    // the plan, as morilo-cli --format csv [--plan] writes them; empty without results. The
+    // page puts the byte-order mark before them (a JavaScript string loses a leading one).
+    std::string ResultsCsv(const std::string& limitText) const;
+    std::string PlanCsv(const std::string& billText) const;
 
 private:
+    // The plan of the kept results against the bill; none without a result.
+    std::optional<TPlan> MakePlanOf(const std::string& billText) const;
     TOpenResult Start(const std::string& bytes, const std::string& fileName,
                       const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start);
     TChannel* ChannelOfKey(int32_t key) const;

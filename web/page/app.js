@@ -36,6 +36,7 @@
         resultView: $('result-view'),
         packMemo: $('pack-memo'),
         currentBill: $('current-bill'),
+        saveCsv: $('save-csv'),
         planView: $('plan-view'),
         progress: $('progress-dialog'),
         progressBar: $('progress-bar'),
@@ -155,6 +156,30 @@
             if (state.keptResults) state.worker.postMessage({ type: MESSAGES.PLAN, bill: billText() });
         } else if (state.session && state.session.hasResults()) {
             setPlan(state.session.planLines(billText()));
+        }
+    }
+
+    // "CSV で保存": the reported results and the plan as two files, each with the byte-order
+    // mark that a spreadsheet program on Japanese Windows needs to read it as UTF-8.
+    function saveCsv() {
+        if (state.run) return;
+        const limit = String(limitValue());
+        if (state.worker) {
+            if (state.keptResults) state.worker.postMessage({ type: MESSAGES.CSV, limit, bill: billText() });
+        } else if (state.session && state.session.hasResults()) {
+            downloadCsv(state.session.resultsCsv(limit), state.session.planCsv(billText()));
+        }
+    }
+
+    function downloadCsv(results, plan) {
+        for (const [name, csv] of [['morilo-results.csv', results], ['morilo-plan.csv', plan]]) {
+            if (!csv) continue;
+            const url = URL.createObjectURL(new Blob(['\uFEFF', csv], { type: 'text/csv' }));
+            const anchor = document.createElement('a');
+            anchor.href = url;
+            anchor.download = name;
+            anchor.click();
+            setTimeout(() => URL.revokeObjectURL(url), 1000);
         }
     }
 
@@ -464,6 +489,7 @@
         const result = session.open(catalogue.bytes, catalogue.name, '');
         setLog(result.log);
         setPlan([]);
+        ui.saveCsv.disabled = true;
         if (!result.ok) {
             // Placed as morilo-cli --check places it: "file(12): ...".
             const line = result.line > 0 ? `(${result.line})` : '';
@@ -702,6 +728,9 @@
         case MESSAGES.PLANNED:
             if (!run) setPlan(message.lines);
             break;
+        case MESSAGES.CSV_MADE:
+            if (!run) downloadCsv(message.results, message.plan);
+            break;
         default:
             break;
         }
@@ -785,6 +814,7 @@
         endRun();
         setLog(result.lines);
         setPlan(result.plan);
+        ui.saveCsv.disabled = !result.completed;
         // On a phone the report stands below the lists: shown at once.
         if (narrow.matches) ui.resultView.scrollIntoView({ block: 'start' });
         state.keptResults = result.completed && !!state.worker;
@@ -851,6 +881,7 @@
         ui.errorClose.addEventListener('click', hideError);
         ui.limit.addEventListener('change', limitValue);
         ui.currentBill.addEventListener('change', billChanged);
+        ui.saveCsv.addEventListener('click', saveCsv);
 
         ui.channels.addEventListener('change', (event) => {
             const tr = event.target.closest('tr');

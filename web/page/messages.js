@@ -9,10 +9,12 @@ const MORILO_MESSAGES = Object.freeze({
     RUN: 'run', // one press of 計算 with the selection
     CANCEL: 'cancel',
     PLAN: 'plan', // the plan of the kept results, against a monthly bill
+    CSV: 'csv', // the CSV files of the kept results and their plan
     // worker to page
     OPENED: 'opened',
     STARTED: 'start', // the bar's maximum (the kind names of the core's run steps)
     STEPPED: 'step',
     DONE: 'done', // the report's lines, and the plan's
     PLANNED: 'planned', // the plan's lines
+    CSV_MADE: 'csv-made', // the two CSV files' texts
 });

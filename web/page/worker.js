@@ -66,5 +66,11 @@ async function handle(message) {
         });
     } else if (message.type === MESSAGES.PLAN) {
         self.postMessage({ type: MESSAGES.PLANNED, lines: session.planLines(message.bill) });
+    } else if (message.type === MESSAGES.CSV) {
+        self.postMessage({
+            type: MESSAGES.CSV_MADE,
+            results: session.resultsCsv(message.limit),
+            plan: session.planCsv(message.bill),
+        });
     }
 }

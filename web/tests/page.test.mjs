@@ -100,7 +100,7 @@ describe('the plan', () => {
         return out.slice(out.indexOf('プラン\n')).replace(/\n$/, '');
     };
 
-    it('follows the run as morilo-cli --plan prints it, and today\'s bill at once', async () => {
+    it('follows the run as morilo-cli --plan prints it, today\'s bill at once, and saves CSV', async () => {
         const want = [101, 204, 1205, 301, 310, 401];
         const page = await openPage(env.browser, env.server.url, { hash: `#want=${want.join(',')}&limit=2` });
         await waitReady(page);
@@ -113,6 +113,22 @@ describe('the plan', () => {
         await page.waitForFunction(() => /今の支払い/.test(document.getElementById('plan-view').value));
         assert.equal(await plan(), cliPlan(want, 6000));
         assert.deepEqual(await axeViolations(page), []);
+
+        // CSV で保存: the results and the plan, each with the byte-order mark, as
+        // morilo-cli --format csv --bom writes them.
+        await page.evaluate(() => {
+            window.savedBlobs = [];
+            const make = URL.createObjectURL;
+            URL.createObjectURL = (blob) => { window.savedBlobs.push(blob); return make(blob); };
+            HTMLAnchorElement.prototype.click = function () {};
+        });
+        await page.click('#save-csv');
+        await page.waitForFunction(() => window.savedBlobs.length === 2);
+        const saved = await page.evaluate(() => Promise.all(window.savedBlobs.map(async (blob) =>
+            new TextDecoder('utf-8', { ignoreBOM: true }).decode(await blob.arrayBuffer()))));
+        const csvOf = (more) => cli(['--catalogue', sampleCatalogue, '--want', want.join(','),
+            '--limit', '2', '--format', 'csv', '--bom', ...more]).stdout;
+        assert.deepEqual(saved, [csvOf([]), csvOf(['--plan', '--current-bill', '6000'])]);
         assert.deepEqual(page.pageErrors, []);
         await page.browserContext().close();
     });
