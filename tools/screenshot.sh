@@ -42,12 +42,13 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
 # Without a window manager the window stands at its design position, (185, 102), with the
-# client area 809 x 568.
+# client area 809 x 608: the design's 568 and the menu bar (18) and status bar (22) around it.
+# Positions below are the design's, moved down by the menu bar.
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/morilo" >/dev/null 2>&1 &
 program_pid=$!
 sleep 3
 
-# Mouse clicks through the X test extension: on "計算" (client position 360, 8; 75 x 25),
+# Mouse clicks through the X test extension: on "計算" (design position 360, 8; 75 x 25),
 # then on the row of channel 201 in the channel list (below the filter row), whose pack memo
 # then shows.
 DISPLAY=$display python3 - <<'PYTHON'
@@ -66,8 +67,11 @@ if not display:
     raise SystemExit("screenshot.sh: cannot open the virtual display")
 
 
+MENU_BAR = 18
+
+
 def click(x, y):
-    xtest.XTestFakeMotionEvent(display, -1, 185 + x, 102 + y, 0)
+    xtest.XTestFakeMotionEvent(display, -1, 185 + x, 102 + MENU_BAR + y, 0)
     x11.XFlush(display)
     time.sleep(0.5)
     for press in (1, 0):
@@ -82,5 +86,5 @@ click(200, 257 + 22)
 PYTHON
 sleep 2
 
-DISPLAY=$display import -window root -crop 809x568+185+102 +repage "$output"
+DISPLAY=$display import -window root -crop 809x608+185+102 +repage "$output"
 echo "screenshot.sh: wrote $output"
