@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
         {"negative singles that make packs worth adding below", NegativeSinglesCase, 3000},
         {"prices of 2147483647 in choice pools", shaped(TRandomShape{14, 14, 2, false, 70, 30}),
          1000},
+        {"conditions beside independent packs",
+         [](uint32_t seed) { return ConditionCliffCase(3 + static_cast<int>(seed % 8), seed); },
+         400},
     };
     TCount pruned;
     for (const TGroup& group : groups) {
@@ -220,6 +224,31 @@ TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
             if (steps.empty())
                 steps = stats.Steps.ToString();
             EXPECT_EQ(stats.Steps.ToString(), steps);
+        }
+    }
+}
+
+// Conditional prices that no combination can have (their condition packs sell no wanted
+// channel; one is nested in the movie pack, whose own condition is not) leave the bound as it
+// is without them: 2^(n+1) combinations, in which every set of the n independent packs has a
+// total of its own, are walked in the visits of the catalogue without conditional prices.
+TEST(BoundedSearchTest, ConditionsNoCombinationHoldsWalkNoMore) {
+    for (const int singles : {12, 20}) {
+        const TRandomCase c = ConditionCliffCase(singles, 0);
+        std::vector<std::string> plain;
+        for (const std::string& line : c.Lines)
+            plain.push_back(std::regex_replace(line, std::regex(R"(\(K[0-9]/[0-9]+\))"), ""));
+        ASSERT_NE(plain, c.Lines);
+        const auto selection = Select(c.Lines, c.Wanted);
+        const auto withoutConditions = Select(plain, c.Wanted);
+        for (const size_t capacity : {size_t{1}, size_t{2}}) {
+            SCOPED_TRACE(std::to_string(singles) + " packs, limit " + std::to_string(capacity));
+            const TOutcome outcome = Calculate(*selection->Calc, *selection->Request, capacity, {});
+            const TOutcome reference =
+                Calculate(*withoutConditions->Calc, *withoutConditions->Request, capacity, {});
+            EXPECT_EQ(outcome.Results, TCount(uint64_t{1} << (singles + 1)));
+            EXPECT_EQ(outcome.Report, reference.Report);
+            EXPECT_EQ(outcome.Visits, reference.Visits);
         }
     }
 }

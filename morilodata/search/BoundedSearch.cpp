@@ -43,17 +43,23 @@
 // word by word: a hit is the count of the sub-search, steps and results.
 //
 // The bound (LowerBound), and why ties keep their order. Every result below a node costs at
-// least: each chosen pack at the lower of its price and conditional price; each uncovered
-// channel at the lower of its lowest single price and its smallest share (price over the
-// uncovered channels it covers) of a candidate that is or may become worth adding below; the
-// basic fee of every service already used and of every service an uncovered channel forces
-// (its own, when every candidate covering it uses it too); and every negative price that
+// least: each chosen pack at its lowest price there; each uncovered channel at the lower of
+// its lowest single price there and its smallest share (lowest price over the uncovered
+// channels it covers) of a candidate that is or may become worth adding below; the basic fee
+// of every service already used and of every service an uncovered channel forces (its own,
+// when every candidate covering it uses it too); and every negative price that
 // could still join (NegativeSlack). Every price the catalogue allows holds here, negative
 // ones and both 32-bit ends included. Worth compares a pack's price with the single prices
 // of the uncovered channels it covers; below, other packs take some of them away, which
 // lowers that sum unless a taken one has a negative price. So a candidate not worth adding
 // here joins the bound only when taking away all its negatively priced channels would make
 // it worth adding (MayBecomeWorth); without negative single prices there is none.
+// A conditional price is a lowest price only where a result below can hold its condition
+// pack (PriceWithin): the node holds it (then it is the only price), or a candidate of the list
+// that is or may become worth adding does, and for a single price one that does not sell the
+// channel, since a result that buys the channel singly holds no pack that sells it
+// (SingleWithin). Otherwise the plain price is the lowest: a discount that no result below
+// can have does not loosen the bound.
 // When the kept list is full and the bound does not rank before its worst result (MayKeep),
 // no result below is kept: they are appended after every result already kept, so an equal
 // total ranks behind, and the worst kept total only falls as the search goes on. Such a
@@ -124,6 +130,8 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
     using TBranch::AllPriced;
     using TBranch::Arena;
     using TBranch::Chosen;
+    using TBranch::ConditionalChosen;
+    using TBranch::ConditionalCount;
     using TBranch::FirstChoice;
     using TBranch::HasPartial;
     using TBranch::ServicesAndSlotsAt;
@@ -180,6 +188,12 @@ private:
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
     void Descend(int depth, const TEntry& entry);
     bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
+    bool MayBeAdded(const TEntry& entry, const TWord* singles) const {
+        return entry.Worth || (HasNegativeNames && MayBecomeWorth(entry, singles));
+    }
+    void FindSlotsWithin(int depth, size_t begin, size_t end);
+    int64_t PriceWithin(int32_t plain, int32_t conditional, int32_t slot) const;
+    int64_t SingleWithin(int k, const TWord* singles, size_t begin, size_t end) const;
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
     bool LimitAllows(int depth);
     void Record(int depth);
@@ -216,6 +230,10 @@ private:
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
+    // While a bound is taken: the condition slots its node holds, and those that it holds or
+    // a candidate of its list that may be added below holds (rows of ServicesAndSlots).
+    const TWord* SlotsHeld = nullptr;
+    std::vector<TWord> SlotsWithin;
     std::vector<uint8_t> NeverAdded; // per candidate; empty when there is none
     std::vector<int32_t> KeyBit;     // per candidate, its bit in a memo key
     int KeyCandidateWords = 1;
@@ -290,6 +308,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
+    SlotsWithin.assign(static_cast<size_t>(Tables.ServicesAndSlotsWords), 0);
     if (freshMemo)
         Memo.Reset(KeyWords);
 }
@@ -581,17 +600,41 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::Dead(int depth) const
 template <int FixedWords>
 int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t end) {
     const TWord* singles = SinglesAt(depth);
+    const bool conditions = Tables.Tabled && Tables.ConditionSlotCount > 0;
+    if (conditions)
+        FindSlotsWithin(depth, begin, end);
     for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int k = w * WordBits + std::countr_zero(bits);
             ChannelLow[k] = SingleLow[k];
         }
+    if (conditions) {
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
+                 bits &= bits - 1) {
+                const int k = w * WordBits + std::countr_zero(bits);
+                if (Tables.SinglePrice[k] != 0)
+                    ChannelLow[k] = SingleWithin(k, singles, begin, end);
+            }
+    }
+    int64_t bound = PackLowSum[depth] + NegativeSlack;
+    if (conditions) {
+        for (int i = 0; i < ConditionalCount[depth]; ++i) {
+            const int c = ConditionalChosen[i];
+            bound +=
+                PriceWithin(Tables.Price[c], Tables.ConditionalPrice[c], Tables.ConditionSlot[c]) -
+                PackLow[c];
+        }
+    }
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry& entry = Arena[pos];
-        if (!entry.Worth && !(HasNegativeNames && MayBecomeWorth(entry, singles)))
+        if (!MayBeAdded(entry, singles))
             continue;
         const int q = entry.Candidate;
-        const int64_t share = std::max<int64_t>(0, PackLow[q]) / entry.CoverCount;
+        const int64_t low = conditions ? PriceWithin(Tables.Price[q], Tables.ConditionalPrice[q],
+                                                     Tables.ConditionSlot[q])
+                                       : PackLow[q];
+        const int64_t share = std::max<int64_t>(0, low) / entry.CoverCount;
         const TWord* mask = Tables.MaskOf(q);
         for (int w = 0; w < Words(); ++w)
             for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
@@ -599,7 +642,6 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                 low = std::min(low, share);
             }
     }
-    int64_t bound = PackLowSum[depth] + NegativeSlack;
     for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
@@ -617,6 +659,60 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
         bound += charged ? fee : std::min<int64_t>(0, fee);
     }
     return bound;
+}
+
+// The condition slots that a result below the node of depth can hold: its own, and those of
+// the list's candidates that may be added below (only they are ever chosen there).
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::FindSlotsWithin(int depth, size_t begin, size_t end) {
+    const int words = Tables.ServicesAndSlotsWords;
+    SlotsHeld = ServicesAndSlotsAt(depth);
+    std::copy(SlotsHeld, SlotsHeld + words, SlotsWithin.begin());
+    const TWord* singles = SinglesAt(depth);
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry& entry = Arena[pos];
+        if (!MayBeAdded(entry, singles))
+            continue;
+        const TWord* row = Tables.ServicesAndSlotsOf(entry.Candidate);
+        for (int w = 0; w < words; ++w)
+            SlotsWithin[w] |= row[w];
+    }
+}
+
+// The lowest price that a pack or single with this condition slot (-1: none) costs in a
+// result below the node of the last FindSlotsWithin: the conditional one once the slot is
+// held, the plain one when nothing below can hold it, else the lower of both.
+template <int FixedWords>
+int64_t TBoundedKernel<FixedWords>::PriceWithin(int32_t plain, int32_t conditional,
+                                                int32_t slot) const {
+    if (slot < 0)
+        return plain;
+    const int bit = Tables.ServiceCount + slot;
+    if (TestBit(SlotsHeld, bit))
+        return conditional;
+    if (TestBit(SlotsWithin.data(), bit))
+        return std::min(plain, conditional);
+    return plain;
+}
+
+// PriceWithin for the uncovered name k bought singly: a result where it stays a single
+// holds none of the packs that sell it, so only the others can hold its condition pack.
+template <int FixedWords>
+int64_t TBoundedKernel<FixedWords>::SingleWithin(int k, const TWord* singles, size_t begin,
+                                                 size_t end) const {
+    const int32_t plain = Tables.SinglePrice[k];
+    const int32_t slot = Tables.NameConditionSlot[k];
+    const int64_t low = PriceWithin(plain, Tables.NameConditionalPrice[k], slot);
+    if (low == plain || TestBit(SlotsHeld, Tables.ServiceCount + slot))
+        return low;
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry& entry = Arena[pos];
+        if (!TestBit(Tables.MaskOf(entry.Candidate), k) &&
+            TestBit(Tables.ServicesAndSlotsOf(entry.Candidate), Tables.ServiceCount + slot) &&
+            MayBeAdded(entry, singles))
+            return low;
+    }
+    return plain;
 }
 
 // Whether a result of at least lowerBound appended now could be kept.

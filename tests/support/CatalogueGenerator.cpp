@@ -157,6 +157,71 @@ TRandomCase NegativeSinglesCase(uint32_t seed) {
     return c;
 }
 
+TRandomCase ConditionCliffCase(int singles, uint32_t seed) {
+    std::mt19937 random(seed);
+    const bool vary = seed != 0;
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    const auto chance = [&](int percent) { return vary && below(100) < percent; };
+    const auto price = [&](int plain, int lowest) {
+        return std::to_string(chance(15) ? -1 - below(-lowest + 1) : plain);
+    };
+    TRandomCase c;
+    c.Lines = {"; condition cliff " + std::to_string(singles) + " seed " + std::to_string(seed),
+               "S,1,999,0,One,0,O"};
+    const int conditions = vary ? 1 + below(3) : 2;
+    // The condition pack of a conditional price: fixed for seed 0, else any.
+    const auto conditional = [&](int plain, int low, int fixed) {
+        const int j = vary ? below(conditions) : fixed;
+        return std::to_string(plain) + "(K" + std::to_string(j) + "/" + price(low, -low / 4) + ")";
+    };
+    for (int i = 1; i <= singles; ++i) {
+        c.Lines.push_back("C," + std::to_string(i) + ",N" + std::to_string(i) + "," +
+                          (chance(10) ? conditional(100, 60, 0) : price(100, -40)));
+        c.Wanted.push_back(i);
+    }
+    c.Lines.push_back("C,201,MovieMax,1200");
+    c.Lines.push_back("C,202,MovieClassic," + conditional(600, 400, 0));
+    c.Wanted.insert(c.Wanted.end(), {201, 202});
+    // Condition pack j is empty (its channel is not in the catalogue) or sells channel 301 + j;
+    // the second one nests the first.
+    TLines conditionPacks;
+    for (int j = 0; j < conditions; ++j) {
+        std::string items = ",999";
+        if (chance(50)) {
+            const int number = 301 + j;
+            c.Lines.push_back("C," + std::to_string(number) + ",X" + std::to_string(number) + "," +
+                              std::to_string(100 + 100 * below(4)));
+            c.Wanted.push_back(number);
+            items = "," + std::to_string(number);
+        }
+        if (j == 1)
+            items += ",K0";
+        conditionPacks.push_back("P,K" + std::to_string(j) + "," +
+                                 std::to_string(vary ? 50 * (1 + below(10)) : 700 + 200 * j) +
+                                 items);
+    }
+    // Each before the single packs, before the movie pack (which then nests it when it is
+    // empty) or after it, in their order; for seed 0 the first before the movie pack.
+    std::vector<int> place;
+    for (int j = 0; j < conditions; ++j)
+        place.push_back(std::max(place.empty() ? 0 : place.back(), vary ? below(3) : 1 + j));
+    const auto placeConditions = [&](int here) {
+        for (int j = 0; j < conditions; ++j)
+            if (place[j] == here)
+                c.Lines.push_back(conditionPacks[j]);
+    };
+    placeConditions(0);
+    for (int i = 1; i <= singles; ++i)
+        c.Lines.push_back("P,P" + std::to_string(i) + "," + price(50, -20) + "," +
+                          std::to_string(i));
+    placeConditions(1);
+    c.Lines.push_back("P,MoviePack," + conditional(1500, 1300, 1) + ",201,202");
+    placeConditions(2);
+    // The holder nests every condition pack whose set its own includes.
+    c.Lines.push_back(std::string("P,Holder,50,") + (chance(40) ? "1" : "999"));
+    return c;
+}
+
 TRandomCase LargeSelectionCase(int32_t numbers) {
     constexpr int32_t Twins = 3;
     constexpr int32_t PackCount = 12;

@@ -37,6 +37,16 @@ TRandomCase RandomCase(uint32_t seed, const TRandomShape& shape);
 // packs of no plan. The search must find the chain below packs that are not worth adding.
 TRandomCase NegativeSinglesCase(uint32_t seed);
 
+// Conditional prices beside many independent packs: one service, singles channels at 100 yen
+// each with a pack of its own at 50, two movie channels, a movie pack whose price and the
+// second channel's single price fall with a condition pack, and a pack that nests the
+// condition packs. Seed 0: the condition packs and their holder sell no wanted channel, so no
+// combination ever holds a condition. Any other seed varies it: one to three condition packs,
+// each empty or selling a wanted channel, worth adding or not, before or after the single
+// packs (an empty one first is nested in every later pack), a holder that sells a wanted
+// channel, conditions on other channels, negative prices. Every channel is wanted.
+TRandomCase ConditionCliffCase(int singles, uint32_t seed);
+
 // A selection of numbers wanted channels (at least 16): every channel of one big service,
 // three of them twinned in a second service (eight variants), a channel in fifty of the first
 // pack without a single price, a few conditional prices; twelve packs over consecutive channels,
