@@ -237,7 +237,9 @@ TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
 // Conditional prices that no combination can have (their condition packs sell no wanted
 // channel; one is nested in the movie pack, whose own condition is not) leave the bound as it
 // is without them: 2^(n+1) combinations, in which every set of the n independent packs has a
-// total of its own, are walked in the visits of the catalogue without conditional prices.
+// total of its own, are walked in the visits of the catalogue without conditional prices, and
+// those are fewer than n^2: the movie pack's price bounds its two channels together, not as a
+// share of one beside the other's lower single price, and the memo counts the rest.
 TEST(BoundedSearchTest, ConditionsNoCombinationHoldsWalkNoMore) {
     for (const int singles : {12, 20}) {
         const TRandomCase c = ConditionCliffCase(singles, 0);
@@ -255,6 +257,7 @@ TEST(BoundedSearchTest, ConditionsNoCombinationHoldsWalkNoMore) {
             EXPECT_EQ(outcome.Results, TCount(uint64_t{1} << (singles + 1)));
             EXPECT_EQ(outcome.Report, reference.Report);
             EXPECT_EQ(outcome.Visits, reference.Visits);
+            EXPECT_LT(outcome.Visits, singles * singles);
         }
     }
 }

@@ -60,6 +60,12 @@
 // channel, since a result that buys the channel singly holds no pack that sells it
 // (SingleWithin). Otherwise the plain price is the lowest: a discount that no result below
 // can have does not loosen the bound.
+// The shares then rise by what they leave of the packs' prices (RaiseToPackSlack): a channel
+// that its single price does not cap takes, from each pack that covers it, that pack's unused
+// price split among such channels of it; every pack then still covers at most its price, so
+// the sum stays below every result (a pack of a dear channel and one that is cheaper singly
+// lent the bound only the cheap single and the dear one's share, far below either way to
+// buy them).
 // When the kept list is full and the bound does not rank before its worst result (MayKeep),
 // no result below is kept: they are appended after every result already kept, so an equal
 // total ranks behind, and the worst kept total only falls as the search goes on. Such a
@@ -215,6 +221,13 @@ private:
     void FindSlotsWithin(int depth, size_t begin, size_t end);
     int64_t PriceWithin(int32_t plain, int32_t conditional, int32_t slot) const;
     int64_t SingleWithin(int k, const TWord* singles, size_t begin, size_t end) const;
+    // The lowest price of candidate q below the node of the bound being taken.
+    int64_t CandidateLow(int q, bool conditions) const {
+        return conditions ? PriceWithin(Tables.Price[q], Tables.ConditionalPrice[q],
+                                        Tables.ConditionSlot[q])
+                          : PackLow[q];
+    }
+    void RaiseToPackSlack(const TWord* singles, size_t begin, size_t end, bool conditions);
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
     bool LimitAllows(int depth);
     void Record(int depth);
@@ -254,6 +267,9 @@ private:
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
+    std::vector<int64_t> ChannelSingle; // the lowest single price of a name, in a bound
+    std::vector<int64_t> ChannelRaise;
+    std::vector<int64_t> EntrySlack; // per list entry, while the bound raises the names
     // While a bound is taken: the condition slots its node holds, and those that it holds or
     // a candidate of its list that may be added below holds (rows of ServicesAndSlots).
     const TWord* SlotsHeld = nullptr;
@@ -341,6 +357,8 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
+    ChannelSingle.assign(static_cast<size_t>(Tables.NameCount), 0);
+    ChannelRaise.assign(static_cast<size_t>(Tables.NameCount), 0);
     SlotsWithin.assign(static_cast<size_t>(Tables.ServicesAndSlotsWords), 0);
     if (Share.Keys != nullptr)
         for (int k = 0; k < Tables.NameCount; ++k)
@@ -650,7 +668,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
     for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int k = w * WordBits + std::countr_zero(bits);
-            ChannelLow[k] = SingleLow[k];
+            ChannelSingle[k] = SingleLow[k];
         }
     if (conditions) {
         for (int w = 0; w < Words(); ++w)
@@ -658,9 +676,14 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                  bits &= bits - 1) {
                 const int k = w * WordBits + std::countr_zero(bits);
                 if (Tables.SinglePrice[k] != 0)
-                    ChannelLow[k] = SingleWithin(k, singles, begin, end);
+                    ChannelSingle[k] = SingleWithin(k, singles, begin, end);
             }
     }
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            ChannelLow[k] = ChannelSingle[k];
+        }
     int64_t bound = PackLowSum[depth] + NegativeSlack;
     if (conditions) {
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
@@ -675,10 +698,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
         if (!MayBeAdded(entry, singles))
             continue;
         const int q = entry.Candidate;
-        const int64_t low = conditions ? PriceWithin(Tables.Price[q], Tables.ConditionalPrice[q],
-                                                     Tables.ConditionSlot[q])
-                                       : PackLow[q];
-        const int64_t share = std::max<int64_t>(0, low) / entry.CoverCount;
+        const int64_t share = std::max<int64_t>(0, CandidateLow(q, conditions)) / entry.CoverCount;
         const TWord* mask = Tables.MaskOf(q);
         for (int w = 0; w < Words(); ++w)
             for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
@@ -686,6 +706,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                 low = std::min(low, share);
             }
     }
+    RaiseToPackSlack(singles, begin, end, conditions);
     for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
@@ -703,6 +724,59 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
         bound += charged ? fee : std::min<int64_t>(0, fee);
     }
     return bound;
+}
+
+// ChannelLow raised by the prices that the shares leave unused (the head of this file): each
+// channel below its single price rises by the least, over the packs that cover it, of the
+// pack's unused price split among its channels that may rise.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::RaiseToPackSlack(const TWord* singles, size_t begin, size_t end,
+                                                  bool conditions) {
+    EntrySlack.resize(end - begin);
+    bool any = false;
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry& entry = Arena[pos];
+        int64_t& slack = EntrySlack[pos - begin];
+        slack = -1;
+        if (!MayBeAdded(entry, singles))
+            continue;
+        int64_t unused = std::max<int64_t>(0, CandidateLow(entry.Candidate, conditions));
+        int64_t raisable = 0;
+        const TWord* mask = Tables.MaskOf(entry.Candidate);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
+                const int k = w * WordBits + std::countr_zero(bits);
+                unused -= std::max<int64_t>(0, ChannelLow[k]);
+                raisable += ChannelLow[k] < ChannelSingle[k] ? 1 : 0;
+            }
+        if (raisable > 0) {
+            slack = unused / raisable;
+            any = any || slack > 0;
+        }
+    }
+    if (!any)
+        return;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            ChannelRaise[k] = ChannelSingle[k] - ChannelLow[k];
+        }
+    for (size_t pos = begin; pos < end; ++pos) {
+        const int64_t slack = EntrySlack[pos - begin];
+        if (slack < 0)
+            continue;
+        const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & singles[w]; bits != 0; bits &= bits - 1) {
+                int64_t& raise = ChannelRaise[w * WordBits + std::countr_zero(bits)];
+                raise = std::min(raise, slack);
+            }
+    }
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            ChannelLow[k] += ChannelRaise[k];
+        }
 }
 
 // The condition slots that a result below the node of depth can hold: its own, and those of
