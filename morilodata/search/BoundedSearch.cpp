@@ -223,11 +223,13 @@ private:
     int64_t PriceWithin(int32_t plain, int32_t conditional, int32_t slot) const;
     int64_t SingleWithin(int k, const TWord* singles, size_t begin, size_t end) const;
     // The lowest price of candidate q below the node of the bound being taken.
-    int64_t CandidateLow(int q, bool conditions) const {
+    [[gnu::always_inline]] int64_t CandidateLow(int q, bool conditions) const {
         return conditions ? PriceWithin(Tables.Price[q], Tables.ConditionalPrice[q],
                                         Tables.ConditionSlot[q])
                           : PackLow[q];
     }
+    [[gnu::always_inline]] void LowestSingles(const TWord* singles, size_t begin, size_t end,
+                                              bool conditions, std::vector<int64_t>& low) const;
     void RaiseToPackSlack(const TWord* singles, size_t begin, size_t end, bool conditions);
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
     bool LimitAllows(int depth);
@@ -668,25 +670,7 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
     const bool conditions = Tables.Tabled && Tables.ConditionSlotCount > 0;
     if (conditions)
         FindSlotsWithin(depth, begin, end);
-    for (int w = 0; w < Words(); ++w)
-        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
-            const int k = w * WordBits + std::countr_zero(bits);
-            ChannelSingle[k] = SingleLow[k];
-        }
-    if (conditions) {
-        for (int w = 0; w < Words(); ++w)
-            for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0;
-                 bits &= bits - 1) {
-                const int k = w * WordBits + std::countr_zero(bits);
-                if (Tables.SinglePrice[k] != 0)
-                    ChannelSingle[k] = SingleWithin(k, singles, begin, end);
-            }
-    }
-    for (int w = 0; w < Words(); ++w)
-        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
-            const int k = w * WordBits + std::countr_zero(bits);
-            ChannelLow[k] = ChannelSingle[k];
-        }
+    LowestSingles(singles, begin, end, conditions, ChannelLow);
     int64_t bound = PackLowSum[depth] + NegativeSlack;
     if (conditions) {
         for (int i = 0; i < ConditionalCount[depth]; ++i) {
@@ -696,10 +680,12 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                 PackLow[c];
         }
     }
+    bool wide = false; // a candidate covers several names, whose shares may then rise
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry& entry = Arena[pos];
         if (!MayBeAdded(entry, singles))
             continue;
+        wide = wide || entry.CoverCount > 1;
         const int q = entry.Candidate;
         const int64_t share = std::max<int64_t>(0, CandidateLow(q, conditions)) / entry.CoverCount;
         const TWord* mask = Tables.MaskOf(q);
@@ -709,7 +695,9 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
                 low = std::min(low, share);
             }
     }
-    RaiseToPackSlack(singles, begin, end, conditions);
+    // With one name per candidate, each name's cheapest candidate has nothing left to lend.
+    if (wide)
+        RaiseToPackSlack(singles, begin, end, conditions);
     for (int w = 0; w < Words(); ++w)
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
             const int64_t low = ChannelLow[w * WordBits + std::countr_zero(bits)];
@@ -729,12 +717,33 @@ int64_t TBoundedKernel<FixedWords>::LowerBound(int depth, size_t begin, size_t e
     return bound;
 }
 
+// Per uncovered name, into low: its lowest single price below the node (SingleLow, or
+// SingleWithin for a conditional one), Unreachable when it has none.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::LowestSingles(const TWord* singles, size_t begin, size_t end,
+                                               bool conditions, std::vector<int64_t>& low) const {
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            low[k] = SingleLow[k];
+        }
+    if (!conditions)
+        return;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w] & Tables.ConditionalNames[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            if (Tables.SinglePrice[k] != 0)
+                low[k] = SingleWithin(k, singles, begin, end);
+        }
+}
+
 // ChannelLow raised by the prices that the shares leave unused (the head of this file): each
 // channel below its single price rises by the least, over the packs that cover it, of the
 // pack's unused price split among its channels that may rise.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::RaiseToPackSlack(const TWord* singles, size_t begin, size_t end,
                                                   bool conditions) {
+    LowestSingles(singles, begin, end, conditions, ChannelSingle);
     EntrySlack.resize(end - begin);
     bool any = false;
     for (size_t pos = begin; pos < end; ++pos) {
