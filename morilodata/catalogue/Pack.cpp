@@ -37,9 +37,8 @@ void InsertServices(std::vector<const TService*>& services,
 
 } // namespace
 
-TPack::TPack(std::string name, int32_t price, std::string conditionPackName,
-             int32_t conditionalPrice)
-    : TPackItem(price, std::move(conditionPackName), conditionalPrice), Name(std::move(name)) {}
+TPack::TPack(std::string name, int32_t price, int32_t conditionalPrice)
+    : TPackItem(price, conditionalPrice), Name(std::move(name)) {}
 
 bool TPack::UsesService(const TService* service) const {
     return std::binary_search(ServicesUsed.begin(), ServicesUsed.end(), service,
@@ -106,6 +105,8 @@ void TPack::BuildChannelSet() {
     MinNumber = lowest;
     MaxNumber = highest;
     Channels.Assign(std::move(numbers), nestedSets);
+    // Only the pack's own line adds channels: a million packs need not keep a hash set each.
+    DirectChannels = {};
 }
 
 bool TPack::NextChannel(int32_t& number) const {
