@@ -46,7 +46,9 @@ bool TPack::UsesService(const TService* service) const {
 }
 
 void TPack::AddChannel(TChannel* channel) {
-    if (!DirectChannels.insert(channel).second)
+    if (DirectChannels == nullptr)
+        DirectChannels = std::make_unique<std::unordered_set<const TChannel*>>();
+    if (!DirectChannels->insert(channel).second)
         return;
     Items.push_back(channel);
     AddToCount(ChannelCount, 1);
@@ -105,8 +107,7 @@ void TPack::BuildChannelSet() {
     MinNumber = lowest;
     MaxNumber = highest;
     Channels.Assign(std::move(numbers), nestedSets);
-    // Only the pack's own line adds channels: a million packs need not keep a hash set each.
-    DirectChannels = {};
+    DirectChannels.reset();
 }
 
 bool TPack::NextChannel(int32_t& number) const {

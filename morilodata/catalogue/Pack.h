@@ -7,6 +7,7 @@
 #include "catalogue/PackItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -72,8 +73,9 @@ private:
 
     // Packs nested at any depth, by catalogue index, so that ContainsPack is one lookup.
     TIndexRuns Contained;
-    // The channel items, for AddChannel; emptied by BuildChannelSet.
-    std::unordered_set<const TChannel*> DirectChannels;
+    // The channel items, for AddChannel while the pack's line is read; BuildChannelSet frees
+    // it, so that a million packs do not keep a hash set each.
+    std::unique_ptr<std::unordered_set<const TChannel*>> DirectChannels;
     std::vector<const TService*> ServicesUsed; // ascending by address, unique
     TPack* FixedChoicePack = nullptr;
     bool ChoicePackFixed = false;
