@@ -1,9 +1,9 @@
 #pragma once
 // A lookup from a key to the first entry of a list that has it, for the catalogue's indexes
-// by name and by number. It stores only 32-bit positions into the owner's list and asks the
-// owner for an entry's key (open addressing, linear probing), so that an entry costs a few
-// bytes instead of a hash node holding a copy of its key: a catalogue of millions of
-// channels keeps its names once.
+// by name and by number. It stores only a 32-bit position into the owner's list and 32 bits
+// of the key's hash per entry, and asks the owner for an entry's key (open addressing, linear
+// probing), so that an entry costs a few bytes instead of a hash node holding a copy of its
+// key: a catalogue of millions of channels keeps its names once.
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +18,13 @@ public:
     template <class TKeyOf> int32_t Find(const TKey& key, const TKeyOf& keyOf) const {
         if (Slots.empty())
             return -1;
-        for (size_t slot = Home(key);; slot = (slot + 1) & Mask()) {
-            const int32_t position = Slots[slot];
-            if (position < 0 || keyOf(position) == key)
-                return position;
+        const uint64_t hash = Hash(key);
+        for (size_t slot = Home(hash);; slot = (slot + 1) & Mask()) {
+            const TSlot& filed = Slots[slot];
+            if (filed.Position < 0)
+                return -1;
+            if (filed.Tag == Tag(hash) && keyOf(filed.Position) == key)
+                return filed.Position;
         }
     }
 
@@ -31,13 +34,14 @@ public:
         // At most three quarters full, so that probes stay short and always meet an empty
         // slot.
         if (4 * (Used + 1) > 3 * Slots.size())
-            Grow(keyOf);
+            Grow();
         const TKey key = keyOf(position);
-        size_t slot = Home(key);
-        for (; Slots[slot] >= 0; slot = (slot + 1) & Mask())
-            if (keyOf(Slots[slot]) == key)
+        const uint64_t hash = Hash(key);
+        size_t slot = Home(hash);
+        for (; Slots[slot].Position >= 0; slot = (slot + 1) & Mask())
+            if (Slots[slot].Tag == Tag(hash) && keyOf(Slots[slot].Position) == key)
                 return false;
-        Slots[slot] = position;
+        Slots[slot] = {Tag(hash), position};
         ++Used;
         return true;
     }
@@ -48,30 +52,39 @@ public:
     }
 
 private:
+    // A filed position with a part of its key's hash: most probes that meet another key are
+    // told apart here, without reading the entry, and growing needs no key at all.
+    struct TSlot {
+        uint32_t Tag = 0;
+        int32_t Position = -1; // -1 marks an empty slot
+    };
+
     size_t Mask() const { return Slots.size() - 1; }
 
-    size_t Home(const TKey& key) const {
+    static uint64_t Hash(const TKey& key) {
         // The standard hash of an integer is the integer itself: mixed, so that numbers with
         // equal low bits do not pile up in one run of slots.
-        const uint64_t mixed =
-            static_cast<uint64_t>(std::hash<TKey>{}(key)) * uint64_t{0x9E3779B97F4A7C15};
-        return static_cast<size_t>(mixed >> 32) & Mask();
+        return static_cast<uint64_t>(std::hash<TKey>{}(key)) * uint64_t{0x9E3779B97F4A7C15};
     }
+    // The tag is the high half of the hash, where the product is well mixed; its low bits
+    // pick the slot, so that growing needs no key.
+    static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    size_t Home(uint64_t hash) const { return Tag(hash) & Mask(); }
 
-    template <class TKeyOf> void Grow(const TKeyOf& keyOf) {
-        std::vector<int32_t> old(Slots.size() < 16 ? 16 : 2 * Slots.size(), -1);
+    void Grow() {
+        std::vector<TSlot> old(Slots.size() < 16 ? 16 : 2 * Slots.size());
         old.swap(Slots);
-        for (const int32_t position : old) {
-            if (position < 0)
+        for (const TSlot& filed : old) {
+            if (filed.Position < 0)
                 continue;
-            size_t slot = Home(keyOf(position));
-            while (Slots[slot] >= 0)
+            size_t slot = filed.Tag & Mask();
+            while (Slots[slot].Position >= 0)
                 slot = (slot + 1) & Mask();
-            Slots[slot] = position;
+            Slots[slot] = filed;
         }
     }
 
-    std::vector<int32_t> Slots; // a power of two of them; -1 marks an empty slot
+    std::vector<TSlot> Slots; // a power of two of them
     size_t Used = 0;
 };
 
