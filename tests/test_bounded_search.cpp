@@ -14,6 +14,7 @@
 #include "search/SearchMemo.h"
 #include "search/SearchOptions.h"
 #include "search/SearchTables.h"
+#include "search/SharedKeys.h"
 #include "search/TaskedSearch.h"
 #include "text/TextLines.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morilo::test {
@@ -46,8 +48,11 @@ TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capa
                    const TSearchOptions& options) {
     TResultList results(capacity);
     TSearchStats stats;
-    for (int64_t v = 0; v < request.VariantCount(); ++v)
-        SearchVariant(calc, results, request, static_cast<uint32_t>(v), &stats, options);
+    // As the programs search on one thread: the variants share what they can.
+    const auto variants = static_cast<uint32_t>(request.VariantCount());
+    TRunSearch run(calc, request, variants, options);
+    for (uint32_t v = 0; v < variants; ++v)
+        run.Search(results, v, &stats, options.Stop);
     results.Sort();
     TOutcome outcome;
     outcome.Steps = stats.Steps;
@@ -241,20 +246,30 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
 
 // The search cut into tasks at several depths, each task searched into a list of its own
 // under the ceiling of the lists merged before it, merged in order: the whole search's
-// outcome, by the default kernel and by the step-by-step one.
+// outcome, by the default kernel and by the step-by-step one; the default kernel's memo kept
+// for the tasks of one variant, or shared by every variant.
 TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
     const TRandomShape shape{40, 40, 3, false};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         const TRandomCase c = RandomCase(seed, shape);
         const auto selection = Select(c.Lines, c.Wanted);
         const TOutcome whole = Calculate(*selection->Calc, *selection->Request, 6, {});
-        for (const int depth : {0, 1, 2, 3}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth));
+        const TSharedKeys keys(*selection->Calc, *selection->Request);
+        for (const auto& [depth, shared] : {std::pair{0, false},
+                                            {1, false},
+                                            {2, false},
+                                            {3, false},
+                                            {0, true},
+                                            {1, true},
+                                            {2, true}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth) +
+                         (shared ? " shared" : ""));
             TResultList merged(6);
             TResultList stepByStep(6);
             TSearchStats stats;
             TSearchStats planStats; // the steps above the cut
             TSearchMemo memo(DefaultMemoBytes);
+            const TVariantShare share = shared ? TVariantShare{&keys, &memo} : TVariantShare{};
             TCount stepByStepSteps;
             for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
                 const auto variant = static_cast<uint32_t>(v);
@@ -264,7 +279,7 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
                 for (const TSearchTask& task : SplitSearch(tables, depth, &planStats)) {
                     TResultList own(6);
                     const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
-                    RunSearchTask(tables, task, own, variant, memo, fresh, &ceiling, nullptr,
+                    RunSearchTask(tables, task, own, variant, memo, fresh, share, &ceiling, nullptr,
                                   &stats);
                     fresh = false;
                     merged.AppendList(std::move(own));

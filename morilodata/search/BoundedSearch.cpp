@@ -75,6 +75,15 @@
 // memo keys get shorter (they number only the candidates that lists may hold) and far more
 // of them repeat.
 //
+// Variants that share (TVariantShare, SharedKeys.h). The variants of a run differ only in the
+// channels of the names with more than one wanted instance. What happens below a node follows
+// from its key's parts alone (the packs of its list, the names it holds, uncovered and reached
+// or left to the choice limit, the dead flag, the limit) and from the channels of those names:
+// the packs' masks on them, their single prices, whether they have one, the pools that hold
+// them. So with the candidates numbered over the whole run and every varying name in a key
+// carrying its instance, equal keys are equal sub-searches in any two variants: one memo
+// serves every variant of the run, and each variant finds the states of the earlier ones.
+//
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes): at the cap it empties itself and fills anew;
 // when its hits stay rare, or an allocation fails, the counting visits every step it does
@@ -98,6 +107,7 @@
 #include "search/SearchMemo.h"
 #include "search/SearchStats.h"
 #include "search/SearchTables.h"
+#include "search/SharedKeys.h"
 #include "selection/Request.h"
 
 #include <algorithm>
@@ -133,7 +143,8 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
 
 public:
     TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                   TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
+                   TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
+                   const TStopFlag* stop);
 
     // The whole search of the variant.
     void Run();
@@ -192,6 +203,7 @@ private:
     TResultList& Results;
     uint32_t Variant;
     TSearchMemo& Memo;
+    const TVariantShare Share;
     const TStopFlag* Stop;
 
     // Per candidate and per name, for the bound and the choice-limit state.
@@ -216,8 +228,9 @@ private:
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
-    std::vector<uint8_t> NeverAdded; // per candidate; empty when there is none
-    std::vector<int32_t> KeyBit;     // per candidate, its bit in a memo key
+    std::vector<uint8_t> NeverAdded;        // per candidate; empty when there is none
+    std::vector<int32_t> KeyBit;            // per candidate, its bit in a memo key
+    std::vector<TSharedKeys::TDigit> Digit; // per name, its instance in shared keys
     int KeyCandidateWords = 1;
 
     // While Scout runs: its list of the best results found, its walked nodes, and per depth
@@ -230,8 +243,9 @@ private:
 template <int FixedWords>
 TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResultList& results,
                                            uint32_t variant, TSearchMemo& memo, bool freshMemo,
-                                           const TStopFlag* stop)
-    : TBranch(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
+                                           const TVariantShare& share, const TStopFlag* stop)
+    : TBranch(tables), Results(results), Variant(variant),
+      Memo(share.Memo != nullptr ? *share.Memo : memo), Share(share), Stop(stop) {
     const int candidates = Tables.CandidateCount;
     for (int c = 0; c < candidates; ++c) {
         int64_t low = Tables.Price[c];
@@ -281,7 +295,10 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
     FindNeverAdded();
-    KeyWords = KeyCandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
+    // Shared keys have the choice limit's words in every variant (whether a pool holds a
+    // channel without a single price may differ between them), then the instances.
+    KeyWords = KeyCandidateWords + Words() + (LimitMatters || Share.Keys ? Words() : 0) +
+               (Share.Keys != nullptr ? Share.Keys->InstanceWords() : 0) + 1;
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
@@ -290,8 +307,14 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
-    if (freshMemo)
+    if (Share.Memo != nullptr) {
+        if (Memo.KeyWordCount() != KeyWords)
+            Memo.Reset(KeyWords); // the run's first variant
+        for (int k = 0; k < Tables.NameCount; ++k)
+            Digit.push_back(Share.Keys->DigitOf(k, *Tables.Wanted[static_cast<size_t>(k)]));
+    } else if (freshMemo) {
         Memo.Reset(KeyWords);
+    }
 }
 
 template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
@@ -351,11 +374,18 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
     Arena.clear();
     // The memo keys number the candidates that lists may hold.
     KeyBit.assign(static_cast<size_t>(Tables.CandidateCount), -1);
-    int32_t bits = 0;
-    for (int c = 0; c < Tables.CandidateCount; ++c)
-        if (!never[static_cast<size_t>(c)])
-            KeyBit[static_cast<size_t>(c)] = bits++;
-    KeyCandidateWords = WordsFor(bits);
+    if (Share.Keys != nullptr) {
+        // The run's numbering, the same in every variant.
+        for (int c = 0; c < Tables.CandidateCount; ++c)
+            KeyBit[static_cast<size_t>(c)] = Share.Keys->BitOf(*Tables.Pack[c]);
+        KeyCandidateWords = Share.Keys->CandidateWords();
+    } else {
+        int32_t bits = 0;
+        for (int c = 0; c < Tables.CandidateCount; ++c)
+            if (!never[static_cast<size_t>(c)])
+                KeyBit[static_cast<size_t>(c)] = bits++;
+        KeyCandidateWords = WordsFor(bits);
+    }
     if (any)
         NeverAdded = std::move(never);
 }
@@ -626,6 +656,9 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lower
     return Results.WouldKeep(lowerBound);
 }
 
+// The node's memo key. With shared keys every part of it is in the run's terms, and the
+// names in it whose channel differs between variants carry their instance: the key then
+// means the same state in every variant.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bool dead,
                                          TWord* key) {
@@ -655,6 +688,16 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
         }
     }
     key[KeyWords - 1] = tag;
+    if (Share.Keys == nullptr)
+        return;
+    const TWord* varying = Share.Keys->VariantNames();
+    const TWord* limited = names + Words();
+    TWord* instances = names + 2 * Words();
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = (names[w] | limited[w]) & varying[w]; bits != 0; bits &= bits - 1) {
+            const TSharedKeys::TDigit& digit = Digit[w * WordBits + std::countr_zero(bits)];
+            instances[digit.Word] |= digit.Bits;
+        }
 }
 
 // The builder of depth + 1 (TSearchBranch::Descend), with the bound's and the choice
@@ -732,15 +775,16 @@ namespace {
 // Adds a kernel's counts to stats when it ends, also when an error ends it midway.
 template <typename TKernel> struct TCountOnExit {
     const TKernel& Kernel;
-    const TSearchMemo& Memo;
+    const TSearchMemo& Memo; // the kernel's: it may hold the hits of earlier searches
     TSearchStats* Stats;
+    int64_t HitsBefore = Memo.Hits();
     ~TCountOnExit() {
         if (Stats == nullptr)
             return;
         Stats->Steps += Kernel.Steps;
         Stats->Results += Kernel.Recorded;
         Stats->Visits += Kernel.Visits;
-        Stats->MemoHits += Memo.Hits();
+        Stats->MemoHits += Memo.Hits() - HitsBefore;
         Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
     }
 };
@@ -748,12 +792,13 @@ template <typename TKernel> struct TCountOnExit {
 // Calls use with a kernel for the tables' mask width, fixed at compile time up to 4 words.
 template <typename TUse>
 void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                TSearchMemo& memo, bool freshMemo, const TStopFlag* stop, TSearchStats* stats,
-                TUse&& use) {
+                TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
+                const TStopFlag* stop, TSearchStats* stats, TUse&& use) {
     const auto run = [&](auto fixedWords) {
         TBoundedKernel<decltype(fixedWords)::value> kernel(tables, results, variant, memo,
-                                                           freshMemo, stop);
-        const TCountOnExit<decltype(kernel)> countOnExit{kernel, memo, stats};
+                                                           freshMemo, share, stop);
+        const TCountOnExit<decltype(kernel)> countOnExit{
+            kernel, share.Memo != nullptr ? *share.Memo : memo, stats};
         use(kernel);
     };
     switch (tables.NameWords) {
@@ -788,11 +833,18 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes, options.BeforeMemoGrows);
-    WithKernel(tables, results, variant, memo, true, options.Stop, stats, [&](auto& kernel) {
-        std::atomic<int64_t> ceiling{std::numeric_limits<int64_t>::max()};
+    SearchBestCombinations(tables, results, variant, memo, {}, std::numeric_limits<int64_t>::max(),
+                           stats, options.Stop);
+}
+
+void SearchBestCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                            TSearchMemo& memo, const TVariantShare& share, int64_t ceiling,
+                            TSearchStats* stats, const TStopFlag* stop) {
+    WithKernel(tables, results, variant, memo, true, share, stop, stats, [&](auto& kernel) {
+        std::atomic<int64_t> shared{ceiling};
+        kernel.Ceiling = &shared;
         if (results.Capacity() <= ScoutCapacityLimit)
-            ceiling = kernel.Scout(results.Capacity());
-        kernel.Ceiling = &ceiling;
+            shared = std::min(ceiling, kernel.Scout(results.Capacity()));
         kernel.Run();
     });
 }
@@ -805,7 +857,7 @@ int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
     TResultList unused;
     TSearchMemo noMemo(0);
     int64_t found = std::numeric_limits<int64_t>::max();
-    WithKernel(tables, unused, 0, noMemo, true, stop, stats, [&](auto& kernel) {
+    WithKernel(tables, unused, 0, noMemo, true, {}, stop, stats, [&](auto& kernel) {
         kernel.Ceiling = ceiling;
         found = kernel.Scout(capacity);
     });
@@ -819,7 +871,7 @@ std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
     TResultList best(1);
     if (tables.Tabled) {
         TSearchMemo noMemo(0);
-        WithKernel(tables, best, 0, noMemo, true, stop, nullptr, [&](auto& kernel) {
+        WithKernel(tables, best, 0, noMemo, true, {}, stop, nullptr, [&](auto& kernel) {
             kernel.Ceiling = &ceiling;
             kernel.CountAll = false;
             kernel.Run();
@@ -837,16 +889,16 @@ std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDept
     TResultList unused(0);
     TSearchMemo noMemo(0);
     std::vector<TSearchTask> tasks;
-    WithKernel(tables, unused, 0, noMemo, true, nullptr, stats,
+    WithKernel(tables, unused, 0, noMemo, true, {}, nullptr, stats,
                [&](auto& kernel) { tasks = kernel.Split(splitDepth); });
     return tasks;
 }
 
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
-                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
                    TSearchStats* stats) {
-    WithKernel(tables, results, variant, memo, freshMemo, stop, stats, [&](auto& kernel) {
+    WithKernel(tables, results, variant, memo, freshMemo, share, stop, stats, [&](auto& kernel) {
         kernel.Ceiling = ceiling;
         kernel.Run(task);
     });

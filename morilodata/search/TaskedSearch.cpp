@@ -23,6 +23,7 @@
 #include "search/SearchMemo.h"
 #include "search/SearchStats.h"
 #include "search/SearchTables.h"
+#include "search/SharedKeys.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -76,7 +77,10 @@ public:
                   TResultList& results, unsigned jobs, const TSearchOptions& options,
                   std::atomic<uint32_t>* finishedVariants)
         : Calc(calc), Request(request), VariantCount(variantCount), Results(results), Jobs(jobs),
-          Options(options), FinishedVariants(finishedVariants) {}
+          Options(options), FinishedVariants(finishedVariants) {
+        if (SharesVariants(options, variantCount))
+            Keys = std::make_unique<TSharedKeys>(calc, request);
+    }
 
     // One thread's work: tasks until none is left, a task has failed or the run is stopped.
     void Work() noexcept;
@@ -87,7 +91,7 @@ private:
     bool Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned, size_t& task);
     void Plan(std::unique_lock<std::mutex>& lock);
     void RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo, bool freshMemo,
-                 TSearchStats& stats);
+                 const TVariantShare& share, TSearchStats& stats);
     void MergeFront();
     void LowerCeiling(const TResultList& finished);
 
@@ -98,6 +102,7 @@ private:
     const unsigned Jobs;
     const TSearchOptions& Options;
     std::atomic<uint32_t>* FinishedVariants;
+    std::unique_ptr<const TSharedKeys> Keys; // when the variants share
 
     std::mutex Lock;
     std::condition_variable Merging;
@@ -116,7 +121,9 @@ private:
 };
 
 void TTaskedSearch::Work() noexcept {
+    // With shared keys the memo keeps its states from one variant to the next.
     TSearchMemo memo(Options.MemoBytes / Jobs, Options.BeforeMemoGrows);
+    const TVariantShare share{Keys.get(), Keys ? &memo : nullptr};
     int64_t memoVariant = -1;
     TSearchStats stats;
     std::unique_lock<std::mutex> lock(Lock);
@@ -126,7 +133,7 @@ void TTaskedSearch::Work() noexcept {
         const bool fresh = memoVariant != planned->Variant;
         memoVariant = planned->Variant;
         lock.unlock();
-        RunTask(*planned, task, memo, fresh, stats);
+        RunTask(*planned, task, memo, fresh, share, stats);
         lock.lock();
         MergeFront();
         Merging.notify_all();
@@ -217,7 +224,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
 }
 
 void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo,
-                            bool freshMemo, TSearchStats& stats) {
+                            bool freshMemo, const TVariantShare& share, TSearchStats& stats) {
     std::unique_ptr<TResultList> list;
     std::exception_ptr error;
     try {
@@ -229,7 +236,7 @@ void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& 
                                     Options.Stop, &stats);
         else
             RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
-                          freshMemo, &Ceiling, Options.Stop, &stats);
+                          freshMemo, share, &Ceiling, Options.Stop, &stats);
     } catch (...) {
         error = std::current_exception();
     }
