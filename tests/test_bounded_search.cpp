@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -393,13 +394,14 @@ TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
     }
 }
 
-// How many more tables the memo may allocate before its allocation fails, and how many
-// times it failed.
-std::atomic<int> MemoGrowthsLeft{0};
+// How many tables the memo has asked for, how many it may get before its allocation fails,
+// and how many times it failed.
+std::atomic<int> MemoGrowths{0};
+std::atomic<int> MemoGrowthsAllowed{0};
 std::atomic<int> MemoGrowthsRefused{0};
 
 void FailMemoGrowth(size_t) {
-    if (MemoGrowthsLeft.fetch_sub(1) <= 0) {
+    if (MemoGrowths.fetch_add(1) >= MemoGrowthsAllowed) {
         ++MemoGrowthsRefused;
         throw std::bad_alloc();
     }
@@ -407,21 +409,39 @@ void FailMemoGrowth(size_t) {
 
 // A memo whose allocation fails (its first table, or a later, larger one) keeps what it
 // holds and takes nothing more; the search goes on to the step-by-step outcome, on one thread
-// and in tasks on four.
+// and in tasks on four. How many tables a search asks for depends on how much the memo
+// shares, so each case first counts them and then refuses the first, the second or the last.
 TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
-    const TRandomShape shape{40, 40, 3, false};
+    // Large enough that a few seeds outgrow the memo's first table.
+    const TRandomShape shape{60, 60, 3, false};
     TSearchOptions options;
     options.BeforeMemoGrows = FailMemoGrowth;
-    for (const int growths : {0, 1, 3}) {
-        MemoGrowthsRefused = 0;
-        for (uint32_t seed = 1; seed <= 30; ++seed) {
-            const TRandomCase c = RandomCase(seed, shape);
-            const auto selection = Select(c.Lines, c.Wanted);
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", growths " + std::to_string(growths));
-            MemoGrowthsLeft = growths;
+    bool laterTableRefused = false;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        MemoGrowths = 0;
+        MemoGrowthsAllowed = std::numeric_limits<int>::max();
+        Calculate(*selection->Calc, *selection->Request, 6, options);
+        const int growths = MemoGrowths.load();
+        if (growths == 0)
+            continue; // a search too small for the memo
+        std::vector<int> allowedCounts = {0};
+        if (growths > 2)
+            allowedCounts.push_back(1);
+        if (growths > 1)
+            allowedCounts.push_back(growths - 1);
+        for (const int allowed : allowedCounts) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", tables allowed " +
+                         std::to_string(allowed) + " of " + std::to_string(growths));
+            MemoGrowths = 0;
+            MemoGrowthsAllowed = allowed;
+            MemoGrowthsRefused = 0;
             const TOutcome one =
                 ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, options);
-            MemoGrowthsLeft = growths;
+            EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
+            laterTableRefused = laterTableRefused || allowed > 0;
+            MemoGrowths = 0;
             TResultList results(6);
             TSearchStats stats;
             std::atomic<uint32_t> finished{0};
@@ -435,8 +455,8 @@ TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
             if (HasFailure())
                 return;
         }
-        EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
     }
+    EXPECT_TRUE(laterTableRefused);
 }
 
 TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {

@@ -107,6 +107,7 @@
 #include "search/SearchMemo.h"
 #include "search/SearchStats.h"
 #include "search/SearchTables.h"
+#include "search/ShardedMemo.h"
 #include "search/SharedKeys.h"
 #include "selection/Request.h"
 
@@ -169,6 +170,11 @@ public:
     TCount Steps;
     TCount Recorded;
     int64_t Visits = 0;
+    int64_t MemoHits = 0;
+    // The peak bytes of the memo it used.
+    size_t MemoPeakBytes() const {
+        return Threads != nullptr ? Threads->PeakBytes() : Memo.PeakBytes();
+    }
 
 private:
     using TEntry = TSearchEntry;
@@ -189,6 +195,10 @@ private:
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
+    // The memo of this search: its own, or the one the run's threads share (Threads).
+    bool MemoOn() const { return Threads != nullptr || Memo.Enabled(); }
+    bool MemoFind(const TWord* key);
+    void MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts);
     void Descend(int depth, const TEntry& entry);
     bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
@@ -204,6 +214,8 @@ private:
     uint32_t Variant;
     TSearchMemo& Memo;
     const TVariantShare Share;
+    TShardedMemo* const Threads;
+    TSearchMemo::TCounts Found; // the counts of the last hit
     const TStopFlag* Stop;
 
     // Per candidate and per name, for the bound and the choice-limit state.
@@ -245,7 +257,8 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
                                            uint32_t variant, TSearchMemo& memo, bool freshMemo,
                                            const TVariantShare& share, const TStopFlag* stop)
     : TBranch(tables), Results(results), Variant(variant),
-      Memo(share.Memo != nullptr ? *share.Memo : memo), Share(share), Stop(stop) {
+      Memo(share.Memo != nullptr ? *share.Memo : memo), Share(share), Threads(share.Threads),
+      Stop(stop) {
     const int candidates = Tables.CandidateCount;
     for (int c = 0; c < candidates; ++c) {
         int64_t low = Tables.Price[c];
@@ -299,6 +312,9 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     // channel without a single price may differ between them), then the instances.
     KeyWords = KeyCandidateWords + Words() + (LimitMatters || Share.Keys ? Words() : 0) +
                (Share.Keys != nullptr ? Share.Keys->InstanceWords() : 0) + 1;
+    if ((Share.Keys != nullptr && KeyWords != Share.Keys->KeyWords()) ||
+        (Threads != nullptr && KeyWords != Threads->KeyWordCount()))
+        throw std::logic_error("shared keys: the variant's keys have another length");
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
@@ -307,14 +323,12 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
-    if (Share.Memo != nullptr) {
-        if (Memo.KeyWordCount() != KeyWords)
-            Memo.Reset(KeyWords); // the run's first variant
+    if (Share.Keys != nullptr)
         for (int k = 0; k < Tables.NameCount; ++k)
             Digit.push_back(Share.Keys->DigitOf(k, *Tables.Wanted[static_cast<size_t>(k)]));
-    } else if (freshMemo) {
-        Memo.Reset(KeyWords);
-    }
+    if (Share.Memo != nullptr ? Memo.KeyWordCount() != KeyWords
+                              : freshMemo && Share.Threads == nullptr)
+        Memo.Reset(KeyWords); // a shared memo only for the run's first search
 }
 
 template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
@@ -545,14 +559,14 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         return;
     }
     TWord* key = nullptr;
-    if (Memo.Enabled()) {
+    if (MemoOn()) {
         key = KeyAt(depth);
         MakeKey(depth, begin, end, dead, key);
         if (!walk) {
-            if (const TSearchMemo::TCounts* counts = Memo.Find(key)) {
-                Steps += counts->Steps - 1;
-                Recorded += counts->Results;
-                Results.CountDropped(counts->Results);
+            if (MemoFind(key)) {
+                Steps += Found.Steps - 1;
+                Recorded += Found.Results;
+                Results.CountDropped(Found.Results);
                 Arena.resize(begin);
                 return;
             }
@@ -579,7 +593,7 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         }
     }
     if (key != nullptr)
-        Memo.Insert(key, {Steps - stepsBefore + 1, Recorded - recordedBefore});
+        MemoInsert(key, {Steps - stepsBefore + 1, Recorded - recordedBefore});
     Arena.resize(begin);
 }
 
@@ -654,6 +668,29 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lower
     if (Ceiling != nullptr && lowerBound >= Ceiling->load(std::memory_order_relaxed))
         return false;
     return Results.WouldKeep(lowerBound);
+}
+
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFind(const TWord* key) {
+    if (Threads != nullptr) {
+        if (!Threads->Find(key, Found))
+            return false;
+    } else {
+        const TSearchMemo::TCounts* counts = Memo.Find(key);
+        if (counts == nullptr)
+            return false;
+        Found.Steps = counts->Steps;
+        Found.Results = counts->Results;
+    }
+    ++MemoHits;
+    return true;
+}
+
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts) {
+    if (Threads != nullptr)
+        Threads->Insert(key, counts);
+    else
+        Memo.Insert(key, counts);
 }
 
 // The node's memo key. With shared keys every part of it is in the run's terms, and the
@@ -775,17 +812,15 @@ namespace {
 // Adds a kernel's counts to stats when it ends, also when an error ends it midway.
 template <typename TKernel> struct TCountOnExit {
     const TKernel& Kernel;
-    const TSearchMemo& Memo; // the kernel's: it may hold the hits of earlier searches
     TSearchStats* Stats;
-    int64_t HitsBefore = Memo.Hits();
     ~TCountOnExit() {
         if (Stats == nullptr)
             return;
         Stats->Steps += Kernel.Steps;
         Stats->Results += Kernel.Recorded;
         Stats->Visits += Kernel.Visits;
-        Stats->MemoHits += Memo.Hits() - HitsBefore;
-        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
+        Stats->MemoHits += Kernel.MemoHits;
+        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Kernel.MemoPeakBytes());
     }
 };
 
@@ -797,8 +832,7 @@ void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t var
     const auto run = [&](auto fixedWords) {
         TBoundedKernel<decltype(fixedWords)::value> kernel(tables, results, variant, memo,
                                                            freshMemo, share, stop);
-        const TCountOnExit<decltype(kernel)> countOnExit{
-            kernel, share.Memo != nullptr ? *share.Memo : memo, stats};
+        const TCountOnExit<decltype(kernel)> countOnExit{kernel, stats};
         use(kernel);
     };
     switch (tables.NameWords) {

@@ -17,16 +17,19 @@ class TMoriloCalc;
 class TRequest;
 class TResultList;
 class TSearchMemo;
+class TShardedMemo;
 class TSharedKeys;
 class TVariantTables;
 struct TSearchStats;
 
 // What the variants of one run share (SharedKeys.h): the run's key numbering, and the memo
-// that holds the states meaning the same in every variant. Both null: nothing is shared.
-// Both set, every variant's search takes the same Keys, and the memo only ever them.
+// of every variant's states: one thread's (Memo; the run's first search empties it) or the one
+// all threads share (Threads, made for keys of Keys->KeyWords() words). All null: nothing is
+// shared.
 struct TVariantShare {
     const TSharedKeys* Keys = nullptr;
     TSearchMemo* Memo = nullptr;
+    TShardedMemo* Threads = nullptr;
 };
 
 // Whether the variants of a run share their states: more than one, searched by the default

@@ -36,6 +36,9 @@ public:
         TWord Bits = 0;
     };
     int InstanceWords() const { return DigitWords; }
+    // The words of every shared key: candidates, names, the choice limit's names, instances
+    // and the tag (BoundedSearch.cpp, MakeKey).
+    int KeyWords() const { return Words + 2 * static_cast<int>(Varying.size()) + DigitWords + 1; }
     // Channel is one of the name's wanted instances.
     TDigit DigitOf(int32_t name, const TChannel& channel) const;
 
