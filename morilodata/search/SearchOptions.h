@@ -17,6 +17,9 @@ enum class TSearchMethod {
 };
 
 constexpr size_t DefaultMemoBytes = size_t{256} << 20;
+// Lists of this many words of masks or more have their children bounded and looked up in the
+// memo before the children's lists are built (BoundedSearch.cpp, VisitChildren).
+constexpr size_t DefaultAheadListWords = 512;
 
 struct TSearchOptions {
     TSearchMethod Method = TSearchMethod::Bounded;
@@ -27,6 +30,8 @@ struct TSearchOptions {
     // Called with the bytes of the larger table before the memo allocates it (none in the
     // programs): a test throws std::bad_alloc there to see the memo give way.
     void (*BeforeMemoGrows)(size_t bytes) = nullptr;
+    // See DefaultAheadListWords; tests set 0 to take that path on every list.
+    size_t AheadListWords = DefaultAheadListWords;
 };
 
 } // namespace morilo
