@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
             SearchVariantsInTasks(*pair.Calc, *pair.Request, variantCount, results, jobs, options,
                                   nullptr, &stats);
         } else {
+            TRunSearch run(*pair.Calc, *pair.Request, variantCount, options);
             SearchVariants(
                 variantCount, results, [&](TResultList& list, uint32_t v, const TStopFlag*) {
                     TSearchStats own;
-                    SearchVariant(*pair.Calc, list, *pair.Request, v, &own, options);
+                    run.Search(list, v, &own, nullptr);
                     stats.Steps += own.Steps;
                     stats.Results += own.Results;
                     stats.Visits += own.Visits;

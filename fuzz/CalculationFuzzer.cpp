@@ -12,6 +12,7 @@
 #include "SearchInvariants.h"
 #include "catalogue/Channel.h"
 #include "catalogue/MoriloCalc.h"
+#include "catalogue/Pack.h"
 #include "catalogue/Service.h"
 #include "report/PackInfo.h"
 #include "result/ResultList.h"
@@ -42,6 +43,29 @@ TChannel* ChannelAt(const TMoriloCalc& calc, int64_t index) {
     return nullptr;
 }
 
+// Past MaxPacks packs only the shape of the count seeds is searched: every pack one channel at
+// a fixed price, no price anywhere that depends on a pack. Its 2^n combinations are counted
+// in n^2 visits; other shapes of that size may take the exact search minutes (single-channel
+// packs beside one conditional pack price took 10 s at 70 channels), which the fuzzer's
+// timeout would report as a hang.
+bool IsCheapWideCatalogue(const TMoriloCalc& calc) {
+    if (calc.PackCount() > MaxCalculationPacks)
+        return false;
+    for (int32_t p = 0; p < calc.PackCount(); ++p) {
+        const TPack& pack = *calc.GetPack(p);
+        if (pack.Items.size() != 1 || pack.Items[0]->IsPack() || pack.PickCount != 0 ||
+            !pack.ConditionPackName.empty())
+            return false;
+    }
+    for (int32_t s = 0; s < calc.ServiceCount(); ++s) {
+        const TService* service = calc.GetService(s);
+        for (int32_t c = 0; c < service->ChannelCount(); ++c)
+            if (!service->GetChannel(c)->ConditionPackName.empty())
+                return false;
+    }
+    return true;
+}
+
 void RequireNoFaults(const test::TFaults& faults) {
     for (const std::string& fault : faults)
         std::fprintf(stderr, "%s\n", fault.c_str());
@@ -67,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!calc)
         return 0;
     const int64_t channelCount = ChannelCountOf(*calc);
-    if (channelCount == 0 || channelCount > MaxChannels || calc->PackCount() > MaxCalculationPacks)
+    if (channelCount == 0 || channelCount > MaxChannels ||
+        (calc->PackCount() > MaxPacks && !IsCheapWideCatalogue(*calc)))
         return 0;
 
     const std::unique_ptr<TRequest> request = calc->CreateRequest();

@@ -29,8 +29,8 @@ inline constexpr const char* CatalogueName = "fuzz.txt";
 inline constexpr size_t MaxInputBytes = 16384;
 inline constexpr int64_t MaxChannels = 96;
 inline constexpr int32_t MaxPacks = 24;
-// The calculation target takes more packs, so that counts pass 64 bits (2^n combinations
-// of n packs): the memo counts a regular catalogue of them in n^2 visits.
+// The calculation target takes more packs in one regular shape, so that counts pass 64 bits
+// (2^n combinations of n single-channel packs, counted by the memo in n^2 visits).
 inline constexpr int32_t MaxCalculationPacks = 72;
 inline constexpr int64_t MaxVariants = 16;
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzz target at the same time for a bounded time and prints, for each, its
-# executions and coverage (libFuzzer's cov: and ft: figures).
+# Runs every fuzz target for a bounded time and prints, for each, its executions and coverage
+# (libFuzzer's cov: and ft: figures). Targets run side by side, at most one per core
+# (MORILO_FUZZ_PARALLEL=N sets how many): on a two-core machine four targets at once would
+# each get half a core, and an input's time, which the timeout judges, would double.
 #
 #   fuzz/run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]
 #
@@ -17,6 +19,7 @@ duration=${1:?usage: run_fuzzers.sh DURATION_SECONDS [BUILD_DIR]}
 build=${2:-build-sanitize}
 timeout=${MORILO_FUZZ_TIMEOUT:-10}
 workers=${MORILO_FUZZ_WORKERS:-1}
+parallel=${MORILO_FUZZ_PARALLEL:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
 targets=(catalogue selection calculation cli)
 
@@ -28,12 +31,16 @@ for target in "${targets[@]}"; do
     fi
 done
 
-pids=()
-for target in "${targets[@]}"; do
-    run="$build/fuzz/run/$target"
+# Fuzzes one target for the duration; its log goes to its run folder.
+start() {
+    local target=$1
+    local run="$build/fuzz/run/$target"
     mkdir -p "$run/corpus" "$run/findings"
-    options=(-max_total_time="$duration" -timeout="$timeout" -rss_limit_mb=2048
-             -print_final_stats=1 -artifact_prefix="$run/findings/")
+    # An input slower than the timeout is written as a finding whether or not the timeout's
+    # alarm caught it while it ran: both thresholds are the same.
+    local options=(-max_total_time="$duration" -timeout="$timeout"
+                   -report_slow_units="$timeout" -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix="$run/findings/")
     case "$target" in
     selection) ;;
     cli)
@@ -49,17 +56,15 @@ for target in "${targets[@]}"; do
         options+=(-fork="$workers")
     fi
     "$build/fuzz/fuzz_$target" "${options[@]}" "$run/corpus" "$here/corpus/$target" \
-        >"$run/log.txt" 2>&1 &
-    pids+=($!)
-done
+        >"$run/log.txt" 2>&1
+}
 
-failed=0
-for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    run="$build/fuzz/run/$target"
-    status=0
-    wait "${pids[$i]}" || status=$?
+# Reports one finished target; returns 1 when it failed.
+report() {
+    local target=$1 status=$2
+    local run="$build/fuzz/run/$target"
     # The last progress line holds the executions so far and the coverage.
+    local last executions findings
     last=$(grep -E '^#[0-9]+.*cov: ' "$run/log.txt" | tail -n 1 || true)
     executions=$(grep -E '^stat::number_of_executed_units:' "$run/log.txt" | tail -n 1 |
         awk '{print $2}' || true)
@@ -73,7 +78,22 @@ for i in "${!targets[@]}"; do
         grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz check failed|.*runtime error)' "$run/log.txt" |
             head -n 5 >&2 || true
         [ -z "$findings" ] || printf '  finding: %s\n' $findings >&2
-        failed=1
+        return 1
     fi
+}
+
+failed=0
+for ((first = 0; first < ${#targets[@]}; first += parallel)); do
+    batch=("${targets[@]:first:parallel}")
+    pids=()
+    for target in "${batch[@]}"; do
+        start "$target" &
+        pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+        status=0
+        wait "${pids[$i]}" || status=$?
+        report "${batch[$i]}" "$status" || failed=1
+    done
 done
 exit "$failed"

@@ -14,6 +14,7 @@
 #include "search/SearchMemo.h"
 #include "search/SearchOptions.h"
 #include "search/SearchTables.h"
+#include "search/SharedKeys.h"
 #include "search/TaskedSearch.h"
 #include "text/TextLines.h"
 
@@ -22,8 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morilo::test {
@@ -46,8 +49,11 @@ TOutcome Calculate(const TMoriloCalc& calc, const TRequest& request, size_t capa
                    const TSearchOptions& options) {
     TResultList results(capacity);
     TSearchStats stats;
-    for (int64_t v = 0; v < request.VariantCount(); ++v)
-        SearchVariant(calc, results, request, static_cast<uint32_t>(v), &stats, options);
+    // As the programs search on one thread: the variants share what they can.
+    const auto variants = static_cast<uint32_t>(request.VariantCount());
+    TRunSearch run(calc, request, variants, options);
+    for (uint32_t v = 0; v < variants; ++v)
+        run.Search(results, v, &stats, options.Stop);
     results.Sort();
     TOutcome outcome;
     outcome.Steps = stats.Steps;
@@ -239,16 +245,25 @@ TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
 TEST(BoundedSearchTest, LongListsOfWideMasksAreCountedWithoutBuildingEachChild) {
     const TRandomCase c = OwnPacksCase(400);
     const auto selection = Select(c.Lines, c.Wanted);
+    const std::string combinations =
+        "258224987808690858965591917200301187432970579282922351283065935654064762201684"
+        "1194629645353280137831435903171972747493376";
     TSearchStats stats;
     TResultList results(1);
     SearchVariant(*selection->Calc, results, *selection->Request, 0, &stats, {});
-    EXPECT_EQ(results.Count().ToString(),
-              "258224987808690858965591917200301187432970579282922351283065935654064762201684"
-              "1194629645353280137831435903171972747493376");
+    EXPECT_EQ(results.Count().ToString(), combinations);
     EXPECT_EQ(stats.Results, results.Count());
     ASSERT_EQ(results.KeptCount(), 1u);
     EXPECT_EQ(results.At(0).Total, 400 * 50 + 100);
     EXPECT_LT(stats.Visits, 400 * 20); // not a visit per child of the walked branch
+    // In tasks on threads that share their memo: the same count and cheapest result.
+    TResultList inTasks(1);
+    std::atomic<uint32_t> finished{0};
+    SearchVariantsInTasks(*selection->Calc, *selection->Request, 1, inTasks, 4, {}, &finished,
+                          nullptr);
+    EXPECT_EQ(inTasks.Count().ToString(), combinations);
+    ASSERT_EQ(inTasks.KeptCount(), 1u);
+    EXPECT_EQ(inTasks.At(0).Total, 400 * 50 + 100);
 }
 
 // Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.
@@ -268,20 +283,30 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
 
 // The search cut into tasks at several depths, each task searched into a list of its own
 // under the ceiling of the lists merged before it, merged in order: the whole search's
-// outcome, by the default kernel and by the step-by-step one.
+// outcome, by the default kernel and by the step-by-step one; the default kernel's memo kept
+// for the tasks of one variant, or shared by every variant.
 TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
     const TRandomShape shape{40, 40, 3, false};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         const TRandomCase c = RandomCase(seed, shape);
         const auto selection = Select(c.Lines, c.Wanted);
         const TOutcome whole = Calculate(*selection->Calc, *selection->Request, 6, {});
-        for (const int depth : {0, 1, 2, 3}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth));
+        const TSharedKeys keys(*selection->Calc, *selection->Request);
+        for (const auto& [depth, shared] : {std::pair{0, false},
+                                            {1, false},
+                                            {2, false},
+                                            {3, false},
+                                            {0, true},
+                                            {1, true},
+                                            {2, true}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth) +
+                         (shared ? " shared" : ""));
             TResultList merged(6);
             TResultList stepByStep(6);
             TSearchStats stats;
             TSearchStats planStats; // the steps above the cut
             TSearchMemo memo(DefaultMemoBytes);
+            const TVariantShare share = shared ? TVariantShare{&keys, &memo} : TVariantShare{};
             TCount stepByStepSteps;
             for (int64_t v = 0; v < selection->Request->VariantCount(); ++v) {
                 const auto variant = static_cast<uint32_t>(v);
@@ -291,7 +316,7 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
                 for (const TSearchTask& task : SplitSearch(tables, depth, &planStats)) {
                     TResultList own(6);
                     const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
-                    RunSearchTask(tables, task, own, variant, memo, fresh, &ceiling, nullptr,
+                    RunSearchTask(tables, task, own, variant, memo, fresh, share, &ceiling, nullptr,
                                   &stats);
                     fresh = false;
                     merged.AppendList(std::move(own));
@@ -405,13 +430,14 @@ TEST(BoundedSearchTest, MemoCapFallBackGivesTheSameOutcome) {
     }
 }
 
-// How many more tables the memo may allocate before its allocation fails, and how many
-// times it failed.
-std::atomic<int> MemoGrowthsLeft{0};
+// How many tables the memo has asked for, how many it may get before its allocation fails,
+// and how many times it failed.
+std::atomic<int> MemoGrowths{0};
+std::atomic<int> MemoGrowthsAllowed{0};
 std::atomic<int> MemoGrowthsRefused{0};
 
 void FailMemoGrowth(size_t) {
-    if (MemoGrowthsLeft.fetch_sub(1) <= 0) {
+    if (MemoGrowths.fetch_add(1) >= MemoGrowthsAllowed) {
         ++MemoGrowthsRefused;
         throw std::bad_alloc();
     }
@@ -419,21 +445,39 @@ void FailMemoGrowth(size_t) {
 
 // A memo whose allocation fails (its first table, or a later, larger one) keeps what it
 // holds and takes nothing more; the search goes on to the step-by-step outcome, on one thread
-// and in tasks on four.
+// and in tasks on four. How many tables a search asks for depends on how much the memo
+// shares, so each case first counts them and then refuses the first, the second or the last.
 TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
-    const TRandomShape shape{40, 40, 3, false};
+    // Large enough that a few seeds outgrow the memo's first table.
+    const TRandomShape shape{60, 60, 3, false};
     TSearchOptions options;
     options.BeforeMemoGrows = FailMemoGrowth;
-    for (const int growths : {0, 1, 3}) {
-        MemoGrowthsRefused = 0;
-        for (uint32_t seed = 1; seed <= 30; ++seed) {
-            const TRandomCase c = RandomCase(seed, shape);
-            const auto selection = Select(c.Lines, c.Wanted);
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", growths " + std::to_string(growths));
-            MemoGrowthsLeft = growths;
+    bool laterTableRefused = false;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const TRandomCase c = RandomCase(seed, shape);
+        const auto selection = Select(c.Lines, c.Wanted);
+        MemoGrowths = 0;
+        MemoGrowthsAllowed = std::numeric_limits<int>::max();
+        Calculate(*selection->Calc, *selection->Request, 6, options);
+        const int growths = MemoGrowths.load();
+        if (growths == 0)
+            continue; // a search too small for the memo
+        std::vector<int> allowedCounts = {0};
+        if (growths > 2)
+            allowedCounts.push_back(1);
+        if (growths > 1)
+            allowedCounts.push_back(growths - 1);
+        for (const int allowed : allowedCounts) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", tables allowed " +
+                         std::to_string(allowed) + " of " + std::to_string(growths));
+            MemoGrowths = 0;
+            MemoGrowthsAllowed = allowed;
+            MemoGrowthsRefused = 0;
             const TOutcome one =
                 ExpectSameAsStepByStep(*selection->Calc, *selection->Request, 6, options);
-            MemoGrowthsLeft = growths;
+            EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
+            laterTableRefused = laterTableRefused || allowed > 0;
+            MemoGrowths = 0;
             TResultList results(6);
             TSearchStats stats;
             std::atomic<uint32_t> finished{0};
@@ -447,8 +491,8 @@ TEST(BoundedSearchTest, AFailedMemoAllocationStopsTheMemoAndTheSearchGoesOn) {
             if (HasFailure())
                 return;
         }
-        EXPECT_GT(MemoGrowthsRefused.load(), 0); // the failure did happen
     }
+    EXPECT_TRUE(laterTableRefused);
 }
 
 TEST(BoundedSearchTest, AStopFlagEndsTheSearch) {

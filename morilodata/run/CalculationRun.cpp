@@ -98,6 +98,7 @@ bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t var
         if (aborted)
             services.View.AddLine("Abort.");
     } else {
+        TRunSearch run(calc, request, static_cast<uint32_t>(variantCount), search);
         for (int32_t variant = 0; variant < variantCount; ++variant) {
             services.Progress.Step();
             if (services.Progress.Cancelled()) {
@@ -105,7 +106,7 @@ bool SearchAndSort(const TMoriloCalc& calc, const TRequest& request, int32_t var
                 aborted = true;
                 break;
             }
-            SearchVariant(calc, results, request, static_cast<uint32_t>(variant), nullptr, search);
+            run.Search(results, static_cast<uint32_t>(variant), nullptr, search.Stop);
         }
     }
     const uint32_t elapsed = services.Clock.Milliseconds() - startTime;

@@ -94,6 +94,15 @@
 // masks. On short lists a lookup (a cache miss in a table far larger than the caches) costs
 // more than the list it saves, so they build their lists as before.
 //
+// Variants that share (TVariantShare, SharedKeys.h). The variants of a run differ only in the
+// channels of the names with more than one wanted instance. What happens below a node follows
+// from its key's parts alone (the packs of its list, the names it holds, uncovered and reached
+// or left to the choice limit, the dead flag, the limit) and from the channels of those names:
+// the packs' masks on them, their single prices, whether they have one, the pools that hold
+// them. So with the candidates numbered over the whole run and every varying name in a key
+// carrying its instance, equal keys are equal sub-searches in any two variants: one memo
+// serves every variant of the run, and each variant finds the states of the earlier ones.
+//
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes): at the cap it empties itself and fills anew;
 // when its hits stay rare, or an allocation fails, the counting visits every step it does
@@ -117,6 +126,8 @@
 #include "search/SearchMemo.h"
 #include "search/SearchStats.h"
 #include "search/SearchTables.h"
+#include "search/ShardedMemo.h"
+#include "search/SharedKeys.h"
 #include "selection/Request.h"
 
 #include <algorithm>
@@ -172,7 +183,8 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
 
 public:
     TBoundedKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                   TSearchMemo& memo, bool freshMemo, const TStopFlag* stop);
+                   TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
+                   const TStopFlag* stop);
 
     // The whole search of the variant.
     void Run();
@@ -200,6 +212,11 @@ public:
     TCount Steps;
     TCount Recorded;
     int64_t Visits = 0;
+    int64_t MemoHits = 0;
+    // The peak bytes of the memo it used.
+    size_t MemoPeakBytes() const {
+        return Threads != nullptr ? Threads->PeakBytes() : Memo.PeakBytes();
+    }
 
 private:
     using TEntry = TSearchEntry;
@@ -239,6 +256,13 @@ private:
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
+    void AddInstances(TWord* names) const;
+    // The memo of this search: its own, or the one the run's threads share (Threads).
+    bool MemoOn() const { return Threads != nullptr || Memo.Enabled(); }
+    bool MemoFind(const TWord* key);
+    void MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts);
+    bool MemoFindAhead(const TWord* key);
+    void MemoInsertAhead(const TWord* key, const TSearchMemo::TCounts& counts);
     void Descend(int depth, const TEntry& entry);
     bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
@@ -253,6 +277,9 @@ private:
     TResultList& Results;
     uint32_t Variant;
     TSearchMemo& Memo;
+    const TVariantShare Share;
+    TShardedMemo* const Threads;
+    TSearchMemo::TCounts Found; // the counts of the last hit
     const TStopFlag* Stop;
 
     // Per candidate and per name, for the bound and the choice-limit state.
@@ -296,9 +323,11 @@ private:
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
-    std::vector<uint8_t> NeverAdded; // per candidate; empty when there is none
-    std::vector<int32_t> KeyBit;     // per candidate, its bit in a memo key
+    std::vector<uint8_t> NeverAdded;        // per candidate; empty when there is none
+    std::vector<int32_t> KeyBit;            // per candidate, its bit in a memo key
+    std::vector<TSharedKeys::TDigit> Digit; // per name, its instance in shared keys
     int KeyCandidateWords = 1;
+    bool KeyBitIsIndex = true; // every candidate's key bit is its index
 
     // While Scout runs: its list of the best results found, its walked nodes, and per depth
     // the children to walk, (bound, list position) cheapest first.
@@ -310,8 +339,10 @@ private:
 template <int FixedWords>
 TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResultList& results,
                                            uint32_t variant, TSearchMemo& memo, bool freshMemo,
-                                           const TStopFlag* stop)
-    : TBranch(tables), Results(results), Variant(variant), Memo(memo), Stop(stop) {
+                                           const TVariantShare& share, const TStopFlag* stop)
+    : TBranch(tables), Results(results), Variant(variant),
+      Memo(share.Memo != nullptr ? *share.Memo : memo), Share(share), Threads(share.Threads),
+      Stop(stop) {
     const int candidates = Tables.CandidateCount;
     for (int c = 0; c < candidates; ++c) {
         int64_t low = Tables.Price[c];
@@ -361,7 +392,13 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
     FindNeverAdded();
-    KeyWords = KeyCandidateWords + Words() + (LimitMatters ? Words() : 0) + 1;
+    // Shared keys have the choice limit's words in every variant (whether a pool holds a
+    // channel without a single price may differ between them), then the instances.
+    KeyWords = KeyCandidateWords + Words() + (LimitMatters || Share.Keys ? Words() : 0) +
+               (Share.Keys != nullptr ? Share.Keys->InstanceWords() : 0) + 1;
+    if ((Share.Keys != nullptr && KeyWords != Share.Keys->KeyWords()) ||
+        (Threads != nullptr && KeyWords != Threads->KeyWordCount()))
+        throw std::logic_error("shared keys: the variant's keys have another length");
 
     const int depths = std::min(Tables.NameCount, candidates) + 1;
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
@@ -399,8 +436,12 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
-    if (freshMemo)
-        Memo.Reset(KeyWords);
+    if (Share.Keys != nullptr)
+        for (int k = 0; k < Tables.NameCount; ++k)
+            Digit.push_back(Share.Keys->DigitOf(k, *Tables.Wanted[static_cast<size_t>(k)]));
+    if (Share.Memo != nullptr ? Memo.KeyWordCount() != KeyWords
+                              : freshMemo && Share.Threads == nullptr)
+        Memo.Reset(KeyWords); // a shared memo only for the run's first search
 }
 
 template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
@@ -460,11 +501,19 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
     Arena.clear();
     // The memo keys number the candidates that lists may hold.
     KeyBit.assign(static_cast<size_t>(Tables.CandidateCount), -1);
-    int32_t bits = 0;
-    for (int c = 0; c < Tables.CandidateCount; ++c)
-        if (!never[static_cast<size_t>(c)])
-            KeyBit[static_cast<size_t>(c)] = bits++;
-    KeyCandidateWords = WordsFor(bits);
+    if (Share.Keys != nullptr) {
+        // The run's numbering, the same in every variant.
+        for (int c = 0; c < Tables.CandidateCount; ++c)
+            KeyBit[static_cast<size_t>(c)] = Share.Keys->BitOf(*Tables.Pack[c]);
+        KeyCandidateWords = Share.Keys->CandidateWords();
+    } else {
+        int32_t bits = 0;
+        for (int c = 0; c < Tables.CandidateCount; ++c)
+            if (!never[static_cast<size_t>(c)])
+                KeyBit[static_cast<size_t>(c)] = bits++;
+        KeyCandidateWords = WordsFor(bits);
+    }
+    KeyBitIsIndex = Share.Keys == nullptr && !any;
     if (any)
         NeverAdded = std::move(never);
 }
@@ -644,7 +693,7 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
                      [](const TEntry& entry) { return entry.Worth; })) {
         Arena.resize(begin);
         if (aheadKey != nullptr)
-            Memo.InsertAhead(aheadKey, {1, 0});
+            MemoInsertAhead(aheadKey, {1, 0});
         return; // a leaf
     }
     const bool dead = Dead(depth);
@@ -655,17 +704,16 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         return;
     }
     TWord* key = nullptr;
-    if (Memo.Enabled()) {
+    if (MemoOn()) {
         key = KeyAt(depth);
         MakeKey(depth, begin, end, dead, key);
         if (!walk) {
-            if (const TSearchMemo::TCounts* found = Memo.Find(key)) {
-                const TSearchMemo::TCounts counts = *found;
-                Steps += counts.Steps - 1;
-                Recorded += counts.Results;
-                Results.CountDropped(counts.Results);
+            if (MemoFind(key)) {
+                Steps += Found.Steps - 1;
+                Recorded += Found.Results;
+                Results.CountDropped(Found.Results);
                 if (aheadKey != nullptr)
-                    Memo.InsertAhead(aheadKey, counts);
+                    MemoInsertAhead(aheadKey, Found);
                 Arena.resize(begin);
                 return;
             }
@@ -697,9 +745,9 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     }
     if (key != nullptr) {
         const TSearchMemo::TCounts counts{Steps - stepsBefore + 1, Recorded - recordedBefore};
-        Memo.Insert(key, counts);
+        MemoInsert(key, counts);
         if (aheadKey != nullptr)
-            Memo.InsertAhead(aheadKey, counts);
+            MemoInsertAhead(aheadKey, counts);
     }
     Arena.resize(begin);
 }
@@ -714,6 +762,21 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
 // lookup is a miss in a table far larger than the caches.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t end, bool walk) {
+    if (KeyHolders.empty() && !KeyBitIsIndex) {
+        // Containment in key bits, among the candidates that lists may hold.
+        KeyHolders.assign(static_cast<size_t>(Tables.CandidateCount) * KeyCandidateWords, 0);
+        for (int q = 0; q < Tables.CandidateCount; ++q) {
+            TWord* row = &KeyHolders[static_cast<size_t>(q) * KeyCandidateWords];
+            const TWord* holders = Tables.ContainedByOf(q);
+            for (int w = 0; w < Tables.CandidateWords; ++w)
+                for (TWord bits = holders[w]; bits != 0; bits &= bits - 1) {
+                    const int32_t bit =
+                        KeyBit[static_cast<size_t>(w * WordBits + std::countr_zero(bits))];
+                    if (bit >= 0)
+                        SetBit(row, bit);
+                }
+        }
+    }
     const auto words = static_cast<size_t>(Words());
     const size_t reachAt = StartLookingAhead(begin, end);
     if (walk)
@@ -731,19 +794,19 @@ void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t e
             continue;
         Descend(depth, entry);
         TWord* childKey = nullptr;
-        const TSearchMemo::TCounts* found = nullptr;
+        bool found = false;
         std::optional<int64_t> bound;
         if (walk)
             bound = AheadBound(depth, entry, reach);
         if (!walk || !bound || !MayKeep(*bound)) {
             childKey = ChildKeyAt(depth + 1);
             MakeAheadKey(depth + 1, entry.Candidate, suffix, reach, childKey);
-            found = Memo.FindAhead(childKey);
+            found = MemoFindAhead(childKey);
         }
-        if (found != nullptr) {
-            Steps += found->Steps;
-            Recorded += found->Results;
-            Results.CountDropped(found->Results);
+        if (found) {
+            Steps += Found.Steps;
+            Recorded += Found.Results;
+            Results.CountDropped(Found.Results);
         } else {
             Visit(depth + 1, pos + 1, end, entry.Candidate, walk, childKey);
         }
@@ -844,21 +907,6 @@ std::optional<int64_t> TBoundedKernel<FixedWords>::AheadBound(int depth, const T
 // that one cover) is stacked.
 template <int FixedWords>
 size_t TBoundedKernel<FixedWords>::StartLookingAhead(size_t begin, size_t end) {
-    if (KeyHolders.empty() && !NeverAdded.empty()) {
-        // Containment in key bits, among the candidates that lists may hold.
-        KeyHolders.assign(static_cast<size_t>(Tables.CandidateCount) * KeyCandidateWords, 0);
-        for (int q = 0; q < Tables.CandidateCount; ++q) {
-            TWord* row = &KeyHolders[static_cast<size_t>(q) * KeyCandidateWords];
-            const TWord* holders = Tables.ContainedByOf(q);
-            for (int w = 0; w < Tables.CandidateWords; ++w)
-                for (TWord bits = holders[w]; bits != 0; bits &= bits - 1) {
-                    const int32_t bit =
-                        KeyBit[static_cast<size_t>(w * WordBits + std::countr_zero(bits))];
-                    if (bit >= 0)
-                        SetBit(row, bit);
-                }
-        }
-    }
     const auto words = static_cast<size_t>(Words());
     const size_t at = SuffixReach.Push((end - begin) * words);
     TWord* reach = SuffixReach.At(at);
@@ -883,9 +931,10 @@ size_t TBoundedKernel<FixedWords>::StartLookingAhead(size_t begin, size_t end) {
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::MakeAheadKey(int depth, int added, const TWord* suffix,
                                               const TWord* suffixReach, TWord* key) {
-    const TWord* holders = NeverAdded.empty()
+    const TWord* holders = KeyHolders.empty()
                                ? Tables.ContainedByOf(added)
                                : &KeyHolders[static_cast<size_t>(added) * KeyCandidateWords];
+    std::fill(key, key + KeyWords, 0);
     const TWord partial = HasPartial[depth] != 0 ? ~TWord{0} : 0;
     for (int w = 0; w < KeyCandidateWords; ++w)
         key[w] = suffix[w] & ~holders[w] & ~(KeyPartial[w] & partial);
@@ -897,14 +946,10 @@ void TBoundedKernel<FixedWords>::MakeAheadKey(int depth, int added, const TWord*
         dead |= singles[w] & Tables.UnpricedNames[w] & ~suffixReach[w];
     }
     TWord tag = KeyUsed | KeyAhead | (dead != 0 ? 1 : 0);
-    if (LimitMatters) {
-        TWord* limited = names + Words();
-        if (dead == 0)
-            tag |= LimitTag(depth, limited);
-        else
-            std::fill(limited, limited + Words(), 0);
-    }
+    if (LimitMatters && dead == 0)
+        tag |= LimitTag(depth, names + Words());
     key[KeyWords - 1] = tag;
+    AddInstances(names);
 }
 
 // The node's candidate list, appended to Arena (TSearchBranch::BuildList); Reach receives
@@ -980,6 +1025,55 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lower
     return Results.WouldKeep(lowerBound);
 }
 
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFind(const TWord* key) {
+    if (Threads != nullptr) {
+        if (!Threads->Find(key, Found))
+            return false;
+    } else {
+        const TSearchMemo::TCounts* counts = Memo.Find(key);
+        if (counts == nullptr)
+            return false;
+        Found.Steps = counts->Steps;
+        Found.Results = counts->Results;
+    }
+    ++MemoHits;
+    return true;
+}
+
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts) {
+    if (Threads != nullptr)
+        Threads->Insert(key, counts);
+    else
+        Memo.Insert(key, counts);
+}
+
+// The same for the keys derived before a child's list is built (MakeAheadKey); the threads'
+// shared memo takes them as any key.
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFindAhead(const TWord* key) {
+    if (Threads != nullptr)
+        return MemoFind(key);
+    const TSearchMemo::TCounts* counts = Memo.FindAhead(key);
+    if (counts == nullptr)
+        return false;
+    Found.Steps = counts->Steps;
+    Found.Results = counts->Results;
+    ++MemoHits;
+    return true;
+}
+
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MemoInsertAhead(const TWord* key,
+                                                 const TSearchMemo::TCounts& counts) {
+    if (Threads != nullptr)
+        Threads->Insert(key, counts);
+    else
+        Memo.InsertAhead(key, counts);
+}
+
+// The node's memo key. With shared keys every part of it is in the run's terms, and the
+// names in it whose channel differs between variants carry their instance: the key then
+// means the same state in every variant.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bool dead,
                                          TWord* key) {
@@ -996,6 +1090,22 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
     if (LimitMatters && !dead)
         tag |= LimitTag(depth, names + Words());
     key[KeyWords - 1] = tag;
+    AddInstances(names);
+}
+
+// With shared keys, the instances of the varying names among a key's names (uncovered and
+// reached, or left to the choice limit: the words from names on) into the key's last part.
+template <int FixedWords> void TBoundedKernel<FixedWords>::AddInstances(TWord* names) const {
+    if (Share.Keys == nullptr)
+        return;
+    const TWord* varying = Share.Keys->VariantNames();
+    const TWord* limited = names + Words();
+    TWord* instances = names + 2 * Words();
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = (names[w] | limited[w]) & varying[w]; bits != 0; bits &= bits - 1) {
+            const TSharedKeys::TDigit& digit = Digit[w * WordBits + std::countr_zero(bits)];
+            instances[digit.Word] |= digit.Bits;
+        }
 }
 
 // The choice limit's part of a key into limited, and its bits of the key's tag.
@@ -1089,7 +1199,6 @@ namespace {
 // Adds a kernel's counts to stats when it ends, also when an error ends it midway.
 template <typename TKernel> struct TCountOnExit {
     const TKernel& Kernel;
-    const TSearchMemo& Memo;
     TSearchStats* Stats;
     ~TCountOnExit() {
         if (Stats == nullptr)
@@ -1097,20 +1206,20 @@ template <typename TKernel> struct TCountOnExit {
         Stats->Steps += Kernel.Steps;
         Stats->Results += Kernel.Recorded;
         Stats->Visits += Kernel.Visits;
-        Stats->MemoHits += Memo.Hits();
-        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Memo.PeakBytes());
+        Stats->MemoHits += Kernel.MemoHits;
+        Stats->MemoPeakBytes = std::max(Stats->MemoPeakBytes, Kernel.MemoPeakBytes());
     }
 };
 
 // Calls use with a kernel for the tables' mask width, fixed at compile time up to 4 words.
 template <typename TUse>
 void WithKernel(const TVariantTables& tables, TResultList& results, uint32_t variant,
-                TSearchMemo& memo, bool freshMemo, const TStopFlag* stop, TSearchStats* stats,
-                TUse&& use) {
+                TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
+                const TStopFlag* stop, TSearchStats* stats, TUse&& use) {
     const auto run = [&](auto fixedWords) {
         TBoundedKernel<decltype(fixedWords)::value> kernel(tables, results, variant, memo,
-                                                           freshMemo, stop);
-        const TCountOnExit<decltype(kernel)> countOnExit{kernel, memo, stats};
+                                                           freshMemo, share, stop);
+        const TCountOnExit<decltype(kernel)> countOnExit{kernel, stats};
         use(kernel);
     };
     switch (tables.NameWords) {
@@ -1145,12 +1254,19 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
         return;
     }
     TSearchMemo memo(options.MemoBytes, options.BeforeMemoGrows);
-    WithKernel(tables, results, variant, memo, true, options.Stop, stats, [&](auto& kernel) {
-        kernel.AheadListWords = options.AheadListWords;
-        std::atomic<int64_t> ceiling{std::numeric_limits<int64_t>::max()};
+    SearchBestCombinations(tables, results, variant, memo, {}, std::numeric_limits<int64_t>::max(),
+                           stats, options.Stop, options.AheadListWords);
+}
+
+void SearchBestCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                            TSearchMemo& memo, const TVariantShare& share, int64_t ceiling,
+                            TSearchStats* stats, const TStopFlag* stop, size_t aheadListWords) {
+    WithKernel(tables, results, variant, memo, true, share, stop, stats, [&](auto& kernel) {
+        kernel.AheadListWords = aheadListWords;
+        std::atomic<int64_t> shared{ceiling};
+        kernel.Ceiling = &shared;
         if (results.Capacity() <= ScoutCapacityLimit)
-            ceiling = kernel.Scout(results.Capacity());
-        kernel.Ceiling = &ceiling;
+            shared = std::min(ceiling, kernel.Scout(results.Capacity()));
         kernel.Run();
     });
 }
@@ -1163,7 +1279,7 @@ int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
     TResultList unused;
     TSearchMemo noMemo(0);
     int64_t found = std::numeric_limits<int64_t>::max();
-    WithKernel(tables, unused, 0, noMemo, true, stop, stats, [&](auto& kernel) {
+    WithKernel(tables, unused, 0, noMemo, true, {}, stop, stats, [&](auto& kernel) {
         kernel.Ceiling = ceiling;
         found = kernel.Scout(capacity);
     });
@@ -1177,7 +1293,7 @@ std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
     TResultList best(1);
     if (tables.Tabled) {
         TSearchMemo noMemo(0);
-        WithKernel(tables, best, 0, noMemo, true, stop, nullptr, [&](auto& kernel) {
+        WithKernel(tables, best, 0, noMemo, true, {}, stop, nullptr, [&](auto& kernel) {
             kernel.Ceiling = &ceiling;
             kernel.CountAll = false;
             kernel.Run();
@@ -1195,16 +1311,16 @@ std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDept
     TResultList unused(0);
     TSearchMemo noMemo(0);
     std::vector<TSearchTask> tasks;
-    WithKernel(tables, unused, 0, noMemo, true, nullptr, stats,
+    WithKernel(tables, unused, 0, noMemo, true, {}, nullptr, stats,
                [&](auto& kernel) { tasks = kernel.Split(splitDepth); });
     return tasks;
 }
 
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
-                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
                    TSearchStats* stats) {
-    WithKernel(tables, results, variant, memo, freshMemo, stop, stats, [&](auto& kernel) {
+    WithKernel(tables, results, variant, memo, freshMemo, share, stop, stats, [&](auto& kernel) {
         kernel.Ceiling = ceiling;
         kernel.Run(task);
     });

@@ -17,11 +17,36 @@ class TMoriloCalc;
 class TRequest;
 class TResultList;
 class TSearchMemo;
+class TShardedMemo;
+class TSharedKeys;
 class TVariantTables;
 struct TSearchStats;
 
+// What the variants of one run share (SharedKeys.h): the run's key numbering, and the memo
+// of every variant's states: one thread's (Memo; the run's first search empties it) or the one
+// all threads share (Threads, made for keys of Keys->KeyWords() words). All null: nothing is
+// shared.
+struct TVariantShare {
+    const TSharedKeys* Keys = nullptr;
+    TSearchMemo* Memo = nullptr;
+    TShardedMemo* Threads = nullptr;
+};
+
+// Whether the variants of a run share their states: more than one, searched by the default
+// search with a memo.
+inline bool SharesVariants(const TSearchOptions& options, uint32_t variantCount) {
+    return options.Method == TSearchMethod::Bounded && variantCount > 1 && options.MemoBytes > 0;
+}
+
 void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
+// The same over the variant's tables (Tabled) with memo, emptied first, and what the run's
+// variants share; results of ceiling or more are never kept (the run already holds enough
+// better ones). aheadListWords: TSearchOptions::AheadListWords.
+void SearchBestCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
+                            TSearchMemo& memo, const TVariantShare& share, int64_t ceiling,
+                            TSearchStats* stats, const TStopFlag* stop,
+                            size_t aheadListWords = DefaultAheadListWords);
 
 // Lists that keep more results than this get no early cut-off: the first pass would build
 // them all.
@@ -51,10 +76,10 @@ std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDept
                                      TSearchStats* stats);
 
 // Runs one task into results. memo may hold counts of earlier tasks of the same tables;
-// freshMemo empties it first. Results of *ceiling or more (read as the task goes on; none
-// when null) are counted but never kept.
+// freshMemo empties it first; share as for SearchBestCombinations. Results of *ceiling or
+// more (read as the task goes on; none when null) are counted but never kept.
 void RunSearchTask(const TVariantTables& tables, const TSearchTask& task, TResultList& results,
-                   uint32_t variant, TSearchMemo& memo, bool freshMemo,
+                   uint32_t variant, TSearchMemo& memo, bool freshMemo, const TVariantShare& share,
                    const std::atomic<int64_t>* ceiling, const TStopFlag* stop, TSearchStats* stats);
 
 } // namespace morilo

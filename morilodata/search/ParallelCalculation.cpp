@@ -50,12 +50,12 @@ void CalculateVariants(const TMoriloCalc& calc, const TRequest& request, uint32_
                               control.FinishedVariants);
         return;
     }
+    TRunSearch run(calc, request, variantCount, search);
     SearchVariants(
         variantCount, results,
         [&](TResultList& list, uint32_t variant, const TStopFlag* stop) {
-            TSearchOptions options = search;
-            options.Stop = stop;
-            SearchVariant(calc, list, request, variant, nullptr, options);
+            // list is results or a list to be appended to it.
+            run.Search(list, variant, nullptr, stop, results.KeepCeiling());
         },
         control);
 }

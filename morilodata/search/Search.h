@@ -7,12 +7,16 @@
 #include "search/SearchStop.h"
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 namespace morilo {
 
 class TMoriloCalc;
 class TRequest;
 class TResultList;
+class TSearchMemo;
+class TSharedKeys;
 struct TSearchStats;
 
 // Appends to results every combination that covers the given variant of the request.
@@ -25,5 +29,28 @@ void SearchVariant(const TMoriloCalc& calc, TResultList& results, const TRequest
 // The same with the search chosen by options (its Stop is the stop flag).
 void SearchVariant(const TMoriloCalc& calc, TResultList& results, const TRequest& request,
                    uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
+
+// The variants of one request searched one after another on the calling thread, each as
+// SearchVariant does: the default search keeps what they share (SharedKeys.h) from one
+// variant to the next, and may start with the caller's cut-off.
+class TRunSearch {
+public:
+    TRunSearch(const TMoriloCalc& calc, const TRequest& request, uint32_t variantCount,
+               const TSearchOptions& options);
+    ~TRunSearch();
+
+    // One variant into results, stopped by stop (options' Stop is not looked at). Results of
+    // ceiling or more are never kept: the caller's list already holds enough better ones
+    // (its KeepCeiling when results is to be appended to it).
+    void Search(TResultList& results, uint32_t variant, TSearchStats* stats, const TStopFlag* stop,
+                int64_t ceiling = std::numeric_limits<int64_t>::max());
+
+private:
+    const TMoriloCalc& Calc;
+    const TRequest& Request;
+    TSearchOptions Options;
+    std::unique_ptr<TSharedKeys> Keys; // when the variants share
+    std::unique_ptr<TSearchMemo> Memo; // the states of every variant so far
+};
 
 } // namespace morilo

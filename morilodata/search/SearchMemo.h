@@ -38,6 +38,7 @@ public:
     void Reset(int keyWords);
 
     bool Enabled() const { return On; }
+    int KeyWordCount() const { return KeyWords; }
     // The counts stored for key, or null; valid until the next Find.
     const TCounts* Find(const TWord* key);
     // Stores counts for a key that Find did not hold; at the cap, the table is emptied first.

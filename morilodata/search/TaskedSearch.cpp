@@ -10,6 +10,9 @@
 // - Early cut-off: planning a variant also runs its first pass (ScoutSearch), whose ceiling
 //   holds for the whole run (that many results of the variant lie below it) and lowers the
 //   shared one before any of the variant's tasks is taken.
+// - Memo: when the variants share (SharesVariants), one memo for every thread and variant of
+//   the run (TShardedMemo, keyed as TSharedKeys says); otherwise each thread's own, emptied
+//   when it takes a task of another variant.
 // - Planning (Plan) builds a variant's tables and tasks without the lock; the variant holds
 //   its place in the sequence meanwhile. The front variant's tasks are always taken, also
 //   when many finished later tasks wait, so the merging never waits for an untaken task.
@@ -23,6 +26,8 @@
 #include "search/SearchMemo.h"
 #include "search/SearchStats.h"
 #include "search/SearchTables.h"
+#include "search/ShardedMemo.h"
+#include "search/SharedKeys.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -38,12 +43,14 @@ namespace morilo {
 
 namespace {
 
-// Each task searches with a kept list of its own, which prunes nothing until it is full or
-// the shared ceiling comes down, so cutting costs visits, the more the deeper the cut.
-// Variants are cut only when there are fewer of them than threads, at one chosen pack (about
-// a hundred tasks each).
+// Each task searches with a kept list of its own, which prunes nothing until the shared
+// ceiling comes down, so cutting costs visits, the more the deeper the cut. Variants are cut
+// at one chosen pack (about fifty tasks each) when there are fewer than eight per thread:
+// whole, the run waits for its slowest variant, and variants searched side by side cannot
+// use one another's states (bench-large-sel-150-s2, 8 variants on 8 threads: 4.9 M visits
+// whole, 2.8 M cut, 2.7 M on one thread).
 int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
-    return variantCount >= jobs ? 0 : 1;
+    return variantCount >= 8 * jobs ? 0 : 1;
 }
 // A finished task waits for the earlier ones before it is merged, holding up to the list's
 // capacity of results; threads take no task while this many per thread wait.
@@ -76,7 +83,13 @@ public:
                   TResultList& results, unsigned jobs, const TSearchOptions& options,
                   std::atomic<uint32_t>* finishedVariants)
         : Calc(calc), Request(request), VariantCount(variantCount), Results(results), Jobs(jobs),
-          Options(options), FinishedVariants(finishedVariants) {}
+          Options(options), FinishedVariants(finishedVariants) {
+        if (SharesVariants(options, variantCount)) {
+            Keys = std::make_unique<TSharedKeys>(calc, request);
+            Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(),
+                                                  options.BeforeMemoGrows);
+        }
+    }
 
     // One thread's work: tasks until none is left, a task has failed or the run is stopped.
     void Work() noexcept;
@@ -87,7 +100,7 @@ private:
     bool Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned, size_t& task);
     void Plan(std::unique_lock<std::mutex>& lock);
     void RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo, bool freshMemo,
-                 TSearchStats& stats);
+                 const TVariantShare& share, TSearchStats& stats);
     void MergeFront();
     void LowerCeiling(const TResultList& finished);
 
@@ -98,6 +111,8 @@ private:
     const unsigned Jobs;
     const TSearchOptions& Options;
     std::atomic<uint32_t>* FinishedVariants;
+    std::unique_ptr<const TSharedKeys> Keys; // when the variants share
+    std::unique_ptr<TShardedMemo> Memo;      // then every thread's, for the whole run
 
     std::mutex Lock;
     std::condition_variable Merging;
@@ -116,7 +131,9 @@ private:
 };
 
 void TTaskedSearch::Work() noexcept {
-    TSearchMemo memo(Options.MemoBytes / Jobs, Options.BeforeMemoGrows);
+    // The thread's own memo serves the tasks of one variant when the variants do not share.
+    TSearchMemo memo(Keys ? 0 : Options.MemoBytes / Jobs, Options.BeforeMemoGrows);
+    const TVariantShare share{Keys.get(), nullptr, Memo.get()};
     int64_t memoVariant = -1;
     TSearchStats stats;
     std::unique_lock<std::mutex> lock(Lock);
@@ -126,7 +143,7 @@ void TTaskedSearch::Work() noexcept {
         const bool fresh = memoVariant != planned->Variant;
         memoVariant = planned->Variant;
         lock.unlock();
-        RunTask(*planned, task, memo, fresh, stats);
+        RunTask(*planned, task, memo, fresh, share, stats);
         lock.lock();
         MergeFront();
         Merging.notify_all();
@@ -217,7 +234,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
 }
 
 void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo,
-                            bool freshMemo, TSearchStats& stats) {
+                            bool freshMemo, const TVariantShare& share, TSearchStats& stats) {
     std::unique_ptr<TResultList> list;
     std::exception_ptr error;
     try {
@@ -229,7 +246,7 @@ void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& 
                                     Options.Stop, &stats);
         else
             RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
-                          freshMemo, &Ceiling, Options.Stop, &stats);
+                          freshMemo, share, &Ceiling, Options.Stop, &stats);
     } catch (...) {
         error = std::current_exception();
     }

@@ -133,4 +133,20 @@ TChannel* TRequest::VariantChannel(uint32_t variant, int32_t nameIndex) const {
     return table.Instances[begin + static_cast<size_t>(variant / table.Stride[k] % count)];
 }
 
+int32_t TRequest::NameInstanceCount(int32_t nameIndex) const {
+    const TVariantTable& table = VariantTable();
+    if (nameIndex < 0 || static_cast<size_t>(nameIndex) >= table.Stride.size())
+        return 0;
+    const auto k = static_cast<size_t>(nameIndex);
+    return static_cast<int32_t>(table.NameBegin[k + 1] - table.NameBegin[k]);
+}
+
+TChannel* TRequest::NameInstance(int32_t nameIndex, int32_t instance) const {
+    if (instance < 0 || instance >= NameInstanceCount(nameIndex))
+        return nullptr;
+    const TVariantTable& table = VariantTable();
+    return table
+        .Instances[table.NameBegin[static_cast<size_t>(nameIndex)] + static_cast<size_t>(instance)];
+}
+
 } // namespace morilo

@@ -42,6 +42,10 @@ public:
     // time: both this and WantedNameCount read a table built once per change of the
     // selection. Safe to call from several threads at once while the selection stays as it is.
     TChannel* VariantChannel(uint32_t variant, int32_t nameIndex) const;
+    // The wanted instances of name k, in catalogue order (none for a k out of range): the
+    // channels that VariantChannel hands out for it.
+    int32_t NameInstanceCount(int32_t nameIndex) const;
+    TChannel* NameInstance(int32_t nameIndex, int32_t instance) const;
 
     TMoriloCalc& Calc;
 

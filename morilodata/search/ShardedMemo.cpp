@@ -1,0 +1,91 @@
+#include "search/ShardedMemo.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace morilo {
+
+void TShardedMemo::TSpinLock::lock() noexcept {
+    for (int spins = 0;; ++spins) {
+        if (!Held.load(std::memory_order_relaxed) &&
+            !Held.exchange(true, std::memory_order_acquire))
+            return;
+        if (spins >= 64) {
+            std::this_thread::yield();
+            spins = 0;
+        }
+    }
+}
+
+namespace {
+
+// Enough shards that eight threads seldom ask for the same one at once (on bench-large-sel-200
+// eight threads took 2.3 s with 16 shards, 1.4 s with 1 024), each with room for its first
+// table (1 024 slots) grown three times: a shard whose first table passes its cap holds
+// nothing at all.
+constexpr size_t MaxShards = 1024;
+constexpr size_t GrownSlots = 8 * 1024;
+
+size_t ShardsFor(size_t capBytes, int keyWords) {
+    const size_t slotBytes = (static_cast<size_t>(keyWords) + 2) * sizeof(TWord);
+    return std::clamp<size_t>(capBytes / (GrownSlots * slotBytes), 1, MaxShards);
+}
+
+} // namespace
+
+TShardedMemo::TShardedMemo(size_t capBytes, int keyWords, void (*beforeGrow)(size_t bytes))
+    : KeyWords(keyWords) {
+    const size_t shards = ShardsFor(capBytes, keyWords);
+    for (size_t i = 0; i < shards; ++i) {
+        Shards.push_back(std::make_unique<TShard>(capBytes / shards, beforeGrow));
+        Shards.back()->Memo.Reset(keyWords);
+    }
+}
+
+// A hash of its own, not the shards' slot hash: the keys of one shard still spread over all
+// of its slots.
+TShardedMemo::TShard& TShardedMemo::ShardOf(const TWord* key) {
+    uint64_t hash = 0x2545F4914F6CDD1Du;
+    for (int w = 0; w < KeyWords; ++w)
+        hash = (hash + key[w]) * 0x9E3779B97F4A7C15u;
+    return *Shards[(hash >> 32) % Shards.size()];
+}
+
+bool TShardedMemo::Find(const TWord* key, TSearchMemo::TCounts& counts) {
+    TShard& shard = ShardOf(key);
+    const std::lock_guard<TSpinLock> guard(shard.Lock);
+    if (!shard.Memo.Enabled())
+        return false;
+    const TSearchMemo::TCounts* found = shard.Memo.Find(key);
+    if (found == nullptr)
+        return false;
+    counts.Steps = found->Steps;
+    counts.Results = found->Results;
+    return true;
+}
+
+void TShardedMemo::Insert(const TWord* key, const TSearchMemo::TCounts& counts) {
+    TShard& shard = ShardOf(key);
+    const std::lock_guard<TSpinLock> guard(shard.Lock);
+    shard.Memo.Insert(key, counts);
+}
+
+int64_t TShardedMemo::Hits() const {
+    int64_t hits = 0;
+    for (const std::unique_ptr<TShard>& shard : Shards) {
+        const std::lock_guard<TSpinLock> guard(shard->Lock);
+        hits += shard->Memo.Hits();
+    }
+    return hits;
+}
+
+size_t TShardedMemo::PeakBytes() const {
+    size_t bytes = 0;
+    for (const std::unique_ptr<TShard>& shard : Shards) {
+        const std::lock_guard<TSpinLock> guard(shard->Lock);
+        bytes += shard->Memo.PeakBytes();
+    }
+    return bytes;
+}
+
+} // namespace morilo

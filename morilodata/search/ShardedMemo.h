@@ -1,0 +1,57 @@
+#pragma once
+// The memo of counts that every thread of a run reads and fills at once (TaskedSearch.cpp):
+// the table split into shards by a hash of the key, each a TSearchMemo of its share of the
+// byte cap behind a lock of its own, so that threads seldom wait for one another. A count
+// found is copied out under the shard's lock. Each shard empties itself at its cap, and
+// switches itself off when its hits stay rare, as one memo does (SearchMemo.h).
+// The locks spin: a lookup holds one for a fraction of a microsecond, and the threads of a
+// run ask for the same states at once (the top of each variant), so that a lock that puts
+// its waiters to sleep cost more in waking them than the lookups themselves.
+
+#include "search/SearchMemo.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace morilo {
+
+class TShardedMemo {
+public:
+    // For keys of keyWords words; beforeGrow: see TSearchOptions::BeforeMemoGrows.
+    TShardedMemo(size_t capBytes, int keyWords, void (*beforeGrow)(size_t bytes) = nullptr);
+
+    int KeyWordCount() const { return KeyWords; }
+    // Whether the counts of key are held: then counts receives them.
+    bool Find(const TWord* key, TSearchMemo::TCounts& counts);
+    void Insert(const TWord* key, const TSearchMemo::TCounts& counts);
+
+    int64_t Hits() const;
+    size_t PeakBytes() const;
+
+private:
+    // Spins a while, then yields: a holder that lost its core gets it back.
+    class TSpinLock {
+    public:
+        void lock() noexcept;
+        void unlock() noexcept { Held.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> Held{false};
+    };
+    struct alignas(64) TShard {
+        explicit TShard(size_t capBytes, void (*beforeGrow)(size_t bytes))
+            : Memo(capBytes, beforeGrow) {}
+        mutable TSpinLock Lock;
+        TSearchMemo Memo;
+    };
+    TShard& ShardOf(const TWord* key);
+
+    int KeyWords = 1;
+    std::vector<std::unique_ptr<TShard>> Shards;
+};
+
+} // namespace morilo
