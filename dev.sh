@@ -28,7 +28,7 @@ BUILD_DIR=${MORILO_BUILD_DIR:-build}
 # Parallel build and test jobs; a machine shared with others may ask for fewer.
 JOBS=${MORILO_JOBS:-$(nproc)}
 PACKAGES=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
+          qt6-base-dev libxcb1-dev fonts-ipafont-gothic appstream desktop-file-utils dpkg-dev
           libclang-rt-14-dev nlohmann-json3-dev file
           qt6-translations-l10n
           xvfb xauth) # for the README's xvfb-run ./dev.sh run on a machine without a display

@@ -58,12 +58,14 @@ protected:
 private:
     // Shown, not minimised, above the main window, with the keyboard.
     void BringBack();
+    // Renders the dialog and, under X11, hands the picture to the window system as the
+    // window's background, which it paints when it maps the window.
+    void PaintBeforeMapping();
 
     TQtMessagePump Pump;
     TRunProgress RunProgress;
     QPointer<QWidget> MainWindow; // the window it is centred on and follows
     int32_t BarStep = 1;
-    bool Rendered = false; // painted off the screen once
 };
 
 } // namespace morilo

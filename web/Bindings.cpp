@@ -2,6 +2,7 @@
 // objects, texts as UTF-8 strings, the catalogue's bytes as a Uint8Array.
 
 #include "WebSession.h"
+#include "text/Errors.h"
 
 #include <cstdint>
 #include <emscripten/bind.h>
@@ -82,8 +83,9 @@ private:
     double LastPause = emscripten_get_now();
 };
 
-// What the last awaited run wrote; read by lastRun().
+// What the last awaited run wrote; read by lastRun(). The same for the plan, lastPlan().
 TRunResult LastAsyncRun;
+TPlanRun LastAsyncPlan;
 
 val RunResultObject(const TRunResult& result) {
     val object = val::object();
@@ -93,14 +95,20 @@ val RunResultObject(const TRunResult& result) {
     return object;
 }
 
-// An error of the core (a number that does not convert) as the message, empty on success.
-template <typename TAction> std::string Trying(TAction&& action) {
+// An error of the core (a number that does not convert) as its message and the line it
+// names (0: none); the message is empty on success.
+template <typename TAction> val Trying(TAction&& action) {
+    TOpenResult result;
     try {
         action();
+        result.Ok = true;
     } catch (const std::exception& error) {
-        return ErrorText(error);
+        result.Error = ErrorText(error);
+        if (const auto* own = dynamic_cast<const EMoriloError*>(&error)) {
+            result.Line = static_cast<int32_t>(own->Line());
+        }
     }
-    return {};
+    return OpenResultObject(result);
 }
 
 } // namespace
@@ -111,6 +119,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void morilo_calculate_async(TWebSession* session
                                                             const char* limitText) {
     TAsyncSteps steps;
     LastAsyncRun = session->Calculate(limitText, &steps);
+}
+
+// The plan's searches, pausing between two as a run pauses between variants (the kinds of
+// its steps are the run's: the worker tells them apart by the call it awaits).
+extern "C" EMSCRIPTEN_KEEPALIVE void morilo_plan_async(TWebSession* session, const char* billText) {
+    TAsyncSteps steps;
+    LastAsyncPlan = session->SearchPlan(billText, &steps);
 }
 
 EMSCRIPTEN_BINDINGS(morilo_web) {
@@ -181,6 +196,15 @@ EMSCRIPTEN_BINDINGS(morilo_web) {
         .function(
             "planLines", +[](const TWebSession& session,
                              const std::string& bill) { return ArrayOf(session.PlanLines(bill)); })
+        .function("planSearched", &TWebSession::PlanSearched)
+        .class_function(
+            "lastPlan",
+            +[] {
+                val object = val::object();
+                object.set("lines", ArrayOf(LastAsyncPlan.Lines));
+                object.set("searched", LastAsyncPlan.Searched);
+                return object;
+            })
         .function("resultsCsv", &TWebSession::ResultsCsv)
         .function("planCsv", &TWebSession::PlanCsv);
 }

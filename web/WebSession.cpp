@@ -4,6 +4,7 @@
 #include "ReportCsv.h"
 #include "catalogue/MoriloCalc.h"
 #include "plan/Plan.h"
+#include "plan/PlanSearch.h"
 #include "plan/PlanText.h"
 #include "report/ListRows.h"
 #include "report/PackInfo.h"
@@ -12,6 +13,7 @@
 #include "run/CalculationRun.h"
 #include "run/Clock.h"
 #include "run/HeadlessRun.h"
+#include "search/SearchStop.h"
 #include "selection/Request.h"
 #include "selection/SelectionFile.h"
 #include "text/Cp932.h"
@@ -120,11 +122,32 @@ public:
     std::filesystem::path Path;
 };
 
-// Converts every number first, so that a text that does not convert changes nothing.
+// Converts every number first, so that a text that does not convert changes nothing; its
+// error names its line, as ApplyWantedNumbers's would.
 void CheckNumbers(const std::vector<std::string>& numbers) {
-    for (const std::string& number : numbers) {
-        StrToInt(number);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        try {
+            StrToInt(numbers[i]);
+        } catch (EMoriloError& error) {
+            error.SetLine(static_cast<int64_t>(i) + 1);
+            throw;
+        }
     }
+}
+
+// The monthly bill of billText; none when it is not an integer above 0.
+std::optional<int64_t> BillOf(const std::string& billText) {
+    if (const int32_t bill = StrToIntDef(billText, 0); bill > 0) {
+        return bill;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LinesOf(const TPlan& plan) {
+    std::vector<std::string> lines;
+    TLineCollector out(lines);
+    WritePlan(plan, out);
+    return lines;
 }
 
 } // namespace
@@ -153,6 +176,7 @@ TWebSession::Start(const std::string& bytes, const std::string& fileName,
         return result;
     }
     Current = std::move(session);
+    SearchedPlan.reset();
     IndexChannels();
     result.Ok = true;
     return result;
@@ -243,14 +267,14 @@ bool TWebSession::CanCalculate() const {
 void TWebSession::SetChannelWanted(int32_t key, bool wanted) {
     if (TChannel* channel = ChannelOfKey(key)) {
         Current->Request()->SetChannelWanted(channel, wanted);
-        Current->DropResults();
+        DropResults();
     }
 }
 
 void TWebSession::SetServiceWanted(int32_t key, bool allowed) {
     if (TService* service = ServiceOfKey(key)) {
         Current->Request()->SetServiceWanted(service, allowed);
-        Current->DropResults();
+        DropResults();
     }
 }
 
@@ -264,7 +288,7 @@ void TWebSession::Reset() {
             request.SetChannelWanted(channel, false);
         }
     }
-    Current->DropResults();
+    DropResults();
 }
 
 void TWebSession::ApplySelectionText(const std::string& text) {
@@ -282,7 +306,7 @@ void TWebSession::ApplyWantedNumbers(const std::vector<std::string>& numbers) {
     if (!morilo::ApplyWantedNumbers(*Current->Calc(), request, numbers)) {
         request.AllowAllServices();
     }
-    Current->DropResults();
+    DropResults();
 }
 
 void TWebSession::ApplyLinkNumbers(const std::vector<std::string>& numbers) {
@@ -332,7 +356,7 @@ void TWebSession::SetSelection(const std::vector<int32_t>& wantedChannels,
             request.SetServiceWanted(service, true);
         }
     }
-    Current->DropResults();
+    DropResults();
 }
 
 std::string TWebSession::SelectionText() const {
@@ -374,6 +398,10 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
     TRunProgress progress(progressView, clock, messages);
     messages.Progress = &progress;
     const TRunServices services{view, window, limit, progress, clock};
+    // A run that searches makes new results, which the kept plan is not of.
+    if (!Current->Results()) {
+        SearchedPlan.reset();
+    }
     try {
         result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),
                                           services) == TRunOutcome::Completed;
@@ -387,24 +415,78 @@ bool TWebSession::HasResults() const {
     return Current && Current->Results() != nullptr;
 }
 
+void TWebSession::DropResults() {
+    Current->DropResults();
+    SearchedPlan.reset();
+}
+
 std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const {
     if (!HasResults()) {
         return std::nullopt;
     }
-    TPlanOptions options;
-    if (const int32_t bill = StrToIntDef(billText, 0); bill > 0) {
-        options.CurrentBill = bill;
+    std::optional<TPlan> plan;
+    if (SearchedPlan) {
+        plan = *SearchedPlan;
+        plan->CurrentBill = BillOf(billText);
+    } else {
+        plan = MakePlanHead(*Current->Calc(), *Current->Request(), *Current->Results(),
+                            BillOf(billText));
     }
-    return MakePlan(*Current->Calc(), *Current->Request(), *Current->Results(), options);
+    return plan;
 }
 
 std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
-    std::vector<std::string> lines;
-    if (const std::optional<TPlan> plan = MakePlanOf(billText)) {
-        TLineCollector out(lines);
-        WritePlan(*plan, out);
+    const std::optional<TPlan> plan = MakePlanOf(billText);
+    return plan ? LinesOf(*plan) : std::vector<std::string>();
+}
+
+bool TWebSession::PlanSearched() const {
+    return SearchedPlan != nullptr;
+}
+
+TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) {
+    TPlanRun run;
+    if (!HasResults() || SearchedPlan) {
+        run.Lines = PlanLines(billText);
+        run.Searched = SearchedPlan != nullptr;
+        return run;
     }
-    return lines;
+    const TMoriloCalc& calc = *Current->Calc();
+    const TResultList& results = *Current->Results();
+    std::optional<TPlan> plan = MakePlanHead(calc, *Current->Request(), results, BillOf(billText));
+    if (!plan) {
+        return run;
+    }
+    const TPlanQueries queries =
+        MakePlanQueries(calc, *Current->Request(), results, TPlanOptions().AdditionPlaces);
+    if (steps) {
+        steps->Started(static_cast<int32_t>(PlanSearchCount(queries)));
+    }
+    int32_t done = 0;
+    TPlanSearchControl control;
+    // On this one thread the answers come one after the other, between two searches: the
+    // place where the page may have its say.
+    control.Answered = [&](size_t, const std::optional<TPlanTotal>&) {
+        if (steps) {
+            steps->Stepped(++done);
+            if (steps->Pause()) {
+                throw ESearchStopped();
+            }
+        }
+    };
+    try {
+        AddPlanTotals(*plan, queries, SearchPlanTotals(calc, queries, 1, control));
+    } catch (const ESearchStopped&) {
+        // The figures that need no search end with the line that says the rest is being
+        // computed; it is not, any more.
+        run.Lines = LinesOf(*plan);
+        run.Lines.pop_back();
+        return run;
+    }
+    SearchedPlan = std::make_unique<TPlan>(std::move(*plan));
+    run.Lines = LinesOf(*SearchedPlan);
+    run.Searched = true;
+    return run;
 }
 
 std::string TWebSession::ResultsCsv(const std::string& limitText) const {
@@ -421,6 +503,10 @@ std::string TWebSession::PlanCsv(const std::string& billText) const {
         return {};
     }
     const std::optional<TPlan> plan = MakePlanOf(billText);
+    // A plan stopped before its end is no file: its table would lack the channel costs.
+    if (plan && !SearchedPlan) {
+        return {};
+    }
     return morilo::PlanCsv(plan ? &*plan : nullptr);
 }
 

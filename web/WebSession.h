@@ -62,6 +62,13 @@ struct TRunResult {
     std::string Error;      // the message of an error that ended the run
 };
 
+// What a search of the plan left: its lines, and whether its searches ran to their end
+// (false: stopped by the user, or nothing to plan).
+struct TPlanRun {
+    std::vector<std::string> Lines;
+    bool Searched = false;
+};
+
 // Told of each step of a run, with the bar's maximum; between two variants the page's own
 // events may run (the window's message processing), and the user may have cancelled.
 class IRunSteps {
@@ -106,7 +113,7 @@ public:
     // Replaces the selection with a selection file's text (every line a number) or with the
     // numbers given, with the start-up's rules: the services of the named channels allowed,
     // every service when none matched. A number that does not convert raises EConvertError
-    // before anything changes.
+    // before anything changes; its Line() is the number's position from 1.
     void ApplySelectionText(const std::string& text);
     void ApplyWantedNumbers(const std::vector<std::string>& numbers);
     // The same with the numbers of a link, UTF-8: read as the catalogue's own text, so that an
@@ -133,8 +140,17 @@ public:
     bool HasResults() const;
     // The plan of the kept results (PlanText, UTF-8, one entry per line), compared with the
     // monthly bill in billText (its integer value; none when it is not an integer or below 1);
-    // empty without results or when they hold none. Searched on this one thread.
+    // empty without results or when they hold none. It searches nothing: until SearchPlan has
+    // run to its end for these results, it is the figures that need no search.
     std::vector<std::string> PlanLines(const std::string& billText) const;
+    // Whether the plan of the kept results has been searched, so that PlanLines is whole.
+    bool PlanSearched() const;
+    // The plan's searches on this one thread, one name or addition at a time; steps hears of
+    // each (the count first), and between two the page's events run: when steps->Pause()
+    // answers that the user stopped it, the lines are the figures that need no search. A plan
+    // searched to its end is kept with the results, so that a new bill or the CSV file needs
+    // no search.
+    TPlanRun SearchPlan(const std::string& billText, IRunSteps* steps);
     // What "CSV で保存" saves: the reported results (limitText read as the run reads it) and
     // the plan, as morilo-cli --format csv [--plan] writes them; empty without results. The
     // page puts the byte-order mark before them (a JavaScript string loses a leading one).
@@ -142,8 +158,11 @@ public:
     std::string PlanCsv(const std::string& billText) const;
 
 private:
-    // The plan of the kept results against the bill; none without a result.
+    // The plan of the kept results against the bill: the searched one when there is one,
+    // else the figures that need no search; none without a result.
     std::optional<TPlan> MakePlanOf(const std::string& billText) const;
+    // Every change of the selection or the results goes through here: the kept plan goes too.
+    void DropResults();
     TOpenResult Start(const std::string& bytes, const std::string& fileName,
                       const std::function<void(TSession&, ILogger&, const TNamedPath&)>& start);
     TChannel* ChannelOfKey(int32_t key) const;
@@ -154,6 +173,7 @@ private:
     std::vector<TChannel*> Channels; // catalogue order: the keys of the channel rows
     std::unordered_map<const TChannel*, int32_t> ChannelKeys; // each channel's key
     int32_t OpenCount = 0;
+    std::unique_ptr<TPlan> SearchedPlan; // of the kept results, when searched to its end
 };
 
 } // namespace web

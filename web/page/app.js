@@ -38,6 +38,8 @@
         currentBill: $('current-bill'),
         saveCsv: $('save-csv'),
         planView: $('plan-view'),
+        planStatus: $('plan-status'),
+        planCancel: $('plan-cancel'),
         progress: $('progress-dialog'),
         progressBar: $('progress-bar'),
         cancel: $('cancel-button'),
@@ -75,6 +77,9 @@
         keptResults: false,
         worker: null,
         run: null, // the calculation under way
+        runCount: 0, // each run's id: what the worker answers for a run or its plan carries it
+        plan: null, // the plan's searches under way in the worker, after the run of plan.id
+        shownPlan: 0, // the id of the run whose plan the page shows (0: none)
         linkPreview: null, // { own }: a link's ticks are shown, the user's own kept aside
     };
 
@@ -110,6 +115,12 @@
     // Half- and full-width letters and digits match each other, as do upper and lower case.
     function folded(text) {
         return text.normalize('NFKC').toLowerCase();
+    }
+
+    // An error placed as morilo-cli --check places it: "file(12): message".
+    function placedError(fileName, result) {
+        const line = result.line > 0 ? `(${result.line})` : '';
+        return `${fileName}${line}: ${result.error}`;
     }
 
     function showError(message) {
@@ -148,12 +159,15 @@
         }
     }
 
-    // A new bill needs no search: the plan of the kept results is written again.
+    // A new bill needs no search: the plan of the kept results is written again (after the
+    // plan's searches, when they still run).
     function billChanged() {
         keepBill();
         if (state.run) return;
         if (state.worker) {
-            if (state.keptResults) state.worker.postMessage({ type: MESSAGES.PLAN, bill: billText() });
+            if (state.keptResults) {
+                state.worker.postMessage({ type: MESSAGES.PLAN, id: state.shownPlan, bill: billText() });
+            }
         } else if (state.session && state.session.hasResults()) {
             setPlan(state.session.planLines(billText()));
         }
@@ -486,14 +500,13 @@
     // fails to load leaves the open one as it was.
     function openCatalogue(catalogue) {
         const session = state.session;
+        dropPlan();
         const result = session.open(catalogue.bytes, catalogue.name, '');
         setLog(result.log);
         setPlan([]);
         ui.saveCsv.disabled = true;
         if (!result.ok) {
-            // Placed as morilo-cli --check places it: "file(12): ...".
-            const line = result.line > 0 ? `(${result.line})` : '';
-            showError(`${catalogue.name}${line}: ${result.error}`);
+            showError(placedError(catalogue.name, result));
             return false;
         }
         hideError();
@@ -531,9 +544,9 @@
     async function openSelectionFile(file) {
         if (tooLarge(file)) return;
         const bytes = await readFileBytes(file);
-        const error = state.session.applySelectionText(bytes);
-        if (error) {
-            showError(`${file.name}: ${error}`);
+        const result = state.session.applySelectionText(bytes);
+        if (!result.ok) {
+            showError(placedError(file.name, result));
             return;
         }
         hideError();
@@ -613,9 +626,9 @@
         const link = linkRequest();
         if (!link) return;
         const own = state.linkPreview ? state.linkPreview.own : keptSelection(state.storageKey);
-        const error = state.session.applyLinkNumbers(link.wanted);
-        if (error) {
-            showError(error);
+        const result = state.session.applyLinkNumbers(link.wanted);
+        if (!result.ok) {
+            showError(result.error);
             return;
         }
         hideError();
@@ -704,6 +717,7 @@
             event.preventDefault();
             const run = state.run;
             state.worker = null;
+            if (state.plan) endPlan('stopped');
             if (run) finishRun({ lines: [], completed: false, error: event.message || 'worker error' });
         };
         tellWorker();
@@ -714,19 +728,27 @@
         const run = state.run;
         switch (message.type) {
         case MESSAGES.STARTED:
+            if (!run || message.id !== run.id) break;
             ui.progressBar.max = Math.max(1, message.value);
             ui.progressBar.value = 0;
-            if (run) run.lastStep = performance.now();
+            run.lastStep = performance.now();
             break;
         case MESSAGES.STEPPED:
+            if (!run || message.id !== run.id) break;
             ui.progressBar.value = message.value;
-            if (run) noteStep(run);
+            noteStep(run);
             break;
         case MESSAGES.DONE:
-            if (run) finishRun(message);
+            if (run && message.id === run.id) finishRun(message);
+            break;
+        case MESSAGES.PLAN_STARTED:
+        case MESSAGES.PLAN_STEPPED:
+            if (state.plan && message.id === state.plan.id) planStepped(message);
             break;
         case MESSAGES.PLANNED:
-            if (!run) setPlan(message.lines);
+            if (run || message.id !== state.shownPlan) break;
+            setPlan(message.lines);
+            if (state.plan && message.id === state.plan.id) endPlan(message.searched ? 'done' : 'stopped');
             break;
         case MESSAGES.CSV_MADE:
             if (!run) downloadCsv(message.results, message.plan);
@@ -755,7 +777,9 @@
         if (state.run || ui.calc.disabled) return;
         const limit = String(limitValue());
         const reuse = state.keptResults;
+        dropPlan();
         state.run = {
+            id: ++state.runCount,
             started: performance.now(),
             focus: document.activeElement,
             timer: setTimeout(showProgress, PROGRESS_DELAY_MS),
@@ -768,6 +792,7 @@
         if (state.worker) {
             state.worker.postMessage({
                 type: MESSAGES.RUN,
+                id: state.run.id,
                 wanted: state.session.wantedChannelKeys(),
                 allowed: state.session.allowedServiceKeys(),
                 reuse,
@@ -780,10 +805,13 @@
     }
 
     // Without a worker the page's own core searches and pauses between variants, so that the
-    // page paints, the bar moves and Cancel is seen.
+    // page paints, the bar moves and Cancel is seen. The plan's searches belong to the run
+    // here (they read the page's own selection, which must not change under them): the bar
+    // starts again for them, and Cancel stops them too.
     async function calculateInPage(limit) {
         const core = state.core;
-        core.onRunStep = (kind, value) => runMessage({ type: kind, value });
+        const id = state.run.id;
+        core.onRunStep = (kind, value) => runMessage({ type: kind, id, value });
         core.cancelRequested = false;
         // "Calculating..." paints first.
         await new Promise((resolve) => setTimeout(resolve, 20));
@@ -791,10 +819,15 @@
             await core.ccall('morilo_calculate_async', null, ['number', 'string'],
                 [state.session.address(), limit], { async: true });
             const result = core.Session.lastRun();
-            const plan = result.completed ? state.session.planLines(billText()) : [];
-            runMessage({ type: MESSAGES.DONE, ...result, plan });
+            let plan = [];
+            if (result.completed) {
+                await core.ccall('morilo_plan_async', null, ['number', 'string'],
+                    [state.session.address(), billText()], { async: true });
+                plan = core.Session.lastPlan().lines;
+            }
+            runMessage({ type: MESSAGES.DONE, id, ...result, plan, searching: false });
         } catch (error) {
-            runMessage({ type: MESSAGES.DONE, lines: [], completed: false, error: String(error) });
+            runMessage({ type: MESSAGES.DONE, id, lines: [], completed: false, error: String(error) });
         }
     }
 
@@ -814,6 +847,8 @@
         endRun();
         setLog(result.lines);
         setPlan(result.plan);
+        state.shownPlan = result.completed ? result.id : 0;
+        if (result.searching) beginPlan(result);
         ui.saveCsv.disabled = !result.completed;
         // On a phone the report stands below the lists: shown at once.
         if (narrow.matches) ui.resultView.scrollIntoView({ block: 'start' });
@@ -866,12 +901,78 @@
         startWorker();
     }
 
+    // ---- the plan's searches, after the report ----
+
+    // While the worker searches the plan, the page is the user's: the report stands, and the
+    // plan bar tells how far the searches are, with a Cancel of its own (Escape too).
+    function beginPlan(result) {
+        state.plan = { id: result.id, head: result.plan };
+        ui.planStatus.textContent = '費用を計算中…';
+        ui.planCancel.hidden = false;
+        document.body.dataset.plan = 'searching';
+    }
+
+    function planStepped(message) {
+        const plan = state.plan;
+        if (message.type === MESSAGES.PLAN_STARTED) {
+            plan.total = message.value;
+            plan.lastStep = performance.now();
+            message.value = 0;
+        } else {
+            noteStep(plan);
+        }
+        const count = (n) => n.toLocaleString('ja-JP');
+        ui.planStatus.textContent = `費用を計算中… ${count(message.value)} / ${count(plan.total || 0)}`;
+    }
+
+    // outcome: 'done', 'stopped' (by the user) or 'none' (dropped with its run's report).
+    function endPlan(outcome) {
+        if (state.plan) clearTimeout(state.plan.cancelTimer);
+        state.plan = null;
+        // The focus on the Cancel that goes goes to 計算, as after a run.
+        const focused = document.activeElement === ui.planCancel;
+        ui.planCancel.hidden = true;
+        if (focused) ui.calc.focus();
+        ui.planStatus.textContent = outcome === 'stopped' ? 'プランの計算を中止しました' : '';
+        document.body.dataset.plan = outcome;
+    }
+
+    // The searches are told to stop between two of them; one that goes on longer than the
+    // grace is stopped with the worker (which loses the kept results, so that saving them as
+    // CSV waits for the next run), as a run's variant is.
+    function cancelPlan() {
+        const plan = state.plan;
+        if (!plan || plan.cancelTimer) return;
+        state.worker.postMessage({ type: MESSAGES.CANCEL });
+        plan.cancelTimer = setTimeout(stopPlanWorker, cancelGrace(plan));
+    }
+
+    function stopPlanWorker() {
+        if (!state.plan) return;
+        state.worker.terminate();
+        // The figures without the line that says the rest is being computed, as the worker
+        // writes a stopped plan.
+        setPlan(state.plan.head.slice(0, -1));
+        endPlan('stopped');
+        state.keptResults = false;
+        ui.saveCsv.disabled = true;
+        startWorker();
+    }
+
+    // A new run or another catalogue: the searches of the last plan are of no more use.
+    function dropPlan() {
+        if (!state.plan) return;
+        state.worker.postMessage({ type: MESSAGES.CANCEL });
+        endPlan('none');
+    }
+
     // ---- events ----
 
     function connect() {
         ui.calc.addEventListener('click', calculate);
         ui.reset.addEventListener('click', resetTicks);
         ui.cancel.addEventListener('click', cancelRun);
+        ui.planCancel.addEventListener('click', cancelPlan);
         // Escape on the dialog cancels the run; the dialog closes when the run has stopped.
         ui.progress.addEventListener('cancel', (event) => {
             event.preventDefault();
@@ -948,6 +1049,11 @@
                     event.preventDefault();
                     cancelRun();
                 }
+                return;
+            }
+            if (event.key === 'Escape' && state.plan) {
+                event.preventDefault();
+                cancelPlan();
                 return;
             }
             if (event.key === 'Escape' && !ui.errorBox.hidden) {

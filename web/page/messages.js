@@ -7,14 +7,16 @@ const MORILO_MESSAGES = Object.freeze({
     WASM: 'wasm', // the WebAssembly's bytes, to a worker made from the file bundle
     OPEN: 'open', // a catalogue's bytes and name
     RUN: 'run', // one press of 計算 with the selection
-    CANCEL: 'cancel',
+    CANCEL: 'cancel', // stops the run, or the plan's searches that follow it
     PLAN: 'plan', // the plan of the kept results, against a monthly bill
     CSV: 'csv', // the CSV files of the kept results and their plan
     // worker to page
     OPENED: 'opened',
     STARTED: 'start', // the bar's maximum (the kind names of the core's run steps)
     STEPPED: 'step',
-    DONE: 'done', // the report's lines, and the plan's
-    PLANNED: 'planned', // the plan's lines
+    DONE: 'done', // the report's lines, and the plan's so far (searching: its searches follow)
+    PLAN_STARTED: 'plan-start', // the number of the plan's searches
+    PLAN_STEPPED: 'plan-step', // how many of them have ended
+    PLANNED: 'planned', // the plan's lines (searched: whole; else stopped before its end)
     CSV_MADE: 'csv-made', // the two CSV files' texts
 });

@@ -27,7 +27,8 @@ self.onmessage = (event) => {
         receiveWasm(message.bytes);
         return;
     }
-    // A cancel is seen by the run under way, when it pauses between two variants.
+    // A cancel is seen by the run under way, when it pauses between two variants, or by the
+    // plan's searches, between two of them.
     if (message.type === MESSAGES.CANCEL) {
         if (core) core.cancelRequested = true;
         return;
@@ -45,27 +46,30 @@ async function handle(message) {
         if (!message.reuse || !session.hasResults()) {
             session.setSelection(message.wanted, message.allowed);
         }
-        // The bar moves at most every few frames, however many variants there are.
-        let posted = 0;
-        core.onRunStep = (kind, value) => {
-            const now = performance.now();
-            if (kind === MESSAGES.STEPPED && now - posted < STEP_INTERVAL_MS) return;
-            posted = now;
-            self.postMessage({ type: kind, value });
-        };
+        core.onRunStep = throttledSteps({ start: MESSAGES.STARTED, step: MESSAGES.STEPPED }, message.id);
         core.cancelRequested = false;
         await core.ccall('morilo_calculate_async', null, ['number', 'string'],
             [session.address(), message.limit], { async: true });
         const result = core.Session.lastRun();
+        // The report comes at once; the plan's searches follow, and the page stays usable.
+        const searching = result.completed && !session.planSearched();
         self.postMessage({
             type: MESSAGES.DONE,
+            id: message.id,
             lines: result.lines,
             completed: result.completed,
             error: result.error,
             plan: result.completed ? session.planLines(message.bill) : [],
+            searching,
         });
+        if (searching) await searchPlan(message);
     } else if (message.type === MESSAGES.PLAN) {
-        self.postMessage({ type: MESSAGES.PLANNED, lines: session.planLines(message.bill) });
+        self.postMessage({
+            type: MESSAGES.PLANNED,
+            id: message.id,
+            lines: session.planLines(message.bill),
+            searched: session.planSearched(),
+        });
     } else if (message.type === MESSAGES.CSV) {
         self.postMessage({
             type: MESSAGES.CSV_MADE,
@@ -73,4 +77,27 @@ async function handle(message) {
             plan: session.planCsv(message.bill),
         });
     }
+}
+
+// The steps of a run or of the plan as messages of the kinds given: the bar moves at most
+// every few frames, however many steps there are.
+function throttledSteps(kinds, id) {
+    let posted = 0;
+    return (kind, value) => {
+        const now = performance.now();
+        if (kind === 'step' && now - posted < STEP_INTERVAL_MS) return;
+        posted = now;
+        self.postMessage({ type: kinds[kind], id, value });
+    };
+}
+
+// The plan's searches, one after the other; a cancel stops them between two, and the plan
+// keeps the figures that need none.
+async function searchPlan(message) {
+    core.onRunStep = throttledSteps({ start: MESSAGES.PLAN_STARTED, step: MESSAGES.PLAN_STEPPED }, message.id);
+    core.cancelRequested = false;
+    await core.ccall('morilo_plan_async', null, ['number', 'string'],
+        [session.address(), message.bill], { async: true });
+    const plan = core.Session.lastPlan();
+    self.postMessage({ type: MESSAGES.PLANNED, id: message.id, lines: plan.lines, searched: plan.searched });
 }

@@ -1,13 +1,15 @@
 // Runs that take seconds: the page keeps answering, the progress indicator appears after a
 // second and advances per variant, and Cancel stops the run: between two variants with
 // "Abort." and what was found so far, as the window does; within one long variant at once,
-// by stopping the worker, also when the page was opened from a file.
+// by stopping the worker, also when the page was opened from a file. A plan whose searches
+// take seconds follows its report while the page is usable, and stops on Cancel or Escape.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-    logText, openPage, scratchDir, siteDir, slowCatalogue, waitReady, withBrowser,
+    asPrinted, cli, logText, openPage, scratchDir, siteDir, slowCatalogue, text, waitReady,
+    withBrowser, withoutTime,
 } from './support.mjs';
 import { pathToFileURL } from 'node:url';
 
@@ -89,4 +91,75 @@ describe('a long run', () => {
             await page.browserContext().close();
         });
     }
+});
+
+describe('a plan whose searches take seconds', () => {
+    // 80 of 100 channels wanted: the report comes in a blink, the plan's 100 searches take
+    // seconds.
+    function planCase() {
+        const slow = slowCatalogue({ channels: 100, packs: 800, twins: 0 });
+        const file = path.join(scratchDir(), 'plan.txt');
+        fs.writeFileSync(file, slow.text);
+        const want = slow.wanted.slice(0, 80).join(',');
+        const out = cli(['--catalogue', file, '--want', want, '--limit', '1', '--plan']).stdout;
+        const report = out.slice(0, out.indexOf('\nプラン\n') + 1);
+        // What needs no search: the plan up to its channel costs.
+        const head = out.slice(out.indexOf('プラン\n'), out.indexOf('チャンネルごとの費用:\n') - 1);
+        return { file, want, report, head };
+    }
+
+    const planState = (page) => page.evaluate(() => document.body.dataset.plan);
+
+    // Waits until the plan's searches have begun to answer.
+    async function searching(page) {
+        await page.waitForFunction(() => document.body.dataset.plan === 'searching'
+            && /費用を計算中… [1-9][\d,]* \/ 100$/.test(document.getElementById('plan-status').textContent),
+        { timeout: 20000 });
+    }
+
+    it('follows the report, leaves the page usable, and stops on Escape or Cancel', async () => {
+        const plan = planCase();
+        const page = await openPage(env.browser, env.server.url);
+        await (await page.$('#catalogue-file')).uploadFile(plan.file);
+        await page.waitForFunction(() => document.getElementById('counts').textContent === '0/200');
+        await page.evaluate((want) => { location.hash = `#want=${want}&limit=1`; }, plan.want);
+        await page.waitForFunction(() => document.body.dataset.state === 'running');
+        await waitReady(page);
+        assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
+        await searching(page);
+        // The lists answer while the worker searches.
+        await page.type('#filter', 'N99');
+        assert.equal(await page.$$eval('#channel-list tbody tr:not([hidden])', (rows) => rows.length), 1);
+
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
+        assert.equal(await page.$eval('#plan-view', (e) => e.value), plan.head);
+        assert.equal(await text(page, '#plan-status'), 'プランの計算を中止しました');
+        assert.equal(await page.$eval('#plan-cancel', (e) => e.hidden), true);
+        assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
+        // Stopped between two searches, the worker still holds the results to save.
+        assert.equal(await page.$eval('#save-csv', (e) => e.disabled), false);
+
+        // The same report again, its plan searched again; Cancel stops it too.
+        await page.click('#calc-button');
+        await waitReady(page);
+        await searching(page);
+        await page.click('#plan-cancel');
+        await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
+        assert.equal(await page.$eval('#plan-view', (e) => e.value), plan.head);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'calc-button');
+
+        // Another catalogue drops the plan under way; the sample's own plan follows its run.
+        await page.click('#calc-button');
+        await waitReady(page);
+        await searching(page);
+        await page.click('#open-sample');
+        assert.equal(await planState(page), 'none');
+        await page.evaluate(() => { location.hash = '#want=101&limit=1'; });
+        await page.waitForFunction(() => document.body.dataset.plan === 'done');
+        assert.match(await logText(page), /#1: 合計 860円/);
+        assert.match(await page.$eval('#plan-view', (e) => e.value), /^プラン\n月額 860円 /);
+        assert.deepEqual(page.pageErrors, []);
+        await page.browserContext().close();
+    });
 });

@@ -1,6 +1,6 @@
 // Opening catalogue files: loader messages in the log as morilo-cli logs them, a file that
 // fails to load (the error shown, the page still usable), a UTF-8 file with the byte-order
-// mark, and a file dropped on the page.
+// mark, and a file dropped on the page; a selection file that fails to load.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -167,4 +167,27 @@ describe('a catalogue file', () => {
         assert.equal(await logText(page), 'read start.\n; dropped\ndone.\nready.');
         await page.browserContext().close();
     });
+});
+
+describe('a selection file', () => {
+    // The line counts blank lines too, as the programs read the file.
+    const failing = [
+        { name: 'letters', lines: ['101', '1x2'] },
+        { name: 'a blank line', lines: ['101', '', '204'] },
+    ];
+    for (const { name, lines } of failing) {
+        it(`with ${name} names its line as morilo-cli --check does`, async () => {
+            const dir = scratchDir();
+            fs.writeFileSync(path.join(dir, 'sel.txt'), `${lines.join('\r\n')}\r\n`);
+            const check = spawnSync(cliPath, ['--catalogue', sampleCatalogue, '--selection', 'sel.txt', '--check'],
+                { cwd: dir, encoding: 'utf8' });
+            assert.equal(check.status, 1);
+            assert.match(check.stderr, /^morilo-cli: sel\.txt\(\d+\): /);
+            const page = await openPage(env.browser, env.server.url);
+            await (await page.$('#selection-file')).uploadFile(path.join(dir, 'sel.txt'));
+            await page.waitForSelector('#error-box:not([hidden])');
+            assert.equal(`morilo-cli: ${await text(page, '#error-text')}\n`, check.stderr);
+            await page.browserContext().close();
+        });
+    }
 });

@@ -104,6 +104,7 @@ describe('the plan', () => {
         const want = [101, 204, 1205, 301, 310, 401];
         const page = await openPage(env.browser, env.server.url, { hash: `#want=${want.join(',')}&limit=2` });
         await waitReady(page);
+        await page.waitForFunction(() => document.body.dataset.plan === 'done');
         const plan = () => page.$eval('#plan-view', (e) => e.value);
         assert.equal(await plan(), cliPlan(want));
         await page.$eval('#current-bill', (e) => {

@@ -57,7 +57,7 @@ describe('sel.txt', () => {
         fs.writeFileSync(bad, '101\r\nabc\r\n');
         await (await page.$('#selection-file')).uploadFile(bad);
         await page.waitForSelector('#error-box:not([hidden])');
-        assert.equal(await text(page, '#error-text'), "bad.txt: 'abc' は整数ではありません");
+        assert.equal(await text(page, '#error-text'), "bad.txt(2): 'abc' は整数ではありません");
         assert.equal(await text(page, '#counts'), '2/83');
         assert.deepEqual((await checkedNumbers(page)).sort(), ['1101', '204']);
         await page.browserContext().close();
