@@ -20,6 +20,9 @@ constexpr size_t DefaultMemoBytes = size_t{256} << 20;
 // Lists of this many words of masks or more have their children bounded and looked up in the
 // memo before the children's lists are built (BoundedSearch.cpp, VisitChildren).
 constexpr size_t DefaultAheadListWords = 512;
+// How many results a task on several threads keeps before it hands them to the run's shared
+// list: a few hundred kilobytes per thread, one lock per that many results.
+constexpr size_t DefaultSpillSize = 1024;
 
 struct TSearchOptions {
     TSearchMethod Method = TSearchMethod::Bounded;
@@ -32,6 +35,9 @@ struct TSearchOptions {
     void (*BeforeMemoGrows)(size_t bytes) = nullptr;
     // See DefaultAheadListWords; tests set 0 to take that path on every list.
     size_t AheadListWords = DefaultAheadListWords;
+    // On several threads: the results a task keeps before it hands them over (at least 1;
+    // tests make it small to hand over often).
+    size_t SpillSize = DefaultSpillSize;
 };
 
 } // namespace morilo
