@@ -281,8 +281,8 @@ private:
                                         Tables.ConditionSlot[q])
                           : PackLow[q];
     }
-    [[gnu::always_inline]] void LowestSingles(const TWord* singles, size_t begin, size_t end,
-                                              bool conditions, std::vector<int64_t>& low) const;
+    void LowestSingles(const TWord* singles, size_t begin, size_t end, bool conditions,
+                       std::vector<int64_t>& low) const;
     void RaiseToPackSlack(const TWord* singles, size_t begin, size_t end, bool conditions);
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
     bool LimitAllows(int depth);
