@@ -96,7 +96,7 @@ public:
           Options(options), FinishedVariants(finishedVariants) {
         if (SharesVariants(options, variantCount)) {
             Keys = std::make_unique<TSharedKeys>(calc, request);
-            Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(),
+            Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(), jobs,
                                                   options.BeforeMemoGrows);
         }
     }
