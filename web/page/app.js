@@ -39,6 +39,7 @@
         saveCsv: $('save-csv'),
         planView: $('plan-view'),
         planStatus: $('plan-status'),
+        planCount: $('plan-count'),
         planCancel: $('plan-cancel'),
         progress: $('progress-dialog'),
         progressBar: $('progress-bar'),
@@ -922,7 +923,7 @@
             noteStep(plan);
         }
         const count = (n) => n.toLocaleString('ja-JP');
-        ui.planStatus.textContent = `費用を計算中… ${count(message.value)} / ${count(plan.total || 0)}`;
+        ui.planCount.textContent = `${count(message.value)} / ${count(plan.total || 0)}`;
     }
 
     // outcome: 'done', 'stopped' (by the user) or 'none' (dropped with its run's report).
@@ -934,6 +935,7 @@
         ui.planCancel.hidden = true;
         if (focused) ui.calc.focus();
         ui.planStatus.textContent = outcome === 'stopped' ? 'プランの計算を中止しました' : '';
+        ui.planCount.textContent = '';
         document.body.dataset.plan = outcome;
     }
 

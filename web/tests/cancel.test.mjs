@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-    asPrinted, cli, logText, openPage, scratchDir, siteDir, slowCatalogue, text, waitReady,
+    asPrinted, axeViolations, cli, logText, openPage, scratchDir, siteDir, slowCatalogue, text, waitReady,
     withBrowser, withoutTime,
 } from './support.mjs';
 import { pathToFileURL } from 'node:url';
@@ -113,7 +113,8 @@ describe('a plan whose searches take seconds', () => {
     // Waits until the plan's searches have begun to answer.
     async function searching(page) {
         await page.waitForFunction(() => document.body.dataset.plan === 'searching'
-            && /費用を計算中… [1-9][\d,]* \/ 100$/.test(document.getElementById('plan-status').textContent),
+            && document.getElementById('plan-status').textContent === '費用を計算中…'
+            && /^[1-9][\d,]* \/ 100$/.test(document.getElementById('plan-count').textContent),
         { timeout: 20000 });
     }
 
@@ -127,6 +128,7 @@ describe('a plan whose searches take seconds', () => {
         await waitReady(page);
         assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
         await searching(page);
+        assert.deepEqual(await axeViolations(page), []);
         // The lists answer while the worker searches.
         await page.type('#filter', 'N99');
         assert.equal(await page.$$eval('#channel-list tbody tr:not([hidden])', (rows) => rows.length), 1);
