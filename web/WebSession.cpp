@@ -21,6 +21,7 @@
 #include "text/IntConv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,9 @@ void CheckNumbers(const std::vector<std::string>& numbers) {
         }
     }
 }
+
+// How often a plan's searches show what they found so far: often enough to look live.
+constexpr int PlanSoFarIntervalMs = 250;
 
 // The monthly bill of billText; none when it is not an integer above 0.
 std::optional<int64_t> BillOf(const std::string& billText) {
@@ -463,22 +467,42 @@ TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) 
         steps->Started(static_cast<int32_t>(PlanSearchCount(queries)));
     }
     int32_t done = 0;
+    // The channel costs found so far, by name, shown at most every PlanSoFarIntervalMs.
+    const size_t names = queries.Base.NameCount();
+    std::vector<std::optional<TPlanTotal>> without(names);
+    std::vector<uint8_t> known(names, 0);
+    bool arrived = false;
+    auto shown = std::chrono::steady_clock::now();
     TPlanSearchControl control;
     // On this one thread the answers come one after the other, between two searches: the
     // place where the page may have its say.
-    control.Answered = [&](size_t, const std::optional<TPlanTotal>&) {
-        if (steps) {
-            steps->Stepped(++done);
-            if (steps->Pause()) {
-                throw ESearchStopped();
-            }
+    control.Answered = [&](size_t piece, const std::optional<TPlanTotal>& total) {
+        if (piece < names) {
+            without[piece] = total;
+            known[piece] = 1;
+            arrived = true;
+        }
+        if (!steps) {
+            return;
+        }
+        steps->Stepped(++done);
+        const auto now = std::chrono::steady_clock::now();
+        if (arrived && now - shown >= std::chrono::milliseconds(PlanSoFarIntervalMs)) {
+            SetChannelCosts(*plan, queries, without, known);
+            steps->PlanSoFar(LinesOf(*plan));
+            shown = now;
+            arrived = false;
+        }
+        if (steps->Pause()) {
+            throw ESearchStopped();
         }
     };
     try {
         AddPlanTotals(*plan, queries, SearchPlanTotals(calc, queries, 1, control));
     } catch (const ESearchStopped&) {
-        // The figures that need no search end with the line that says the rest is being
-        // computed; it is not, any more.
+        // What was found stays; the last line, which says that the rest is being computed,
+        // goes: it is not, any more.
+        SetChannelCosts(*plan, queries, without, known);
         run.Lines = LinesOf(*plan);
         run.Lines.pop_back();
         return run;

@@ -78,6 +78,8 @@ public:
     virtual void Stepped(int32_t position) = 0;
     // Lets pending events run; answers whether the user asked the run to stop.
     virtual bool Pause() { return false; }
+    // The plan's lines so far, while its searches run: the channel costs found yet.
+    virtual void PlanSoFar(const std::vector<std::string>& /*lines*/) {}
 };
 
 // The message of an error, UTF-8.
@@ -146,10 +148,10 @@ public:
     // Whether the plan of the kept results has been searched, so that PlanLines is whole.
     bool PlanSearched() const;
     // The plan's searches on this one thread, one name or addition at a time; steps hears of
-    // each (the count first), and between two the page's events run: when steps->Pause()
-    // answers that the user stopped it, the lines are the figures that need no search. A plan
-    // searched to its end is kept with the results, so that a new bill or the CSV file needs
-    // no search.
+    // each (the count first) and now and then of the plan so far, and between two the page's
+    // events run: when steps->Pause() answers that the user stopped it, the lines are the
+    // figures that need no search and the channel costs found so far. A plan searched to its
+    // end is kept with the results, so that a new bill or the CSV file needs no search.
     TPlanRun SearchPlan(const std::string& billText, IRunSteps* steps);
     // What "CSV で保存" saves: the reported results (limitText read as the run reads it) and
     // the plan, as morilo-cli --format csv [--plan] writes them; empty without results. The
