@@ -180,7 +180,7 @@ TWebSession::Start(const std::string& bytes, const std::string& fileName,
         return result;
     }
     Current = std::move(session);
-    SearchedPlan.reset();
+    KeptPlan.reset();
     IndexChannels();
     result.Ok = true;
     return result;
@@ -404,7 +404,7 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
     const TRunServices services{view, window, limit, progress, clock};
     // A run that searches makes new results, which the kept plan is not of.
     if (!Current->Results()) {
-        SearchedPlan.reset();
+        KeptPlan.reset();
     }
     try {
         result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),
@@ -421,7 +421,7 @@ bool TWebSession::HasResults() const {
 
 void TWebSession::DropResults() {
     Current->DropResults();
-    SearchedPlan.reset();
+    KeptPlan.reset();
 }
 
 std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const {
@@ -429,8 +429,8 @@ std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const 
         return std::nullopt;
     }
     std::optional<TPlan> plan;
-    if (SearchedPlan) {
-        plan = *SearchedPlan;
+    if (KeptPlan) {
+        plan = *KeptPlan;
         plan->CurrentBill = BillOf(billText);
     } else {
         plan = MakePlanHead(*Current->Calc(), *Current->Request(), *Current->Results(),
@@ -441,18 +441,26 @@ std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const 
 
 std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
     const std::optional<TPlan> plan = MakePlanOf(billText);
-    return plan ? LinesOf(*plan) : std::vector<std::string>();
+    if (!plan) {
+        return {};
+    }
+    std::vector<std::string> lines = LinesOf(*plan);
+    // A stopped plan's last line says that the rest is being computed; it is not.
+    if (KeptPlan && !KeptPlan->Searched) {
+        lines.pop_back();
+    }
+    return lines;
 }
 
 bool TWebSession::PlanSearched() const {
-    return SearchedPlan != nullptr;
+    return KeptPlan && KeptPlan->Searched;
 }
 
 TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) {
     TPlanRun run;
-    if (!HasResults() || SearchedPlan) {
+    if (!HasResults() || PlanSearched()) {
         run.Lines = PlanLines(billText);
-        run.Searched = SearchedPlan != nullptr;
+        run.Searched = PlanSearched();
         return run;
     }
     const TMoriloCalc& calc = *Current->Calc();
@@ -500,16 +508,12 @@ TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) 
     try {
         AddPlanTotals(*plan, queries, SearchPlanTotals(calc, queries, 1, control));
     } catch (const ESearchStopped&) {
-        // What was found stays; the last line, which says that the rest is being computed,
-        // goes: it is not, any more.
+        // What was found stays, also for a new bill.
         SetChannelCosts(*plan, queries, without, known);
-        run.Lines = LinesOf(*plan);
-        run.Lines.pop_back();
-        return run;
     }
-    SearchedPlan = std::make_unique<TPlan>(std::move(*plan));
-    run.Lines = LinesOf(*SearchedPlan);
-    run.Searched = true;
+    KeptPlan = std::make_unique<TPlan>(std::move(*plan));
+    run.Lines = PlanLines(billText);
+    run.Searched = PlanSearched();
     return run;
 }
 
@@ -528,7 +532,7 @@ std::string TWebSession::PlanCsv(const std::string& billText) const {
     }
     const std::optional<TPlan> plan = MakePlanOf(billText);
     // A plan stopped before its end is no file: its table would lack the channel costs.
-    if (plan && !SearchedPlan) {
+    if (plan && !PlanSearched()) {
         return {};
     }
     return morilo::PlanCsv(plan ? &*plan : nullptr);

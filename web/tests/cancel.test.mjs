@@ -111,8 +111,8 @@ describe('a plan whose searches take seconds', () => {
         return { file, want, report, head, costs };
     }
 
-    // A plan stopped midway: the figures that need no search and some of the channel costs,
-    // each as morilo-cli prints it and in its order.
+    // A plan stopped midway: the figures that need no search and the channel costs found,
+    // each as morilo-cli prints it and in its order, without the additions.
     async function assertStopped(page, plan) {
         await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
         const lines = (await page.$eval('#plan-view', (e) => e.value)).split('\n');
@@ -124,7 +124,9 @@ describe('a plan whose searches take seconds', () => {
             while (at < plan.costs.length && plan.costs[at] !== line) ++at;
             assert.ok(at < plan.costs.length, `${line} is not one of morilo-cli's, in its order`);
         }
-        assert.ok(costs.length < plan.costs.length, 'not every channel cost');
+        // The additions come only with the whole plan.
+        assert.ok(!lines.includes('あと 1 チャンネル足すと:'));
+        return costs;
     }
 
     const planState = (page) => page.evaluate(() => document.body.dataset.plan);
@@ -155,8 +157,19 @@ describe('a plan whose searches take seconds', () => {
         assert.equal(await page.$$eval('#channel-list tbody tr:not([hidden])', (rows) => rows.length), 1);
 
         await page.keyboard.press('Escape');
-        await assertStopped(page, plan);
+        const found = await assertStopped(page, plan);
         assert.equal(await text(page, '#plan-status'), 'プランの計算を中止しました');
+        // A new bill keeps what was found.
+        const setBill = (bill) => page.$eval('#current-bill', (e, value) => {
+            e.value = value;
+            e.dispatchEvent(new Event('change'));
+        }, bill);
+        await setBill('90000');
+        await page.waitForFunction(() => /\n今の支払い /.test(document.getElementById('plan-view').value));
+        const billed = (await page.$eval('#plan-view', (e) => e.value)).split('\n');
+        assert.deepEqual(billed.slice(-found.length), found);
+        await setBill('');
+        await page.waitForFunction(() => !/\n今の支払い /.test(document.getElementById('plan-view').value));
         assert.equal(await page.$eval('#plan-cancel', (e) => e.hidden), true);
         assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
         // Stopped between two searches, the worker still holds the results to save.
