@@ -1,5 +1,6 @@
 #include "MoriloCli.h"
 
+#include "AvailableMemory.h"
 #include "CatalogueCheck.h"
 #include "CommandLine.h"
 #include "ConsoleBuffer.h"
@@ -28,9 +29,11 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <tuple>
 
@@ -81,6 +84,31 @@ std::string NothingToCalculate(const TCliOptions& options, const TNamedPath& sel
     return "nothing to calculate: " + where + " (name the channels with --want N[,N...])";
 }
 
+// Why the results that the limit lets the run keep cannot fit in memory, or none: a run that
+// would surely run out of memory midway ends before it starts. Each kept result takes at
+// least TResultList::LeastBytesPerResult; only a capacity beyond the memory by that measure
+// is looked at further, by a count of the results (a search that keeps one, quick next to
+// one that keeps millions), since a large limit on a small search keeps few.
+std::optional<std::string> LimitBeyondMemory(const TMoriloCalc& calc, const TRequest& request,
+                                             int32_t limit, size_t capacity) {
+    const std::optional<uint64_t> available = AvailableMemoryBytes();
+    const uint64_t perResult = TResultList::LeastBytesPerResult();
+    const int64_t variants = request.VariantCount();
+    if (!available || capacity <= *available / perResult ||
+        variants > std::numeric_limits<int32_t>::max()) // the run tells of too many variants
+        return std::nullopt;
+    // On one thread: memory is short, and more threads would reserve stacks and heaps.
+    TResultList counting(1);
+    CalculateVariants(calc, request, static_cast<uint32_t>(variants), counting, 1);
+    const uint64_t kept = std::min<uint64_t>(counting.Count().Clamped(), capacity);
+    if (kept <= *available / perResult)
+        return std::nullopt;
+    constexpr uint64_t MB = 1000 * 1000;
+    return "--limit " + IntToStr(limit) + ": keeping " + std::to_string(kept) +
+           " results needs at least " + std::to_string((kept * perResult + MB - 1) / MB) +
+           " MB of memory, and " + std::to_string(*available / MB) + " MB are available";
+}
+
 // Text: the run's lines, the report and the plan on standard output. JSON and CSV: the run's
 // lines on standard error and the document, made whole before the first byte is written, on
 // standard output.
@@ -108,6 +136,13 @@ int Calculate(TSession& session, const TCliOptions& options, const TNamedPath& s
     runOptions.Jobs = options.Jobs ? *options.Jobs : DefaultJobCount();
     runOptions.WriteReport = text;
     std::unique_ptr<TResultList>& results = session.Results();
+    if (!results) {
+        if (const std::optional<std::string> why =
+                LimitBeyondMemory(calc, request, limit, runOptions.Capacity)) {
+            Fail(errLines, *why);
+            return ExitFailure;
+        }
+    }
     const TRunOutcome outcome = RunCalculation(calc, request, results, services, runOptions);
     if (outcome == TRunOutcome::TooManyVariants) {
         Fail(errLines, "too many variants");

@@ -309,23 +309,31 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
 }
 
 // Every core inside one variant: the same outcome on any number of threads, with the
-// finished variants counted.
+// finished variants counted, also when the tasks hand their results over every one or two.
 TEST(BoundedSearchTest, ThreadsInsideVariantsGiveTheOneThreadOutcome) {
     const TRandomShape shape{40, 40, 3, false};
+    struct TThreads {
+        unsigned Jobs;
+        size_t SpillSize;
+    };
+    const TThreads threadCases[] = {
+        {1, DefaultSpillSize}, {2, DefaultSpillSize}, {5, DefaultSpillSize}, {2, 1}, {5, 2}};
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         const TRandomCase c = RandomCase(seed, shape);
         const auto selection = Select(c.Lines, c.Wanted);
         const TOutcome one = Calculate(*selection->Calc, *selection->Request, 6, {});
         const auto variants = static_cast<uint32_t>(selection->Request->VariantCount());
-        for (const unsigned jobs : {1u, 2u, 5u}) {
+        for (const auto [jobs, spillSize] : threadCases) {
             for (const TSearchMethod method : {TSearchMethod::Bounded, TSearchMethod::StepByStep}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + " jobs " + std::to_string(jobs) +
+                             " spill " + std::to_string(spillSize) +
                              (method == TSearchMethod::Bounded ? "" : " step by step"));
                 TResultList results(6);
                 TSearchStats stats;
                 std::atomic<uint32_t> finished{0};
                 TSearchOptions options;
                 options.Method = method;
+                options.SpillSize = spillSize;
                 SearchVariantsInTasks(*selection->Calc, *selection->Request, variants, results,
                                       jobs, options, &finished, &stats);
                 results.Sort();

@@ -888,22 +888,53 @@ TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
 #endif
 #endif
 
+// gen-large-sel-100 under a memory limit, with the limit given; its results are 7.7 million.
+TRun RunGenLargeWithin(const std::string& limit, const std::string& memoryKb) {
+    return RunProgram(test::BinPath("morilo-cli"),
+                      {"--catalogue", test::BenchDataPath("gen-large.txt"), "--selection",
+                       test::BenchDataPath("gen-large-sel-100.txt"), "--limit", limit},
+                      MORILO_FIXTURE_DIR, "ulimit -v " + memoryKb + "; ");
+}
+
 TEST(MoriloCli, ExhaustedMemoryDuringTheRunIsAFailure) {
 #if defined(MORILO_ASAN)
     GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
 #elif defined(_WIN32)
     GTEST_SKIP() << "no memory limit for one program on Windows";
 #else
-    const std::string catalogue = test::BenchDataPath("gen-large.txt");
-    const std::string selection = test::BenchDataPath("gen-large-sel-100.txt");
-    // Keeping every one of its 7.7 million results needs gigabytes; 300 MB runs out early.
-    const TRun run =
-        RunProgram(test::BinPath("morilo-cli"),
-                   {"--catalogue", catalogue, "--selection", selection, "--limit", "2147483647"},
-                   MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
+    // 3 million results take at least 360 MB, which passes the check before the search in
+    // 600 MB; in truth they take gigabytes, and the run runs out early.
+    const TRun run = RunGenLargeWithin("3000000", "600000");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Calculating...\n");
     EXPECT_EQ(LastLine(run.Err), "morilo-cli: out of memory");
+#endif
+}
+
+// A limit whose results cannot fit ends at once with what they need; a large limit on a
+// search with few results is no reason to refuse.
+TEST(MoriloCli, ALimitWhoseResultsCannotFitIsRefusedBeforeTheSearch) {
+#if defined(MORILO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer does not run under a memory limit";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "no memory limit for one program on Windows";
+#else
+    const TRun refused = RunGenLargeWithin("2147483647", "300000");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Out, "");
+    const std::string message = LastLine(refused.Err);
+    EXPECT_EQ(message.rfind("morilo-cli: --limit 2147483647: keeping 7671368 results needs at "
+                            "least ",
+                            0),
+              0u)
+        << message;
+    EXPECT_TRUE(message.ends_with(" MB are available")) << message;
+
+    const TRun few = RunProgram(
+        test::BinPath("morilo-cli"),
+        {"--catalogue", Fixture("example.txt"), "--want", "101,102", "--limit", "2147483647"},
+        MORILO_FIXTURE_DIR, "ulimit -v 300000; ");
+    EXPECT_EQ(few.Status, 0) << few.Err;
 #endif
 }
 

@@ -10,12 +10,14 @@
 #include "search/ParallelCalculation.h"
 #include "search/Search.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace morilo {
@@ -193,11 +195,18 @@ TEST(SearchStop, TheFlagEndsALongVariant) {
     }
 }
 
-// The same through CalculateVariants, on one thread and on several, with 2^31 variants.
+// The same through CalculateVariants, on one thread and on several, with 2^31 variants: the
+// stopped run holds the count of the variants reported finished and the head of their
+// ranking, also when the tasks hand their results over one by one.
 TEST(SearchStop, TheFlagEndsACalculationOfManyVariants) {
     const test::TRandomCase c = test::GrowingVariantsCase(40);
     const auto selection = test::Select(c.Lines, c.Wanted);
-    for (const unsigned jobs : {1u, 4u}) {
+    for (const auto& [jobs, spillSize] :
+         {std::pair{1u, DefaultSpillSize}, std::pair{4u, DefaultSpillSize},
+          std::pair{4u, size_t{1}}}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs) + " spill " + std::to_string(spillSize));
+        TSearchOptions options;
+        options.SpillSize = spillSize;
         TStopFlag stop{false};
         std::atomic<uint32_t> finished{0};
         std::thread stopper([&] {
@@ -208,11 +217,22 @@ TEST(SearchStop, TheFlagEndsACalculationOfManyVariants) {
         });
         TResultList results(6);
         EXPECT_THROW(CalculateVariants(*selection->Calc, *selection->Request, 1u << 31, results,
-                                       jobs, {&stop, &finished}),
-                     ESearchStopped)
-            << "jobs " << jobs;
+                                       jobs, {&stop, &finished}, options),
+                     ESearchStopped);
         stopper.join();
-        EXPECT_GE(finished.load(), 100u);
+        ASSERT_GE(finished.load(), 100u);
+        TResultList oneByOne(6);
+        for (uint32_t v = 0; v < finished.load(); ++v)
+            SearchVariant(*selection->Calc, oneByOne, *selection->Request, v);
+        oneByOne.Sort();
+        results.Sort();
+        EXPECT_EQ(results.Count(), oneByOne.Count());
+        std::vector<std::string> head = test::Describe(oneByOne);
+        head.resize(std::min(head.size(), results.KeptCount()));
+        EXPECT_EQ(test::Describe(results), head);
+        if (jobs == 1) {
+            EXPECT_EQ(results.KeptCount(), oneByOne.KeptCount());
+        }
     }
 }
 

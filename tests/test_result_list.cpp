@@ -127,6 +127,69 @@ TEST(ResultListTest, AppendListEqualsAppendingInOrder) {
     EXPECT_THROW(bounded.AppendList(std::move(bounded)), std::invalid_argument);
 }
 
+// Results appended in order, cut into parts searched in a shuffled order, each part handing
+// its kept results to one pool now and then and at its end: the pool ranks them as the
+// results appended in order, whatever the order of the hand-overs.
+TEST(ResultListTest, PartsMovedIntoAPoolInAnyOrderRankAsAppendedInOrder) {
+    const std::vector<int32_t> totals = RandomTotals(900, 5);
+    constexpr size_t PartSize = 90;
+    std::vector<uint64_t> partOrder(totals.size() / PartSize);
+    for (size_t p = 0; p < partOrder.size(); ++p)
+        partOrder[p] = p;
+    std::shuffle(partOrder.begin(), partOrder.end(), std::mt19937(9));
+    for (const size_t capacity :
+         {size_t{0}, size_t{1}, size_t{7}, size_t{200}, TResultList::Unbounded}) {
+        for (const size_t spillAt : {size_t{1}, size_t{4}, size_t{1000}}) {
+            TResultList pool(capacity);
+            for (const uint64_t p : partOrder) {
+                struct TToPool : IResultSpill {
+                    TResultList& Pool;
+                    uint64_t Part;
+                    TToPool(TResultList& pool, uint64_t part) : Pool(pool), Part(part) {}
+                    void Take(TResultList& list) override { list.MoveKeptInto(Pool, Part); }
+                } spill(pool, p);
+                TResultList part(capacity);
+                part.SpillInto(&spill, spillAt);
+                for (size_t i = p * PartSize; i < (p + 1) * PartSize; ++i)
+                    part.Append(Tagged(totals[i], i));
+                EXPECT_LT(part.KeptCount(), spillAt);
+                part.MoveKeptInto(pool, p);
+                EXPECT_EQ(part.Count(), PartSize);
+                EXPECT_EQ(part.KeptCount(), 0u);
+            }
+            EXPECT_EQ(pool.Count(), 0); // the parts keep their counts
+            TResultList whole(capacity);
+            whole.AppendList(std::move(pool));
+            whole.Sort();
+            EXPECT_EQ(Tags(whole), StableHead(totals, capacity))
+                << "capacity " << capacity << " spill at " << spillAt;
+        }
+    }
+    TResultList bounded(5);
+    TResultList larger(6);
+    EXPECT_THROW(larger.MoveKeptInto(bounded, 1), std::invalid_argument);
+    EXPECT_THROW(bounded.MoveKeptInto(bounded, 1), std::invalid_argument);
+}
+
+TEST(ResultListTest, RemoveKeptDropsOnlyWhatItIsAskedToAndKeepsTheCount) {
+    const std::vector<int32_t> totals = RandomTotals(200, 13);
+    for (const size_t capacity : {size_t{10}, TResultList::Unbounded}) {
+        for (const bool sortFirst : {false, true}) {
+            TResultList list(capacity);
+            for (size_t i = 0; i < totals.size(); ++i)
+                list.Append(Tagged(totals[i], i));
+            if (sortFirst)
+                list.Sort();
+            list.RemoveKept([](const TResult& result) { return result.Variant % 3 == 0; });
+            list.Sort();
+            std::vector<uint32_t> expected = StableHead(totals, capacity);
+            std::erase_if(expected, [](uint32_t tag) { return tag % 3 == 0; });
+            EXPECT_EQ(Tags(list), expected) << "capacity " << capacity << " sorted " << sortFirst;
+            EXPECT_EQ(list.Count(), 200);
+        }
+    }
+}
+
 TEST(ResultListTest, ClearForgetsResultsAndCount) {
     TResultList list(3);
     for (size_t i = 0; i < 10; ++i)

@@ -19,8 +19,8 @@ std::vector<TWord> Key(uint64_t i) {
 }
 
 TEST(ShardedMemo, WhatOneThreadStoresEveryThreadFinds) {
-    TShardedMemo memo(size_t{64} << 20, KeyWords);
     constexpr int Threads = 8;
+    TShardedMemo memo(size_t{64} << 20, KeyWords, Threads);
     constexpr uint64_t KeysPerThread = 20000;
     // Thread t stores keys t, t + Threads, ... with counts of their own, while it looks up the
     // keys that the other threads store.
@@ -54,7 +54,7 @@ TEST(ShardedMemo, WhatOneThreadStoresEveryThreadFinds) {
 }
 
 TEST(ShardedMemo, ACapBelowTheFirstTableStoresNothing) {
-    TShardedMemo memo(1000, KeyWords);
+    TShardedMemo memo(1000, KeyWords, 8);
     memo.Insert(Key(1).data(), {5, 5});
     TSearchMemo::TCounts found;
     EXPECT_FALSE(memo.Find(Key(1).data(), found));

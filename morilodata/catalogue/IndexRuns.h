@@ -19,6 +19,12 @@ public:
     // How many indexes of the set lie below limit.
     int64_t CountBelow(int32_t limit) const;
     void Clear() { Runs.clear(); }
+    // Calls visit with every index of the set, ascending.
+    template <typename TVisit> void ForEach(TVisit&& visit) const {
+        for (const auto& [first, last] : Runs)
+            for (int32_t index = first; index <= last; ++index)
+                visit(index);
+    }
 
 private:
     // [first, last] inclusive, ascending, never overlapping or touching.

@@ -39,6 +39,8 @@ public:
     bool Includes(const TPack& other) const;
     // Whether other is nested in this pack at any depth.
     bool ContainsPack(const TPack* other) const;
+    // The catalogue indexes of the packs nested in this one at any depth.
+    const TIndexRuns& ContainedPacks() const { return Contained; }
     bool IsPartial() const;
     int32_t ChoiceCount() const;
     bool IsSearchCandidate(bool excludePartial) const;

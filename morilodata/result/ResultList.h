@@ -3,17 +3,31 @@
 // search can find tens of millions, so the list keeps only the best Capacity results in
 // ranking order (total, then order of appending) and counts every result appended. What it
 // keeps, and in which order, is exactly the head of the full list sorted stably by total.
+// Searches on several threads fill lists of their own that hand their results over to one
+// shared list as they go (SpillInto, MoveKeptInto), so that the run holds about one list's
+// results whatever the number of threads.
 
 #include "result/Count.h"
 #include "result/Result.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 namespace morilo {
+
+class TResultList;
+
+// Takes the kept results of a list that has reached its spill size (TResultList::SpillInto).
+class IResultSpill {
+public:
+    virtual ~IResultSpill() = default;
+    // Expected to empty list, usually by list.MoveKeptInto.
+    virtual void Take(TResultList& list) = 0;
+};
 
 class TResultList {
 public:
@@ -64,20 +78,45 @@ public:
     void AppendList(TResultList&& other);
     void Clear();
 
+    // Moves the kept results into pool, where they rank as the results of part number part:
+    // parts rank by their numbers (the results appended to pool itself are part 0), and the
+    // results of one part in this list's order of appending. This list's count and order of
+    // appending stay, so that results appended later still rank after the ones moved now,
+    // also when moved under the same part number. Counts nothing in pool. Exact only when
+    // pool keeps at least as many results as this list: raises std::invalid_argument
+    // otherwise.
+    void MoveKeptInto(TResultList& pool, uint64_t part);
+    // Once at results are kept, an Append hands this list to spill (none: never). The spill
+    // must outlive the appending.
+    void SpillInto(IResultSpill* spill, size_t at);
+    // Drops the kept results for which drop answers true; their count stays.
+    void RemoveKept(const std::function<bool(const TResult&)>& drop);
+
+    // The fewest bytes that keeping one result takes: its entry, the result and one
+    // allocation of its lists. A list that keeps n results needs at least n times this.
+    static size_t LeastBytesPerResult();
+
 private:
     struct TEntry {
         std::unique_ptr<TResult> Result;
-        uint64_t Sequence; // order of appending
+        uint64_t Part;     // 0 when appended here, else the number given to MoveKeptInto
+        uint64_t Sequence; // order of appending in the list it was appended to
     };
-    // Ranking order: total, then order of appending.
+    // Ranking order: total, then order of appending (part, then sequence).
     static bool RanksBefore(const TEntry& a, const TEntry& b) {
         if (a.Result->Total != b.Result->Total)
             return a.Result->Total < b.Result->Total;
+        if (a.Part != b.Part)
+            return a.Part < b.Part;
         return a.Sequence < b.Sequence;
+    }
+    static bool AppendedBefore(const TEntry& a, const TEntry& b) {
+        return a.Part != b.Part ? a.Part < b.Part : a.Sequence < b.Sequence;
     }
     bool Bounded() const { return Limit != Unbounded; }
     // Keeps the result when it ranks among the best Capacity, without counting it.
     void Keep(std::unique_ptr<TResult> result);
+    void Keep(TEntry entry);
 
     size_t Limit;
     TCount Found;
@@ -86,6 +125,8 @@ private:
     // Unbounded and unsorted: order of appending. Sorted: ranking order.
     std::vector<TEntry> Kept;
     bool Sorted = true;
+    IResultSpill* Spill = nullptr;
+    size_t SpillAt = std::numeric_limits<size_t>::max();
 };
 
 } // namespace morilo

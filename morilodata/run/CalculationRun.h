@@ -90,7 +90,8 @@ constexpr int32_t RunPollIntervalMs = 10;
 // keeping at most options.Capacity results is searched, sorted and kept. An error escaping
 // the search enables the window again, hides the dialog, discards the partial results and is
 // re-raised. A cancelled run reports the results of the variants that had finished before
-// the first one that had not (all of them searched in order), then discards them.
+// the first one that had not (their count and the head of their ranking, see
+// TSearchControl), then discards them.
 TRunOutcome RunCalculation(const TMoriloCalc& calc, const TRequest& request,
                            std::unique_ptr<TResultList>& results, const TRunServices& services,
                            const TRunOptions& options = TRunOptions());

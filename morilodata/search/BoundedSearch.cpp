@@ -102,6 +102,7 @@
 #include "catalogue/MoriloCalc.h"
 #include "catalogue/Pack.h"
 #include "result/ResultList.h"
+#include "search/BestTotals.h"
 #include "search/CombinationSearch.h"
 #include "search/SearchBranch.h"
 #include "search/SearchMemo.h"
@@ -247,7 +248,7 @@ private:
 
     // While Scout runs: its list of the best results found, its walked nodes, and per depth
     // the children to walk, (bound, list position) cheapest first.
-    TResultList* ScoutList = nullptr;
+    TBestTotals* ScoutTotals = nullptr;
     int64_t ScoutVisits = 0;
     std::vector<std::vector<std::pair<int64_t, size_t>>> ScoutOrder;
 };
@@ -405,20 +406,20 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
 }
 
 template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capacity) {
-    TResultList found(capacity);
-    ScoutList = &found;
+    TBestTotals found(capacity);
+    ScoutTotals = &found;
     ScoutOrder.resize(PackLowSum.size());
     StartAtTheTop();
     if (AllPriced(0))
         ScoutRecord(0);
     ScoutVisit(0, 0, Arena.size(), -1);
     Arena.clear();
-    ScoutList = nullptr;
+    ScoutTotals = nullptr;
     Visits += ScoutVisits;
     // capacity results of these totals or less exist: a larger total has them all before it.
-    if (found.KeptCount() < capacity || capacity == 0)
+    if (!found.Full() || capacity == 0)
         return std::numeric_limits<int64_t>::max();
-    return found.KeepCeiling() + 1;
+    return found.Worst() + 1;
 }
 
 // A node of the first pass: every child worth adding is descended once for its bound (and
@@ -466,14 +467,16 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
 }
 
 template <int FixedWords> bool TBoundedKernel<FixedWords>::ScoutMayKeep(int64_t lowerBound) const {
-    return ScoutList->WouldKeep(lowerBound) && MayKeep(lowerBound);
+    return ScoutTotals->WouldKeep(lowerBound) && MayKeep(lowerBound);
 }
 
 template <int FixedWords> void TBoundedKernel<FixedWords>::ScoutRecord(int depth) {
     const int64_t ceiling = std::min(Ceiling != nullptr ? Ceiling->load(std::memory_order_relaxed)
                                                         : std::numeric_limits<int64_t>::max(),
                                      Results.KeepCeiling());
-    TBranch::Record(depth, *ScoutList, Variant, ceiling);
+    const std::optional<int64_t> total = TBranch::RecordTotal(depth);
+    if (total && *total < ceiling)
+        ScoutTotals->Keep(*total);
 }
 
 template <int FixedWords>

@@ -29,10 +29,14 @@ unsigned DefaultJobCount();
 //   incremented, so a reader sees a count that grows to variantCount.
 // - Setting *Stop ends the search soon (within milliseconds): no further variant is begun,
 //   the running searches stop, and once every thread of the search has ended ESearchStopped
-//   is raised to the caller. results then holds exactly the results of the variants
-//   0 .. k - 1, where k is the first variant whose search did not finish, appended in order:
-//   the list that a search of the variants one after another, stopped before variant k,
-//   holds. Variants after k that happened to finish are left out.
+//   is raised to the caller. results then holds the results of the variants 0 .. k - 1,
+//   where k is the first variant whose search did not finish (FinishedVariants then reads
+//   k): their exact count and, in order, the head of what a search of the variants one
+//   after another, stopped before variant k, keeps. On one thread that is all of it; on
+//   several the threads share one list of the best results found anywhere, and the results
+//   of the finished variants that better results of later ones had pushed out (or their
+//   ceiling pruned) are missing, so fewer may be kept, never others. No result of a variant
+//   from k on is kept, also when it finished.
 // - When every variant finished before the search saw *Stop, the call returns normally with
 //   the complete results, as without a stop.
 // - An error raised by a search (other than ESearchStopped) is re-raised as without a stop:

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -235,15 +236,14 @@ public:
             ConditionalChosen[ConditionalCount[depth + 1]++] = q;
     }
 
-    // Records the combination of depth into results unless the choice limit hands back a
-    // channel that cannot be bought singly; answers whether it was recorded. A result of
-    // ceiling or more is counted but never kept.
-    bool Record(int depth, TResultList& results, uint32_t variant,
-                int64_t ceiling = std::numeric_limits<int64_t>::max()) {
+    // The total of the combination of depth once the choice limit has run (its hand-backs
+    // stay in Surplus for Record); none when the limit hands back a channel that cannot be
+    // bought singly, which makes it no result.
+    std::optional<int64_t> RecordTotal(int depth) {
         ApplyChoiceLimit(depth);
         for (const int32_t k : Surplus)
             if (Tables.SinglePrice[k] == 0)
-                return false; // it would list a channel that cannot be bought singly
+                return std::nullopt; // it would list a channel that cannot be bought singly
         const TWord* singles = SinglesAt(depth);
         const TWord* used = ServicesAndSlotsAt(depth);
         // Sums of 32-bit prices and fees in 64 bits: a total never wraps.
@@ -265,6 +265,19 @@ public:
         for (int s = 0; s < Tables.ServiceCount; ++s)
             if (UsesService(s, singles, used))
                 total += Tables.BasicFee[s];
+        return total;
+    }
+
+    // Records the combination of depth into results unless the choice limit hands back a
+    // channel that cannot be bought singly; answers whether it was recorded. A result of
+    // ceiling or more is counted but never kept.
+    bool Record(int depth, TResultList& results, uint32_t variant,
+                int64_t ceiling = std::numeric_limits<int64_t>::max()) {
+        const std::optional<int64_t> recorded = RecordTotal(depth);
+        if (!recorded)
+            return false;
+        const int64_t total = *recorded;
+        const TWord* singles = SinglesAt(depth);
         if (total >= ceiling || !results.WouldKeep(total)) {
             results.CountDropped();
             return true;

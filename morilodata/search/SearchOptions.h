@@ -17,6 +17,9 @@ enum class TSearchMethod {
 };
 
 constexpr size_t DefaultMemoBytes = size_t{256} << 20;
+// How many results a task on several threads keeps before it hands them to the run's shared
+// list: a few hundred kilobytes per thread, one lock per that many results.
+constexpr size_t DefaultSpillSize = 1024;
 
 struct TSearchOptions {
     TSearchMethod Method = TSearchMethod::Bounded;
@@ -27,6 +30,9 @@ struct TSearchOptions {
     // Called with the bytes of the larger table before the memo allocates it (none in the
     // programs): a test throws std::bad_alloc there to see the memo give way.
     void (*BeforeMemoGrows)(size_t bytes) = nullptr;
+    // On several threads: the results a task keeps before it hands them over (at least 1;
+    // tests make it small to hand over often).
+    size_t SpillSize = DefaultSpillSize;
 };
 
 } // namespace morilo

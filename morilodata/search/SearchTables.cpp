@@ -40,7 +40,7 @@ void TVariantTables::Collect(const TMoriloCalc& calc, const std::vector<TChannel
     CollectConditionSlots();
     CollectServicesAndSlots(calc);
     if (Tabled)
-        CollectContainment();
+        CollectContainment(calc);
     CollectChoices();
 }
 
@@ -97,6 +97,13 @@ void TVariantTables::CollectCandidates(const TMoriloCalc& calc) {
     CandidateWords = WordsFor(CandidateCount);
 }
 
+std::vector<int32_t> TVariantTables::CandidateOfPack(const TMoriloCalc& calc) const {
+    std::vector<int32_t> candidateOf(static_cast<size_t>(calc.PackCount()), -1);
+    for (int c = 0; c < CandidateCount; ++c)
+        candidateOf[static_cast<size_t>(Pack[c]->Index)] = c;
+    return candidateOf;
+}
+
 void TVariantTables::CollectConditionSlots() {
     const auto slot = [this](const TPack* conditionPack) -> int32_t {
         if (conditionPack == nullptr)
@@ -132,16 +139,22 @@ void TVariantTables::CollectServicesAndSlots(const TMoriloCalc& calc) {
     }
 }
 
-void TVariantTables::CollectContainment() {
+// From the packs nested in each candidate (Holds for every pair costs a lookup per pair, and
+// a run of thousands of variants builds these tables once each); candidates stand in
+// catalogue order, so the nested ones come out ascending.
+void TVariantTables::CollectContainment(const TMoriloCalc& calc) {
+    const std::vector<int32_t> candidateOf = CandidateOfPack(calc);
     ContainedBy.assign(static_cast<size_t>(CandidateCount) * CandidateWords, 0);
     NestedBegin.push_back(0);
     for (int c = 0; c < CandidateCount; ++c) {
-        for (int q = 0; q < CandidateCount; ++q) {
-            if (q == c || !Holds(c, q))
-                continue;
+        Pack[c]->ContainedPacks().ForEach([&](int32_t index) {
+            const int32_t q =
+                index < calc.PackCount() ? candidateOf[static_cast<size_t>(index)] : -1;
+            if (q < 0 || q == c)
+                return;
             SetBit(&ContainedBy[static_cast<size_t>(q) * CandidateWords], c);
             Nested.push_back(q);
-        }
+        });
         NestedBegin.push_back(static_cast<int32_t>(Nested.size()));
     }
 }
@@ -191,6 +204,7 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
             if (item->IsPack())
                 needed[static_cast<size_t>(static_cast<const TPack*>(item)->Index)] = 1;
     }
+    const std::vector<int32_t> candidateOf = CandidateOfPack(calc);
     std::vector<std::vector<TWord>> masks(packCount);
     for (size_t i = 0; i < packCount; ++i) {
         if (!needed[i])
@@ -198,7 +212,12 @@ void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
         const TPack* pack = calc.GetPack(static_cast<int32_t>(i));
         std::vector<TWord>& mask = masks[i];
         if (!pack->HasPartial) {
-            mask = pack->IsPartial() ? std::vector<TWord>(NameWords, 0) : NamesInSet(*pack);
+            if (pack->IsPartial())
+                mask.assign(NameWords, 0);
+            else if (const int32_t c = candidateOf[i]; c >= 0)
+                mask.assign(MaskOf(c), MaskOf(c) + NameWords); // the names in its set
+            else
+                mask = NamesInSet(*pack);
             continue;
         }
         mask.assign(NameWords, 0);

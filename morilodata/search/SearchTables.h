@@ -133,12 +133,14 @@ private:
     void CollectCandidates(const TMoriloCalc& calc);
     void CollectConditionSlots();
     void CollectServicesAndSlots(const TMoriloCalc& calc);
-    void CollectContainment();
+    void CollectContainment(const TMoriloCalc& calc);
     void CollectChoices();
     // Per candidate, the names that RemoveCoveredExceptPartial of it (TResultBuilder, in
     // tests/support) removes from all wanted names.
     void CollectExceptPartial(const TMoriloCalc& calc);
     std::vector<TWord> NamesInSet(const TPack& pack) const;
+    // Per catalogue pack, its candidate index or -1.
+    std::vector<int32_t> CandidateOfPack(const TMoriloCalc& calc) const;
 
     std::unordered_map<const TPack*, int32_t> SlotOf;
 };

@@ -19,23 +19,26 @@ void TShardedMemo::TSpinLock::lock() noexcept {
 
 namespace {
 
-// Enough shards that eight threads seldom ask for the same one at once (on bench-large-sel-200
-// eight threads took 2.3 s with 16 shards, 1.4 s with 1 024), each with room for its first
-// table (1 024 slots) grown three times: a shard whose first table passes its cap holds
+// Enough shards that the threads seldom ask for the same one at once (on bench-large-sel-200
+// eight threads took 2.35 / 1.78 / 1.52 / 1.42 s with 16 / 64 / 256 / 1 024 shards), but not
+// so many that a small search fills the first table (1 024 slots) of every shard; each with
+// room for that table grown three times: a shard whose first table passes its cap holds
 // nothing at all.
-constexpr size_t MaxShards = 1024;
+constexpr size_t ShardsPerThread = 32;
 constexpr size_t GrownSlots = 8 * 1024;
 
-size_t ShardsFor(size_t capBytes, int keyWords) {
+size_t ShardsFor(size_t capBytes, int keyWords, unsigned threads) {
     const size_t slotBytes = (static_cast<size_t>(keyWords) + 2) * sizeof(TWord);
-    return std::clamp<size_t>(capBytes / (GrownSlots * slotBytes), 1, MaxShards);
+    return std::clamp<size_t>(capBytes / (GrownSlots * slotBytes), 1,
+                              ShardsPerThread * std::max(threads, 1u));
 }
 
 } // namespace
 
-TShardedMemo::TShardedMemo(size_t capBytes, int keyWords, void (*beforeGrow)(size_t bytes))
+TShardedMemo::TShardedMemo(size_t capBytes, int keyWords, unsigned threads,
+                           void (*beforeGrow)(size_t bytes))
     : KeyWords(keyWords) {
-    const size_t shards = ShardsFor(capBytes, keyWords);
+    const size_t shards = ShardsFor(capBytes, keyWords, threads);
     for (size_t i = 0; i < shards; ++i) {
         Shards.push_back(std::make_unique<TShard>(capBytes / shards, beforeGrow));
         Shards.back()->Memo.Reset(keyWords);

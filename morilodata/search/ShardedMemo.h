@@ -21,8 +21,10 @@ namespace morilo {
 
 class TShardedMemo {
 public:
-    // For keys of keyWords words; beforeGrow: see TSearchOptions::BeforeMemoGrows.
-    TShardedMemo(size_t capBytes, int keyWords, void (*beforeGrow)(size_t bytes) = nullptr);
+    // For keys of keyWords words and that many threads; beforeGrow: see
+    // TSearchOptions::BeforeMemoGrows.
+    TShardedMemo(size_t capBytes, int keyWords, unsigned threads,
+                 void (*beforeGrow)(size_t bytes) = nullptr);
 
     int KeyWordCount() const { return KeyWords; }
     // Whether the counts of key are held: then counts receives them.

@@ -1,12 +1,22 @@
 // The tasks of every variant on several threads (see TaskedSearch.h for the contract).
 // - Order: the tasks form one sequence, variant by variant, each variant's in SplitSearch's
-//   order; threads take them in that order (Take) and merge the finished front in that order
-//   (MergeFront), first into the variant's staging list, which reaches the caller's list when
-//   the variant is whole: the caller's list is what one thread appends, up to a whole variant.
-// - Ceiling (LowerCeiling): every unmerged task stands after the merged front, so a total not
-//   below the front's worst kept one is never kept; and a total above the capacity-th best of
-//   every finished task has that many results ranking before it, wherever they stand. The
-//   smaller of the two prunes every running task.
+//   order; threads take them in that order (Take). Each task searches into a list of its own
+//   that hands its kept results to one shared list, the pool, every SpillSize results and at
+//   its end, numbered by the task's place in the sequence: the pool ranks by total, then
+//   task, then order within the task, which is the order of appending of one thread. So the
+//   run holds the pool's capacity plus SpillSize results per thread, whatever the number of
+//   threads, and never a list per waiting task.
+// - Counts: a finished task's count waits with its variant; the finished front of the
+//   sequence is merged in order (MergeFront), and a variant whose tasks are all merged is
+//   finished. At the end the caller's list takes the pool's results of the finished variants
+//   and their counts: with every variant finished, what one thread appends. A stopped run
+//   leaves out the variants from the first unfinished one on; the pool may have dropped some
+//   of the finished variants' results for better ones of those, so the caller's list then
+//   holds the count of the finished variants and the head of their ranking (see
+//   ParallelCalculation.h).
+// - Ceiling (LowerCeiling): once the pool is full, a total above its worst kept one has the
+//   pool's capacity of results ranking before it, wherever it stands; the caller's list,
+//   full, takes nothing from its worst kept total on. The smaller prunes every running task.
 // - Early cut-off: planning a variant also runs its first pass (ScoutSearch), whose ceiling
 //   holds for the whole run (that many results of the variant lie below it) and lowers the
 //   shared one before any of the variant's tasks is taken.
@@ -52,25 +62,25 @@ namespace {
 int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
     return variantCount >= 8 * jobs ? 0 : 1;
 }
-// A finished task waits for the earlier ones before it is merged, holding up to the list's
-// capacity of results; threads take no task while this many per thread wait.
+// A finished task waits for the earlier ones before its variant is finished, holding its
+// variant's tables; threads take no task while this many per thread wait.
 constexpr size_t WaitingPerJob = 32;
-// Lists that keep more results than this get no shared ceiling.
-constexpr size_t MaxTrackedTotals = 100000;
 
-// One variant's tables and tasks, and each task's list once it has run.
+// The part number of a task in the pool: its place in the sequence.
+uint64_t PartOf(uint32_t variant, size_t task) {
+    return (uint64_t{variant} << 32) | task;
+}
+
+// One variant's tables and tasks, and what has become of each task.
 struct TPlannedVariant {
     uint32_t Variant = 0;
     std::unique_ptr<TVariantTables> Tables;
     std::vector<TSearchTask> Tasks; // one whole-search task when the tables are not Tabled
-    std::vector<std::unique_ptr<TResultList>> Lists;
     std::vector<std::exception_ptr> Errors;
     std::vector<uint8_t> Done;
     size_t NextTask = 0;
     size_t Merged = 0;
-    // The merged tasks; the variant reaches the caller's list only once all of them are,
-    // so that a stopped run holds whole variants only.
-    std::unique_ptr<TResultList> Staged;
+    TCount Found; // the results of its finished tasks, kept or not
     // Set once the planning thread has filled Tables and Tasks; before, no other thread
     // looks at them.
     bool Ready = false;
@@ -86,7 +96,7 @@ public:
           Options(options), FinishedVariants(finishedVariants) {
         if (SharesVariants(options, variantCount)) {
             Keys = std::make_unique<TSharedKeys>(calc, request);
-            Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(),
+            Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(), jobs,
                                                   options.BeforeMemoGrows);
         }
     }
@@ -102,7 +112,22 @@ private:
     void RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo, bool freshMemo,
                  const TVariantShare& share, TSearchStats& stats);
     void MergeFront();
-    void LowerCeiling(const TResultList& finished);
+    void LowerCeiling();
+
+    // A running task's list hands its results to the pool.
+    class TSpill : public IResultSpill {
+    public:
+        TSpill(TTaskedSearch& search, uint64_t part) : Search(search), Part(part) {}
+        void Take(TResultList& list) override {
+            const std::lock_guard<std::mutex> guard(Search.Lock);
+            list.MoveKeptInto(Search.Pool, Part);
+            Search.LowerCeiling();
+        }
+
+    private:
+        TTaskedSearch& Search;
+        const uint64_t Part;
+    };
 
     const TMoriloCalc& Calc;
     const TRequest& Request;
@@ -124,10 +149,11 @@ private:
     bool Failed = false;
     bool Stopped = false;
     TSearchStats Stats;
-    // The best Capacity totals of every finished task, the largest on top (a max-heap).
-    std::vector<int64_t> BestTotals;
+    // The best results of every task, up to the caller's capacity (see the head).
+    TResultList Pool{Results.Capacity()};
+    TCount MergedFound; // the results of the finished variants
     // Read by every running task without the lock: see LowerCeiling.
-    std::atomic<int64_t> Ceiling{std::numeric_limits<int64_t>::max()};
+    std::atomic<int64_t> Ceiling{Results.KeepCeiling()};
 };
 
 void TTaskedSearch::Work() noexcept {
@@ -210,10 +236,8 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
             planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &stats);
         else
             planned.Tasks.push_back({{}, true});
-        planned.Lists.resize(planned.Tasks.size());
         planned.Errors.resize(planned.Tasks.size());
         planned.Done.assign(planned.Tasks.size(), 0);
-        planned.Staged = std::make_unique<TResultList>(Results.Capacity());
         if (planned.Tables->Tabled && Options.Method == TSearchMethod::Bounded)
             scouted =
                 ScoutSearch(*planned.Tables, Results.Capacity(), &Ceiling, Options.Stop, &stats);
@@ -235,87 +259,71 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
 
 void TTaskedSearch::RunTask(TPlannedVariant& planned, size_t task, TSearchMemo& memo,
                             bool freshMemo, const TVariantShare& share, TSearchStats& stats) {
-    std::unique_ptr<TResultList> list;
+    const uint64_t part = PartOf(planned.Variant, task);
+    TSpill spill(*this, part);
+    TResultList list(Results.Capacity());
     std::exception_ptr error;
     try {
-        list = std::make_unique<TResultList>(Results.Capacity());
+        if (list.Capacity() > Options.SpillSize)
+            list.SpillInto(&spill, Options.SpillSize);
         if (!planned.Tables->Tabled)
-            SearchCombinations(*planned.Tables, *list, planned.Variant, &stats, Options.Stop);
+            SearchCombinations(*planned.Tables, list, planned.Variant, &stats, Options.Stop);
         else if (Options.Method == TSearchMethod::StepByStep)
-            RunSearchTaskStepByStep(*planned.Tables, planned.Tasks[task], *list, planned.Variant,
+            RunSearchTaskStepByStep(*planned.Tables, planned.Tasks[task], list, planned.Variant,
                                     Options.Stop, &stats);
         else
-            RunSearchTask(*planned.Tables, planned.Tasks[task], *list, planned.Variant, memo,
+            RunSearchTask(*planned.Tables, planned.Tasks[task], list, planned.Variant, memo,
                           freshMemo, share, &Ceiling, Options.Stop, &stats);
     } catch (...) {
         error = std::current_exception();
     }
     const std::lock_guard<std::mutex> guard(Lock);
-    planned.Lists[task] = std::move(list);
+    if (!error) {
+        try {
+            list.MoveKeptInto(Pool, part);
+        } catch (...) {
+            error = std::current_exception(); // out of memory in the pool
+        }
+    }
     planned.Errors[task] = error;
     planned.Done[task] = 1;
-    if (error)
+    if (error) {
         Failed = true;
-    else
-        LowerCeiling(*planned.Lists[task]);
+        return;
+    }
+    planned.Found += list.Count();
+    LowerCeiling();
 }
 
-// The ceiling holds for every task not yet merged, wherever it stands in the sequence: a
-// result of a total above the Capacity-th best total found anywhere has Capacity results
-// ranking before it, whatever their order; and once the merged front is full, a result
-// appended after it (every unmerged task's) with a total not below its worst is not kept
-// either.
-void TTaskedSearch::LowerCeiling(const TResultList& finished) {
-    const size_t capacity = Results.Capacity();
-    if (capacity == 0) {
+// The ceiling holds for every task, wherever it stands in the sequence: once the pool is
+// full, a result of a total above its worst has the pool's capacity of results ranking
+// before it, whatever their order (an equal total may still rank before the worst, whose
+// task may come later). The caller's list, when full, is already below it (the start).
+void TTaskedSearch::LowerCeiling() {
+    if (Pool.Capacity() == 0) {
         Ceiling.store(std::numeric_limits<int64_t>::min());
         return;
     }
-    if (capacity > MaxTrackedTotals)
-        return; // a list that keeps (nearly) everything: no ceiling worth the tracking
-    for (size_t i = 0; i < finished.KeptCount(); ++i) {
-        const int64_t total = finished.At(i).Total;
-        if (BestTotals.size() == capacity && total >= BestTotals.front())
-            continue;
-        BestTotals.push_back(total);
-        std::push_heap(BestTotals.begin(), BestTotals.end());
-        if (BestTotals.size() > capacity) {
-            std::pop_heap(BestTotals.begin(), BestTotals.end());
-            BestTotals.pop_back();
-        }
-    }
-    int64_t ceiling = Ceiling.load();
-    if (BestTotals.size() == capacity && BestTotals.front() < std::numeric_limits<int64_t>::max())
-        ceiling = std::min(ceiling, BestTotals.front() + 1);
-    Ceiling.store(std::min(ceiling, Results.KeepCeiling()));
+    const int64_t worst = Pool.KeepCeiling();
+    if (worst < std::numeric_limits<int64_t>::max())
+        Ceiling.store(std::min(Ceiling.load(), worst + 1));
 }
 
 // Merges the finished tasks at the front of the sequence, in order, up to the first failed
-// or unfinished one; a variant whose tasks are all merged goes to the caller's list.
+// or unfinished one; a variant whose tasks are all merged is finished.
 void TTaskedSearch::MergeFront() {
     while (!Planned.empty()) {
         TPlannedVariant& front = Planned.front();
         if (!front.Ready || front.PlanError)
             return;
-        try {
-            while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
-                   !front.Errors[front.Merged]) {
-                front.Staged->AppendList(std::move(*front.Lists[front.Merged]));
-                front.Lists[front.Merged].reset();
-                ++front.Merged;
-                --Waiting;
-            }
-            if (front.Merged < front.Tasks.size()) {
-                Ceiling.store(std::min(Ceiling.load(), front.Staged->KeepCeiling()));
-                return;
-            }
-            Results.AppendList(std::move(*front.Staged));
-        } catch (...) {
-            front.PlanError = std::current_exception(); // out of memory in a merge
-            Failed = true;
-            return;
+        while (front.Merged < front.Tasks.size() && front.Done[front.Merged] &&
+               !front.Errors[front.Merged]) {
+            ++front.Merged;
+            --Waiting;
         }
-        Ceiling.store(std::min(Ceiling.load(), Results.KeepCeiling()));
+        if (front.Merged < front.Tasks.size())
+            return;
+        MergedFound += front.Found;
         ++MergedVariants;
         if (FinishedVariants != nullptr)
             FinishedVariants->fetch_add(1, std::memory_order_relaxed);
@@ -331,6 +339,19 @@ void TTaskedSearch::Finish(TSearchStats* stats) {
         stats->MemoHits += Stats.MemoHits;
         stats->MemoPeakBytes = std::max(stats->MemoPeakBytes, Stats.MemoPeakBytes);
     }
+    // The finished variants reach the caller's list, also when the run ends early. Then the
+    // pool may lack results of theirs that the ceiling pruned (from its lowest value on) or
+    // that better ones of later variants pushed out (ranking behind all it keeps): what is
+    // left below the ceiling is the head of the finished variants' ranking.
+    if (MergedVariants < VariantCount) {
+        const uint32_t finished = MergedVariants;
+        const int64_t ceiling = Ceiling.load();
+        Pool.RemoveKept([finished, ceiling](const TResult& result) {
+            return result.Variant >= finished || result.Total >= ceiling;
+        });
+    }
+    Results.AppendList(std::move(Pool));
+    Results.CountDropped(MergedFound);
     // Tasks are taken in sequence order and taking stops after a failure: every task before
     // the first failed one has run to its end.
     for (const TPlannedVariant& planned : Planned) {

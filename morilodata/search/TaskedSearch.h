@@ -1,11 +1,12 @@
 #pragma once
 // The search of every variant on several threads, each variant cut into tasks
 // (SplitSearch, BoundedSearch.h), so that all cores work also inside one variant. The tasks
-// form one sequence, variant by variant in the order each variant's search appends; each is
-// searched into a list of its own and the finished lists at the front are merged in that
-// order: the count and the kept results, in order, are exactly those of one thread, whatever
-// the number of threads. CalculateVariants (ParallelCalculation.h) runs every program's
-// search on several threads through here.
+// form one sequence, variant by variant in the order each variant's search appends; each
+// hands its results to one shared list that ranks them by their place in that order, and the
+// counts of the finished tasks are merged in order: the count and the kept results, in order,
+// are exactly those of one thread, whatever the number of threads, and so, within a few
+// thousand results per thread, is the memory they take. CalculateVariants (ParallelCalculation.h)
+// runs every program's search on several threads through here.
 
 #include "search/SearchOptions.h"
 
