@@ -119,19 +119,27 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnGeneratedCatalogues) {
         {"prices of 2147483647 in choice pools", shaped(TRandomShape{14, 14, 2, false, 70, 30}),
          1000},
     };
+    // Children bounded and looked up before their lists are built on long lists only, and on
+    // every list.
+    TSearchOptions everyList;
+    everyList.AheadListWords = 0;
+    const TSearchOptions ways[] = {{}, everyList};
     TCount pruned;
     for (const TGroup& group : groups) {
         for (uint32_t seed = 1; seed <= group.Seeds; ++seed) {
             const TRandomCase c = group.Make(seed);
             const auto selection = Select(c.Lines, c.Wanted);
-            for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}}) {
-                SCOPED_TRACE(std::string(group.What) + " seed " + std::to_string(seed) + " limit " +
-                             std::to_string(capacity));
-                const TOutcome outcome =
-                    ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
-                pruned += outcome.Steps - outcome.Visits;
-                if (HasFailure())
-                    return;
+            for (const TSearchOptions& options : ways) {
+                for (const size_t capacity : {size_t{1}, size_t{6}, size_t{100}}) {
+                    SCOPED_TRACE(std::string(group.What) + " seed " + std::to_string(seed) +
+                                 " limit " + std::to_string(capacity) + " ahead from " +
+                                 std::to_string(options.AheadListWords));
+                    const TOutcome outcome = ExpectSameAsStepByStep(
+                        *selection->Calc, *selection->Request, capacity, options);
+                    pruned += outcome.Steps - outcome.Visits;
+                    if (HasFailure())
+                        return;
+                }
             }
         }
     }
@@ -228,6 +236,34 @@ TEST(BoundedSearchTest, CountsPastSixtyFourBitsAreExactOnEveryThreadCount) {
             EXPECT_EQ(stats.Steps.ToString(), steps);
         }
     }
+}
+
+// 2^400 combinations, each channel in a pack of its own: the walked branch bounds each
+// child and looks it up before building its list of up to 400 entries, so the search ends
+// with about n^2/2 lookups (it built n^2/2 lists of n entries); the cheapest result takes
+// every pack.
+TEST(BoundedSearchTest, LongListsOfWideMasksAreCountedWithoutBuildingEachChild) {
+    const TRandomCase c = OwnPacksCase(400);
+    const auto selection = Select(c.Lines, c.Wanted);
+    const std::string combinations =
+        "258224987808690858965591917200301187432970579282922351283065935654064762201684"
+        "1194629645353280137831435903171972747493376";
+    TSearchStats stats;
+    TResultList results(1);
+    SearchVariant(*selection->Calc, results, *selection->Request, 0, &stats, {});
+    EXPECT_EQ(results.Count().ToString(), combinations);
+    EXPECT_EQ(stats.Results, results.Count());
+    ASSERT_EQ(results.KeptCount(), 1u);
+    EXPECT_EQ(results.At(0).Total, 400 * 50 + 100);
+    EXPECT_LT(stats.Visits, 400 * 20); // not a visit per child of the walked branch
+    // In tasks on threads that share their memo: the same count and cheapest result.
+    TResultList inTasks(1);
+    std::atomic<uint32_t> finished{0};
+    SearchVariantsInTasks(*selection->Calc, *selection->Request, 1, inTasks, 4, {}, &finished,
+                          nullptr);
+    EXPECT_EQ(inTasks.Count().ToString(), combinations);
+    ASSERT_EQ(inTasks.KeptCount(), 1u);
+    EXPECT_EQ(inTasks.At(0).Total, 400 * 50 + 100);
 }
 
 // Wide masks: thousands of wanted names, packs of hundreds of them, eight variants.

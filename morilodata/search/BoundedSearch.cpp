@@ -75,6 +75,25 @@
 // memo keys get shorter (they number only the candidates that lists may hold) and far more
 // of them repeat.
 //
+// Looking ahead (VisitChildren, MakeAheadKey, AheadBound), on lists of many words of masks
+// (TSearchOptions::AheadListWords). A child's list is the parent's entries after the chosen
+// one, less those that hold it (and the partial ones once a partial pack is chosen), filtered
+// by the child's uncovered names inside their masks: those candidates and the uncovered names
+// that the parent's list after the entry reaches decide it, so they, with the dead flag of the
+// names outside that reach and the choice limit's state, form an exact key of the child
+// before its list is built (finer than the list's key, told apart by its tag). A counted
+// child is looked up by it, and its list is built only when the memo does not hold it. A child
+// of a walked node is first bounded before its list is built: chosen packs at PackLow, the
+// uncovered names outside the reach at their lowest single price (no candidate of its list can
+// cover them, as in LowerBound), the others at the lowest that LowerBound ever gives them
+// (StaticLow), the used services' fees, NegativeSlack; no higher than LowerBound, so a child
+// it rules out keeps nothing and is looked up as a counted one. The first pass orders such
+// children by that bound and builds only the lists of those it walks, checking each one's
+// LowerBound at its own node. With a thousand candidates of one channel each this makes the
+// walked branch's n^2/2 children n^2/2 lookups instead of lists of up to n entries of n-bit
+// masks. On short lists a lookup (a cache miss in a table far larger than the caches) costs
+// more than the list it saves, so they build their lists as before.
+//
 // Variants that share (TVariantShare, SharedKeys.h). The variants of a run differ only in the
 // channels of the names with more than one wanted instance. What happens below a node follows
 // from its key's parts alone (the packs of its list, the names it holds, uncovered and reached
@@ -130,6 +149,26 @@ namespace {
 constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
 // Marks a used memo key: its last word is never zero.
 constexpr TWord KeyUsed = TWord{1} << 63;
+// Marks a key derived before a child's list is built (MakeAheadKey): never a list's key.
+constexpr TWord KeyAhead = TWord{1} << 62;
+
+// Rows of words stacked along the branch; growing leaves them as they are, to be written.
+class TWordStack {
+public:
+    size_t Push(size_t words) {
+        const size_t at = Size;
+        Size += words;
+        if (Size > Words.size())
+            Words.resize(std::max(Size, Words.size() * 2));
+        return at;
+    }
+    void PopTo(size_t size) { Size = size; }
+    TWord* At(size_t index) { return &Words[index]; }
+
+private:
+    std::vector<TWord> Words;
+    size_t Size = 0;
+};
 
 template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true> {
     using TBranch = TSearchBranch<FixedWords, true>;
@@ -166,6 +205,9 @@ public:
     // Whether the sub-searches that can keep nothing are counted. Without, they are skipped:
     // the search for the cheapest total alone.
     bool CountAll = true;
+    // From this many words of masks in a list on, its children are bounded and looked up
+    // before their lists are built (TSearchOptions::AheadListWords).
+    size_t AheadListWords = DefaultAheadListWords;
 
     // Exact at any size: a memo hit adds the counts of a whole sub-search.
     TCount Steps;
@@ -182,13 +224,32 @@ private:
 
     TWord* LimitLeftAt(int depth) { return &LimitLeft[static_cast<size_t>(depth) * Words()]; }
     TWord* KeyAt(int depth) { return &Keys[static_cast<size_t>(depth) * KeyWords]; }
+    TWord* ChildKeyAt(int depth) { return &ChildKeys[static_cast<size_t>(depth) * KeyWords]; }
+    TWord* SuffixAt(int depth) { return &Suffix[static_cast<size_t>(depth) * KeyCandidateWords]; }
 
     void StartAtTheTop();
     void FindNeverAdded();
     void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
               std::vector<TSearchTask>& tasks);
-    void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk);
-    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added);
+    void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk,
+               const TWord* aheadKey = nullptr);
+    void VisitChildren(int depth, size_t begin, size_t end, bool walk);
+    void StartAheadBounds(int depth, size_t begin, const TWord* firstReach);
+    struct TAheadBound {
+        int64_t Static = 0;   // the parent's uncovered names at StaticLow
+        int64_t Gap = 0;      // SingleLow - StaticLow of those outside the reach so far
+        int64_t Unpriced = 0; // those outside it without a single price
+    };
+    void AddLeft(const TWord* singles, const TWord* left, TAheadBound& into) const;
+    TWord* AheadLeftAt(int depth) { return &AheadLeft[static_cast<size_t>(depth) * Words()]; }
+    void MoveAheadBounds(int depth, const TWord* reach);
+    std::optional<int64_t> AheadBound(int depth, const TEntry& entry, const TWord* reach);
+    size_t StartLookingAhead(size_t begin, size_t end);
+    void MakeAheadKey(int depth, int added, const TWord* suffix, const TWord* suffixReach,
+                      TWord* key);
+    TWord LimitTag(int depth, TWord* limited) const;
+    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added,
+                    bool bounded = true);
     bool ScoutMayKeep(int64_t lowerBound) const;
     void ScoutRecord(int depth);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
@@ -196,10 +257,13 @@ private:
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
     void MakeKey(int depth, size_t begin, size_t end, bool dead, TWord* key);
+    void AddInstances(TWord* names) const;
     // The memo of this search: its own, or the one the run's threads share (Threads).
     bool MemoOn() const { return Threads != nullptr || Memo.Enabled(); }
     bool MemoFind(const TWord* key);
     void MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts);
+    bool MemoFindAhead(const TWord* key);
+    void MemoInsertAhead(const TWord* key, const TSearchMemo::TCounts& counts);
     void Descend(int depth, const TEntry& entry);
     bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
     int DropCount(const TWord* left, const TWord* pool, TWord* limited) const;
@@ -238,6 +302,25 @@ private:
     std::vector<TWord> Keys;
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
 
+    // Children looked up before their lists are built (VisitChildren): the reach of each
+    // suffix of the lists looked ahead of, stacked along the branch (StartLookingAhead).
+    TWordStack SuffixReach;
+    // The bound of a walked node's children before their lists are built (StartAheadBounds):
+    // per name StaticLow; per depth the parent's part and the names that its list after the
+    // current entry does not reach (AheadLeft).
+    std::vector<int64_t> StaticLow;
+    std::vector<TAheadBound> AheadBounds;
+    std::vector<TWord> AheadLeft;
+    std::vector<TWord> AheadMoved;
+    // Per depth, the candidates of the parent's list after the entry being looked at (key
+    // bits) and the key derived for the child being visited; per candidate, in key bits, the
+    // candidates that hold it (only when some candidates are never added: else the tables'
+    // own), and the partial candidates.
+    std::vector<TWord> Suffix;
+    std::vector<TWord> ChildKeys;
+    std::vector<TWord> KeyHolders;
+    std::vector<TWord> KeyPartial;
+
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
@@ -245,6 +328,7 @@ private:
     std::vector<int32_t> KeyBit;            // per candidate, its bit in a memo key
     std::vector<TSharedKeys::TDigit> Digit; // per name, its instance in shared keys
     int KeyCandidateWords = 1;
+    bool KeyBitIsIndex = true; // every candidate's key bit is its index
 
     // While Scout runs: its list of the best results found, its walked nodes, and per depth
     // the children to walk, (bound, list position) cheapest first.
@@ -321,6 +405,35 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     LimitLeft.assign(static_cast<size_t>(depths) * Words(), 0);
     PackLowSum.assign(depths, 0);
     Keys.assign(static_cast<size_t>(depths) * KeyWords, 0);
+    ChildKeys.assign(static_cast<size_t>(depths) * KeyWords, 0);
+    Suffix.assign(static_cast<size_t>(depths) * KeyCandidateWords, 0);
+    KeyPartial.assign(static_cast<size_t>(KeyCandidateWords), 0);
+    AheadBounds.assign(static_cast<size_t>(depths), {});
+    AheadLeft.assign(static_cast<size_t>(depths) * Words(), 0);
+    AheadMoved.assign(Words(), 0);
+    StaticLow.assign(SingleLow.begin(), SingleLow.end());
+    for (int c = 0; c < candidates; ++c) {
+        if (KeyBit[static_cast<size_t>(c)] < 0)
+            continue; // never in a list
+        const TWord* mask = Tables.MaskOf(c);
+        int names = 0;
+        for (int w = 0; w < Words(); ++w)
+            names += BitCount(mask[w]);
+        const int64_t share = std::max<int64_t>(0, PackLow[c]) / names;
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
+                int64_t& low = StaticLow[w * WordBits + std::countr_zero(bits)];
+                low = std::min(low, share);
+            }
+    }
+    // A name that no candidate covers and that has no single price lies outside every reach:
+    // counted as dead, never at StaticLow.
+    for (int64_t& low : StaticLow)
+        if (low >= Unreachable)
+            low = 0;
+    for (int c = 0; c < candidates; ++c)
+        if (Tables.Partial[c] && KeyBit[static_cast<size_t>(c)] >= 0)
+            SetBit(KeyPartial.data(), KeyBit[static_cast<size_t>(c)]);
     Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
@@ -401,6 +514,7 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::FindNeverAdded() {
                 KeyBit[static_cast<size_t>(c)] = bits++;
         KeyCandidateWords = WordsFor(bits);
     }
+    KeyBitIsIndex = Share.Keys == nullptr && !any;
     if (any)
         NeverAdded = std::move(never);
 }
@@ -428,21 +542,47 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
 // cut-off falls fast. The nodes and records are the exact pass's: only the order differs.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
-                                            int added) {
+                                            int added, bool bounded) {
     if ((++ScoutVisits & (StopCheckInterval - 1)) == 0)
         ThrowIfStopped(Stop);
     const size_t begin = Arena.size();
     BuildList(depth, parentBegin, parentEnd, added);
     const size_t end = Arena.size();
+    if (!bounded) {
+        // Ordered by a bound taken before the list was built: LowerBound rules out here what
+        // it would have ruled out in the parent.
+        const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       Arena.end(), [](const TEntry& e) { return e.Worth; });
+        if (leaf || Dead(depth) || !ScoutMayKeep(LowerBound(depth, begin, end))) {
+            Arena.resize(begin);
+            return;
+        }
+    }
     std::vector<std::pair<int64_t, size_t>>& order = ScoutOrder[static_cast<size_t>(depth)];
     order.clear();
+    // On long lists the children are ordered by their bounds before their lists are built
+    // (AheadBound), so that only the children walked build one.
+    const auto words = static_cast<size_t>(Words());
+    const bool ahead = end > begin && (end - begin) * words >= AheadListWords;
+    const size_t reachAt = ahead ? StartLookingAhead(begin, end) : 0;
+    if (ahead)
+        StartAheadBounds(depth, begin, SuffixReach.At(reachAt));
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
+        const TWord* reach = ahead ? SuffixReach.At(reachAt + (pos - begin) * words) : nullptr;
+        if (ahead)
+            MoveAheadBounds(depth, reach);
         if (!entry.Worth)
             continue;
         Descend(depth, entry);
         if (AllPriced(depth + 1))
             ScoutRecord(depth + 1);
+        if (ahead) {
+            const std::optional<int64_t> bound = AheadBound(depth, entry, reach);
+            if (bound && ScoutMayKeep(*bound))
+                order.emplace_back(*bound, pos);
+            continue;
+        }
         const size_t childBegin = Arena.size();
         BuildList(depth + 1, pos + 1, end, entry.Candidate);
         const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(childBegin),
@@ -454,6 +594,8 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
         }
         Arena.resize(childBegin);
     }
+    if (ahead)
+        SuffixReach.PopTo(reachAt);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [bound, pos] : order) {
@@ -461,7 +603,7 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
             break; // the rest are no cheaper
         const TEntry entry = Arena[pos];
         Descend(depth, entry);
-        ScoutVisit(depth + 1, pos + 1, end, entry.Candidate);
+        ScoutVisit(depth + 1, pos + 1, end, entry.Candidate, !ahead);
     }
     Arena.resize(begin);
 }
@@ -539,10 +681,11 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run(const TSearchTask
 
 // One step: the node at depth, whose candidate list is built from the parent's entries
 // [parentBegin, parentEnd) after added (-1 at the top) was chosen. walk: its results may
-// still be kept, so they are built; otherwise only counted.
+// still be kept, so they are built; otherwise only counted. aheadKey: the key its parent
+// derived for it before its list was built (MakeAheadKey), to be given the node's counts.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t parentEnd, int added,
-                                       bool walk) {
+                                       bool walk, const TWord* aheadKey) {
     ++Steps;
     if ((++Visits & (StopCheckInterval - 1)) == 0)
         ThrowIfStopped(Stop);
@@ -552,6 +695,8 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     if (!std::any_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin), Arena.end(),
                      [](const TEntry& entry) { return entry.Worth; })) {
         Arena.resize(begin);
+        if (aheadKey != nullptr)
+            MemoInsertAhead(aheadKey, {1, 0});
         return; // a leaf
     }
     const bool dead = Dead(depth);
@@ -570,6 +715,8 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
                 Steps += Found.Steps - 1;
                 Recorded += Found.Results;
                 Results.CountDropped(Found.Results);
+                if (aheadKey != nullptr)
+                    MemoInsertAhead(aheadKey, Found);
                 Arena.resize(begin);
                 return;
             }
@@ -582,12 +729,90 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         stepsBefore = Steps;
         recordedBefore = Recorded;
     }
+    if (key != nullptr && (end - begin) * static_cast<size_t>(Words()) >= AheadListWords) {
+        VisitChildren(depth, begin, end, walk);
+    } else {
+        for (size_t pos = begin; pos < end; ++pos) {
+            const TEntry entry = Arena[pos];
+            if (!entry.Worth)
+                continue;
+            Descend(depth, entry);
+            Visit(depth + 1, pos + 1, end, entry.Candidate, walk);
+            if (AllPriced(depth + 1)) {
+                if (walk)
+                    Record(depth + 1);
+                else if (LimitAllows(depth + 1))
+                    CountUnbuilt();
+            }
+        }
+    }
+    if (key != nullptr) {
+        const TSearchMemo::TCounts counts{Steps - stepsBefore + 1, Recorded - recordedBefore};
+        MemoInsert(key, counts);
+        if (aheadKey != nullptr)
+            MemoInsertAhead(aheadKey, counts);
+    }
+    Arena.resize(begin);
+}
+
+// The children of a node with a long list [begin, end) and its key made. A child that is only
+// counted (every child of a counted node; a child of a walked node whose bound before its
+// list is built, AheadBound, already keeps nothing) is looked up by the key derived before
+// its list is built (MakeAheadKey), and visited only when the memo does not hold it. That
+// pays where building the children's lists costs more than a lookup: on long lists of wide
+// masks (a thousand candidates of one channel each: a lookup per child, not a list of up
+// to a thousand entries of 16-word masks), not on the short lists of bench-large, where each
+// lookup is a miss in a table far larger than the caches.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t end, bool walk) {
+    if (KeyHolders.empty() && !KeyBitIsIndex) {
+        // Containment in key bits, among the candidates that lists may hold.
+        KeyHolders.assign(static_cast<size_t>(Tables.CandidateCount) * KeyCandidateWords, 0);
+        for (int q = 0; q < Tables.CandidateCount; ++q) {
+            TWord* row = &KeyHolders[static_cast<size_t>(q) * KeyCandidateWords];
+            const TWord* holders = Tables.ContainedByOf(q);
+            for (int w = 0; w < Tables.CandidateWords; ++w)
+                for (TWord bits = holders[w]; bits != 0; bits &= bits - 1) {
+                    const int32_t bit =
+                        KeyBit[static_cast<size_t>(w * WordBits + std::countr_zero(bits))];
+                    if (bit >= 0)
+                        SetBit(row, bit);
+                }
+        }
+    }
+    const auto words = static_cast<size_t>(Words());
+    const size_t reachAt = StartLookingAhead(begin, end);
+    if (walk)
+        StartAheadBounds(depth, begin, SuffixReach.At(reachAt));
+    TWord* suffix = SuffixAt(depth);
+    std::copy(KeyAt(depth), KeyAt(depth) + KeyCandidateWords, suffix);
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
+        const TWord* reach = SuffixReach.At(reachAt + (pos - begin) * words);
+        const int32_t bit = KeyBit[static_cast<size_t>(entry.Candidate)];
+        suffix[bit / WordBits] &= ~(TWord{1} << (bit % WordBits));
+        if (walk)
+            MoveAheadBounds(depth, reach);
         if (!entry.Worth)
             continue;
         Descend(depth, entry);
-        Visit(depth + 1, pos + 1, end, entry.Candidate, walk);
+        TWord* childKey = nullptr;
+        bool found = false;
+        std::optional<int64_t> bound;
+        if (walk)
+            bound = AheadBound(depth, entry, reach);
+        if (!walk || !bound || !MayKeep(*bound)) {
+            childKey = ChildKeyAt(depth + 1);
+            MakeAheadKey(depth + 1, entry.Candidate, suffix, reach, childKey);
+            found = MemoFindAhead(childKey);
+        }
+        if (found) {
+            Steps += Found.Steps;
+            Recorded += Found.Results;
+            Results.CountDropped(Found.Results);
+        } else {
+            Visit(depth + 1, pos + 1, end, entry.Candidate, walk, childKey);
+        }
         if (AllPriced(depth + 1)) {
             if (walk)
                 Record(depth + 1);
@@ -595,9 +820,139 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
                 CountUnbuilt();
         }
     }
-    if (key != nullptr)
-        MemoInsert(key, {Steps - stepsBefore + 1, Recorded - recordedBefore});
-    Arena.resize(begin);
+    SuffixReach.PopTo(reachAt);
+}
+
+// A bound of the children of a walked node taken before their lists are built, no higher
+// than LowerBound of the child: each chosen pack at PackLow; an uncovered name that the
+// parent's list after the child's entry does not reach at its SingleLow (LowerBound's own
+// figure: no candidate of the child's list covers it); every other one at StaticLow, the
+// lowest that LowerBound ever gives it (its single price, or a share of a candidate covering
+// it over all of that candidate's names); the basic fees of the services used; NegativeSlack.
+// A name without a single price outside that reach makes the child dead. The parent's part
+// is summed once (StartAheadBounds) and moved along its list (MoveAheadBounds): the names
+// that leave the reach only grow.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::StartAheadBounds(int depth, size_t begin,
+                                                  const TWord* firstReach) {
+    const TWord* singles = SinglesAt(depth);
+    const TWord* first = Tables.MaskOf(Arena[begin].Candidate);
+    TAheadBound& at = AheadBounds[static_cast<size_t>(depth)];
+    at = {};
+    TWord* left = AheadLeftAt(depth);
+    for (int w = 0; w < Words(); ++w) {
+        left[w] = ~(firstReach[w] | first[w]);
+        for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
+            at.Static += StaticLow[w * WordBits + std::countr_zero(bits)];
+    }
+    AddLeft(singles, left, at);
+}
+
+// The names of the parent's singles in left, into gap and unpriced.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::AddLeft(const TWord* singles, const TWord* left,
+                                         TAheadBound& into) const {
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w] & left[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            if (Tables.SinglePrice[k] == 0)
+                ++into.Unpriced;
+            else
+                into.Gap += SingleLow[k] - StaticLow[k];
+        }
+}
+
+// Moves the parent's part to the entry whose later entries reach reach.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MoveAheadBounds(int depth, const TWord* reach) {
+    TWord* left = AheadLeftAt(depth);
+    for (int w = 0; w < Words(); ++w) {
+        AheadMoved[w] = ~reach[w] & ~left[w];
+        left[w] |= AheadMoved[w];
+    }
+    AddLeft(SinglesAt(depth), AheadMoved.data(), AheadBounds[static_cast<size_t>(depth)]);
+}
+
+// The bound of StartAheadBounds of the child that entry was descended to (depth + 1), or
+// none when that child is dead; reach: what the parent's list reaches after the entry.
+template <int FixedWords>
+std::optional<int64_t> TBoundedKernel<FixedWords>::AheadBound(int depth, const TEntry& entry,
+                                                              const TWord* reach) {
+    const TWord* singles = SinglesAt(depth);
+    const TWord* mask = Tables.MaskOf(entry.Candidate);
+    const TAheadBound& at = AheadBounds[static_cast<size_t>(depth)];
+    int64_t staticSum = at.Static;
+    int64_t gap = at.Gap;
+    int64_t unpriced = at.Unpriced;
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = singles[w] & mask[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            staticSum -= StaticLow[k];
+            if (TestBit(reach, k))
+                continue;
+            if (Tables.SinglePrice[k] == 0)
+                --unpriced;
+            else
+                gap -= SingleLow[k] - StaticLow[k];
+        }
+    if (unpriced > 0)
+        return std::nullopt;
+    int64_t bound = PackLowSum[depth + 1] + NegativeSlack + staticSum + gap;
+    const TWord* used = ServicesAndSlotsAt(depth + 1);
+    for (int s = 0; s < Tables.ServiceCount; ++s) {
+        const int64_t fee = Tables.BasicFee[s];
+        bound += TestBit(used, s) ? fee : std::min<int64_t>(0, fee);
+    }
+    return bound;
+}
+
+// Where the reach of each suffix of the list [begin, end) (the names that its entries after
+// that one cover) is stacked.
+template <int FixedWords>
+size_t TBoundedKernel<FixedWords>::StartLookingAhead(size_t begin, size_t end) {
+    const auto words = static_cast<size_t>(Words());
+    const size_t at = SuffixReach.Push((end - begin) * words);
+    TWord* reach = SuffixReach.At(at);
+    std::fill(reach + (end - begin - 1) * words, reach + (end - begin) * words, 0);
+    for (size_t i = end - begin - 1; i-- > 0;) {
+        const TWord* mask = Tables.MaskOf(Arena[begin + i + 1].Candidate);
+        for (size_t w = 0; w < words; ++w)
+            reach[i * words + w] = reach[(i + 1) * words + w] | mask[w];
+    }
+    return at;
+}
+
+// The key of the child at depth that added was chosen for, derived before its list is built.
+// That list is the parent's entries after the chosen one (suffix, in key bits) less those that
+// hold added and, once a partial pack is chosen, the partial ones, filtered by the child's
+// uncovered names inside their masks alone: so these candidates and the uncovered names
+// inside any reach of them (here: the whole suffix's) decide the list, and with it the list's
+// own key. An uncovered name without a single price outside that reach makes the child dead;
+// inside it, the candidates and names decide. The choice limit's part is the list key's.
+// Finer than the list's key (it keeps candidates that the filters will drop, and names that
+// only those cover), it is exact, and it repeats wherever the parent's suffix does.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MakeAheadKey(int depth, int added, const TWord* suffix,
+                                              const TWord* suffixReach, TWord* key) {
+    const TWord* holders = KeyHolders.empty()
+                               ? Tables.ContainedByOf(added)
+                               : &KeyHolders[static_cast<size_t>(added) * KeyCandidateWords];
+    std::fill(key, key + KeyWords, 0);
+    const TWord partial = HasPartial[depth] != 0 ? ~TWord{0} : 0;
+    for (int w = 0; w < KeyCandidateWords; ++w)
+        key[w] = suffix[w] & ~holders[w] & ~(KeyPartial[w] & partial);
+    TWord* names = key + KeyCandidateWords;
+    const TWord* singles = SinglesAt(depth);
+    TWord dead = 0;
+    for (int w = 0; w < Words(); ++w) {
+        names[w] = singles[w] & suffixReach[w];
+        dead |= singles[w] & Tables.UnpricedNames[w] & ~suffixReach[w];
+    }
+    TWord tag = KeyUsed | KeyAhead | (dead != 0 ? 1 : 0);
+    if (LimitMatters && dead == 0)
+        tag |= LimitTag(depth, names + Words());
+    key[KeyWords - 1] = tag;
+    AddInstances(names);
 }
 
 // The node's candidate list, appended to Arena (TSearchBranch::BuildList); Reach receives
@@ -696,6 +1051,29 @@ void TBoundedKernel<FixedWords>::MemoInsert(const TWord* key, const TSearchMemo:
         Memo.Insert(key, counts);
 }
 
+// The same for the keys derived before a child's list is built (MakeAheadKey); the threads'
+// shared memo takes them as any key.
+template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFindAhead(const TWord* key) {
+    if (Threads != nullptr)
+        return MemoFind(key);
+    const TSearchMemo::TCounts* counts = Memo.FindAhead(key);
+    if (counts == nullptr)
+        return false;
+    Found.Steps = counts->Steps;
+    Found.Results = counts->Results;
+    ++MemoHits;
+    return true;
+}
+
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MemoInsertAhead(const TWord* key,
+                                                 const TSearchMemo::TCounts& counts) {
+    if (Threads != nullptr)
+        Threads->Insert(key, counts);
+    else
+        Memo.InsertAhead(key, counts);
+}
+
 // The node's memo key. With shared keys every part of it is in the run's terms, and the
 // names in it whose channel differs between variants carry their instance: the key then
 // means the same state in every variant.
@@ -712,22 +1090,15 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
     // Whether a partial pack is chosen needs no bit: then the list holds no partial pack, and
     // without one in the list it changes nothing below.
     TWord tag = KeyUsed | (dead ? 1 : 0);
-    if (LimitMatters && !dead) {
-        TWord* limited = names + Words();
-        const TWord* left = LimitLeftAt(depth);
-        const int first = FirstChoice[depth];
-        if (first < 0) {
-            std::copy(left, left + Words(), limited);
-            tag |= TWord{1} << 1;
-        } else {
-            const int choice = Tables.Choice[first];
-            if (DropCount(left, Tables.ChoiceMaskOf(choice), limited) > Tables.ChoiceLimit[choice])
-                tag |= static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
-            else
-                std::fill(limited, limited + Words(), 0); // no record below is ever dropped
-        }
-    }
+    if (LimitMatters && !dead)
+        tag |= LimitTag(depth, names + Words());
     key[KeyWords - 1] = tag;
+    AddInstances(names);
+}
+
+// With shared keys, the instances of the varying names among a key's names (uncovered and
+// reached, or left to the choice limit: the words from names on) into the key's last part.
+template <int FixedWords> void TBoundedKernel<FixedWords>::AddInstances(TWord* names) const {
     if (Share.Keys == nullptr)
         return;
     const TWord* varying = Share.Keys->VariantNames();
@@ -738,6 +1109,22 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
             const TSharedKeys::TDigit& digit = Digit[w * WordBits + std::countr_zero(bits)];
             instances[digit.Word] |= digit.Bits;
         }
+}
+
+// The choice limit's part of a key into limited, and its bits of the key's tag.
+template <int FixedWords>
+TWord TBoundedKernel<FixedWords>::LimitTag(int depth, TWord* limited) const {
+    const TWord* left = &LimitLeft[static_cast<size_t>(depth) * Words()];
+    const int first = FirstChoice[depth];
+    if (first < 0) {
+        std::copy(left, left + Words(), limited);
+        return TWord{1} << 1;
+    }
+    const int choice = Tables.Choice[first];
+    if (DropCount(left, Tables.ChoiceMaskOf(choice), limited) > Tables.ChoiceLimit[choice])
+        return static_cast<TWord>(Tables.ChoiceLimit[choice] + 2) << 1;
+    std::fill(limited, limited + Words(), 0); // no record below is ever dropped
+    return 0;
 }
 
 // The builder of depth + 1 (TSearchBranch::Descend), with the bound's and the choice
@@ -871,13 +1258,14 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
     }
     TSearchMemo memo(options.MemoBytes, options.BeforeMemoGrows);
     SearchBestCombinations(tables, results, variant, memo, {}, std::numeric_limits<int64_t>::max(),
-                           stats, options.Stop);
+                           stats, options.Stop, options.AheadListWords);
 }
 
 void SearchBestCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
                             TSearchMemo& memo, const TVariantShare& share, int64_t ceiling,
-                            TSearchStats* stats, const TStopFlag* stop) {
+                            TSearchStats* stats, const TStopFlag* stop, size_t aheadListWords) {
     WithKernel(tables, results, variant, memo, true, share, stop, stats, [&](auto& kernel) {
+        kernel.AheadListWords = aheadListWords;
         std::atomic<int64_t> shared{ceiling};
         kernel.Ceiling = &shared;
         if (results.Capacity() <= ScoutCapacityLimit)

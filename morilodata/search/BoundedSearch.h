@@ -42,10 +42,11 @@ void SearchBestCombinations(const TMoriloCalc& calc, TResultList& results, const
                             uint32_t variant, TSearchStats* stats, const TSearchOptions& options);
 // The same over the variant's tables (Tabled) with memo, emptied first, and what the run's
 // variants share; results of ceiling or more are never kept (the run already holds enough
-// better ones).
+// better ones). aheadListWords: TSearchOptions::AheadListWords.
 void SearchBestCombinations(const TVariantTables& tables, TResultList& results, uint32_t variant,
                             TSearchMemo& memo, const TVariantShare& share, int64_t ceiling,
-                            TSearchStats* stats, const TStopFlag* stop);
+                            TSearchStats* stats, const TStopFlag* stop,
+                            size_t aheadListWords = DefaultAheadListWords);
 
 // Lists that keep more results than this get no early cut-off: the first pass would build
 // them all.

@@ -49,7 +49,7 @@ void TRunSearch::Search(TResultList& results, uint32_t variant, TSearchStats* st
         SearchCombinations(tables, results, variant, stats, stop);
     else
         SearchBestCombinations(tables, results, variant, *Memo, {Keys.get(), Memo.get()}, ceiling,
-                               stats, stop);
+                               stats, stop, Options.AheadListWords);
 }
 
 } // namespace morilo

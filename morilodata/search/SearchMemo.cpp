@@ -1,7 +1,6 @@
 #include "search/SearchMemo.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace morilo {
@@ -34,6 +33,7 @@ void TSearchMemo::Reset(int keyWords) {
     Slots.clear();
     SlotCount = 0;
     EntryCount = 0;
+    AheadCount = 0;
     LookupCount = 0;
     HitCount = 0;
     SavedSteps = 0;
@@ -52,12 +52,20 @@ uint64_t TSearchMemo::Hash(const TWord* key) const {
     return hash;
 }
 
+// Word by word, inline: most slots probed differ in their first word, and a library call
+// per probe cost more than the comparison.
+[[gnu::always_inline]] inline bool TSearchMemo::SameKey(const TWord* a, const TWord* b) const {
+    for (int w = 0; w < KeyWords; ++w)
+        if (a[w] != b[w])
+            return false;
+    return true;
+}
+
 TWord* TSearchMemo::SlotFor(const TWord* key) {
     const size_t mask = SlotCount - 1;
-    const size_t bytes = static_cast<size_t>(KeyWords) * sizeof(TWord);
     for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
         TWord* entry = &Slots[slot * SlotWords()];
-        if (entry[KeyWords - 1] == 0 || std::memcmp(entry, key, bytes) == 0)
+        if (entry[KeyWords - 1] == 0 || SameKey(entry, key))
             return entry;
     }
 }
@@ -77,23 +85,43 @@ inline void TSearchMemo::Decode(TWord word, TCount& into) const {
 }
 
 const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
-    if (!On || SlotCount == 0)
+    if (!On || SlotCount == 0 || !PaysOff())
         return nullptr;
-    ++LookupCount;
-    if (LookupCount % PayWindow == 0 && SavedSteps < LookupCount + EntryCount) {
-        On = false;
-        Slots.clear();
-        Slots.shrink_to_fit();
-        SlotCount = 0;
-        return nullptr;
-    }
-    const TWord* entry = SlotFor(key);
+    TWord* entry = SlotFor(key);
     if (entry[KeyWords - 1] == 0)
         return nullptr;
+    return Take(entry, 1); // the node's own step is taken: its list was built for the key
+}
+
+const TSearchMemo::TCounts* TSearchMemo::FindAhead(const TWord* key) {
+    if (!On || SlotCount == 0)
+        return nullptr;
+    TWord* entry = SlotFor(key);
+    if (entry[KeyWords - 1] == 0)
+        return nullptr; // the child looks its own state up: that lookup is the one counted
+    if (!PaysOff())
+        return nullptr;
+    return Take(entry, 0); // a hit spares the child's list too
+}
+
+// Counts one lookup and, every PayWindow of them, whether the memo still pays; switches it
+// off when not.
+bool TSearchMemo::PaysOff() {
+    ++LookupCount;
+    if (LookupCount % PayWindow != 0 || SavedSteps >= LookupCount + EntryCount - AheadCount)
+        return true;
+    On = false;
+    Slots.clear();
+    Slots.shrink_to_fit();
+    SlotCount = 0;
+    return false;
+}
+
+const TSearchMemo::TCounts* TSearchMemo::Take(const TWord* entry, uint64_t stepsTaken) {
     ++HitCount;
     Decode(entry[KeyWords], Hit.Steps);
     Decode(entry[KeyWords + 1], Hit.Results);
-    const uint64_t spared = Hit.Steps.Clamped() - 1;
+    const uint64_t spared = Hit.Steps.Clamped() - stepsTaken;
     SavedSteps = spared >= static_cast<uint64_t>(SavedCap - SavedSteps)
                      ? SavedCap
                      : SavedSteps + static_cast<int64_t>(spared);
@@ -101,14 +129,23 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
 }
 
 void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
+    Add(key, counts);
+}
+
+void TSearchMemo::InsertAhead(const TWord* key, const TCounts& counts) {
+    if (Add(key, counts))
+        ++AheadCount;
+}
+
+bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
     if (!On || Full)
-        return;
+        return false;
     if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent &&
         !(AtCap ? StartOver() : Grow() || StartOver()))
-        return;
+        return false;
     TWord* entry = SlotFor(key);
     if (entry[KeyWords - 1] != 0)
-        return; // already held
+        return false; // already held
     TWord steps = 0;
     TWord results = 0;
     try {
@@ -116,12 +153,13 @@ void TSearchMemo::Insert(const TWord* key, const TCounts& counts) {
         results = Encode(counts.Results);
     } catch (const std::bad_alloc&) {
         Full = true; // no room to keep a count aside: as at the cap
-        return;
+        return false;
     }
     std::copy(key, key + KeyWords, entry);
     entry[KeyWords] = steps;
     entry[KeyWords + 1] = results;
     ++EntryCount;
+    return true;
 }
 
 // At the byte cap the table empties itself and fills anew: the states that repeat are mostly
@@ -135,6 +173,7 @@ bool TSearchMemo::StartOver() {
     std::fill(Slots.begin(), Slots.end(), TWord{0});
     Wide.clear();
     EntryCount = 0;
+    AheadCount = 0;
     return true;
 }
 

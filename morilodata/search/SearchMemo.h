@@ -8,6 +8,11 @@
 // its slot; one of 2^63 or more is kept aside, the word naming it. An allocation that fails
 // (a larger table, a count kept aside) stops the memo: it keeps what it holds, takes nothing
 // more, and the search goes on, visiting the steps it cannot look up.
+//
+// Keys of sub-searches not yet begun (FindAhead, InsertAhead: a state derived from the
+// parent's, looked up before the child's list is built) share the table, told apart by their
+// tag word. A miss there is not held against the memo (the child then looks its own state up),
+// and their entries do not count as the memo's cost: the pay-off weighs what it did before.
 
 #include "result/Count.h"
 #include "search/SearchTables.h"
@@ -38,6 +43,15 @@ public:
     const TCounts* Find(const TWord* key);
     // Stores counts for a key that Find did not hold; at the cap, the table is emptied first.
     void Insert(const TWord* key, const TCounts& counts);
+    // The same for the key of a sub-search not yet begun: a hit spares all of its steps, a
+    // miss costs nothing in the pay-off, and its entry is not one of the memo's costs.
+    const TCounts* FindAhead(const TWord* key);
+    // Starts loading the slot where key would be, for a lookup soon after.
+    void Prefetch(const TWord* key) const {
+        if (SlotCount != 0)
+            __builtin_prefetch(&Slots[(Hash(key) & (SlotCount - 1)) * SlotWords()]);
+    }
+    void InsertAhead(const TWord* key, const TCounts& counts);
 
     int64_t Lookups() const { return LookupCount; }
     int64_t Hits() const { return HitCount; }
@@ -48,7 +62,11 @@ public:
 private:
     size_t SlotWords() const { return static_cast<size_t>(KeyWords) + 2; }
     uint64_t Hash(const TWord* key) const;
+    bool SameKey(const TWord* a, const TWord* b) const;
     TWord* SlotFor(const TWord* key); // the slot holding key, or the empty slot to take
+    bool PaysOff();
+    const TCounts* Take(const TWord* entry, uint64_t stepsTaken);
+    bool Add(const TWord* key, const TCounts& counts);
     bool Grow();
     bool StartOver();
     [[gnu::always_inline]] TWord Encode(const TCount& count);
@@ -60,6 +78,7 @@ private:
     std::vector<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
     size_t SlotCount = 0;
     int64_t EntryCount = 0;
+    int64_t AheadCount = 0; // the entries of InsertAhead, not counted in the pay-off
     int64_t LookupCount = 0;
     int64_t HitCount = 0;
     int64_t SavedSteps = 0;   // the steps that hits spared, at most SavedCap

@@ -17,6 +17,9 @@ enum class TSearchMethod {
 };
 
 constexpr size_t DefaultMemoBytes = size_t{256} << 20;
+// Lists of this many words of masks or more have their children bounded and looked up in the
+// memo before the children's lists are built (BoundedSearch.cpp, VisitChildren).
+constexpr size_t DefaultAheadListWords = 512;
 // How many results a task on several threads keeps before it hands them to the run's shared
 // list: a few hundred kilobytes per thread, one lock per that many results.
 constexpr size_t DefaultSpillSize = 1024;
@@ -30,6 +33,8 @@ struct TSearchOptions {
     // Called with the bytes of the larger table before the memo allocates it (none in the
     // programs): a test throws std::bad_alloc there to see the memo give way.
     void (*BeforeMemoGrows)(size_t bytes) = nullptr;
+    // See DefaultAheadListWords; tests set 0 to take that path on every list.
+    size_t AheadListWords = DefaultAheadListWords;
     // On several threads: the results a task keeps before it hands them over (at least 1;
     // tests make it small to hand over often).
     size_t SpillSize = DefaultSpillSize;

@@ -231,6 +231,18 @@ TRandomCase PairPacksCase(int pairs) {
     return c;
 }
 
+TRandomCase OwnPacksCase(int channels) {
+    TRandomCase c;
+    c.Lines = {"; own packs", "S,100,9999,0,A,100,A"};
+    for (int i = 0; i < channels; ++i) {
+        c.Lines.push_back("C," + std::to_string(101 + i) + ",N" + std::to_string(101 + i) + ",100");
+        c.Wanted.push_back(101 + i);
+    }
+    for (int i = 0; i < channels; ++i)
+        c.Lines.push_back("P,P" + std::to_string(i) + ",50," + std::to_string(101 + i));
+    return c;
+}
+
 TRandomCase GrowingVariantsCase(int twins) {
     TRandomCase c;
     c.Lines = {"; growing variants", "S,100,999,0,A,100,A", "S,1100,1999,1000,B,100,B"};

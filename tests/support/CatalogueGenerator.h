@@ -48,6 +48,10 @@ TRandomCase LargeSelectionCase(int32_t numbers);
 // its search does not end in practice; every channel is wanted.
 TRandomCase PairPacksCase(int pairs);
 
+// One variant with 2^channels results: channels at 100 yen, each in a pack of its own at 50,
+// all wanted. Every node's list is the rest of the packs, so long lists of wide masks.
+TRandomCase OwnPacksCase(int channels);
+
 // 2^twins variants of very different costs, the cheap ones first: name X<i> costs 10 yen in
 // service A and 100 yen in service B, where a pack of it with Z<i> (60 yen, in A) costs 150
 // yen and is worth adding. The A channel is each name's first, so variant v adds a pack
