@@ -47,7 +47,20 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        # A minimal Debian has no sudo: say what to do instead of "sudo: command not found".
+        if ! command -v sudo >/dev/null; then
+            cat >&2 <<EOF
+dev.sh: these Debian packages are missing: ${missing[*]}
+dev.sh: installing them needs root, and sudo is not installed. Either install them as root
+  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+or install sudo as root (apt-get install sudo; adduser $(id -un) sudo), log in again
+and run ./dev.sh again.
+EOF
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     echo "dev.sh: installing ${missing[*]}"
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \

@@ -54,13 +54,13 @@ bool IsCheapWideCatalogue(const TMoriloCalc& calc) {
     for (int32_t p = 0; p < calc.PackCount(); ++p) {
         const TPack& pack = *calc.GetPack(p);
         if (pack.Items.size() != 1 || pack.Items[0]->IsPack() || pack.PickCount != 0 ||
-            !pack.ConditionPackName.empty())
+            pack.ConditionPack != nullptr)
             return false;
     }
     for (int32_t s = 0; s < calc.ServiceCount(); ++s) {
         const TService* service = calc.GetService(s);
         for (int32_t c = 0; c < service->ChannelCount(); ++c)
-            if (!service->GetChannel(c)->ConditionPackName.empty())
+            if (service->GetChannel(c)->ConditionPack != nullptr)
                 return false;
     }
     return true;

@@ -51,12 +51,8 @@ std::unique_ptr<TMoriloCalc> LoadCatalogueText(std::string_view text, ILogger& l
 namespace {
 
 void CheckConditionPack(const TMoriloCalc& calc, const TPackItem& item) {
-    if (item.ConditionPackName.empty()) {
-        Require(item.ConditionPack == nullptr, "no condition pack without a name");
-        return;
-    }
-    Require(item.ConditionPack != nullptr && item.ConditionPack->Name == item.ConditionPackName &&
-                item.ConditionPack == calc.FindPackByName(item.ConditionPackName),
+    Require(item.ConditionPack == nullptr ||
+                item.ConditionPack == calc.FindPackByName(item.ConditionPack->Name),
             "a condition pack is the first pack of its name");
 }
 

@@ -66,10 +66,10 @@ std::string DescribeNames(const TMoriloCalc& calc) {
     std::ostringstream out;
     for (int32_t i = 0; i < calc.ChannelNameCount(); ++i) {
         const TChannelName& name = *calc.GetChannelName(i);
-        out << name.Name << " [" << name.Genre << "]";
-        for (int32_t k = 0; k < name.ChannelCount(); ++k) {
-            out << ' ' << name.GetChannel(k)->Number;
-            EXPECT_EQ(name.GetChannel(k)->ChannelName, &name);
+        out << name.Name << " [" << *name.Genre << "]";
+        for (const TChannel* channel : name.Channels) {
+            out << ' ' << channel->Number;
+            EXPECT_EQ(channel->ChannelName, &name);
         }
         out << '\n';
     }
@@ -142,7 +142,7 @@ TEST(CatalogueLoader, ExampleCatalogueLoadsExactly) {
         SCOPED_TRACE(pack.Name);
         EXPECT_EQ(pack.Name, packs[i].Name);
         EXPECT_EQ(pack.Price, packs[i].Price);
-        EXPECT_EQ(pack.ConditionPackName, packs[i].ConditionPack);
+        EXPECT_EQ(pack.ConditionPack ? pack.ConditionPack->Name : "", packs[i].ConditionPack);
         EXPECT_EQ(pack.ConditionalPrice, packs[i].Conditional);
         EXPECT_EQ(pack.PickCount, packs[i].PickCount);
     }
@@ -211,7 +211,7 @@ TEST(CatalogueLoader, ShiftJisNamesLoadByteForByte) {
     EXPECT_EQ(calc->GetPack(0)->Name, softPack);
     EXPECT_EQ(calc->GetPack(0)->ConditionPack, calc->FindPackByName(showPack));
     EXPECT_EQ(calc->GetService(0)->GetChannel(2)->ConditionPack, calc->GetPack(1));
-    EXPECT_EQ(calc->GetService(0)->FindChannelByName(soft)->Number, 103);
+    EXPECT_EQ(calc->FindChannelByName(soft)->Number, 103);
 }
 
 TEST(CatalogueLoader, EmptyCatalogue) {

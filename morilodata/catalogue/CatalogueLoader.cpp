@@ -14,7 +14,7 @@ TCatalogueLoader::TCatalogueLoader(TMoriloCalc& calc, ILogger& logger, const std
 
 void TCatalogueLoader::Load(ILineSource& lines) {
     Calc.Header.clear();
-    CurrentGenre.clear();
+    CurrentGenre = &TChannelName::NoGenre;
     PendingItems.clear();
     std::string_view line;
     for (LineIndex = 0; lines.Next(line); ++LineIndex) {
@@ -45,7 +45,7 @@ void TCatalogueLoader::ReadLine(std::string_view line) {
     else if (type == "P")
         ReadPackLine();
     else if (type == "G")
-        CurrentGenre = Field(1);
+        CurrentGenre = Calc.AddGenre(Field(1));
 }
 
 std::string_view TCatalogueLoader::Field(size_t index) const {
@@ -75,60 +75,59 @@ void TCatalogueLoader::ReadChannelLine() {
     const int32_t number = StrToInt(Field(1));
     TService* service = Calc.FindServiceByNumber(number);
     // The name is registered even when the line goes no further.
-    const std::string nameText(Field(2));
+    const std::string_view nameText = Field(2);
     TChannelName* name = Calc.FindOrAddChannelName(nameText);
+    const auto label = [&] { return ChannelLabel(number, name->Name); };
     if (service == nullptr) {
-        ReportProblem(ChannelLabel(number, nameText), "service not found!");
+        ReportProblem(label(), "service not found!");
         return;
     }
     const TChargeField charge(Field(3));
-    auto channel = std::make_unique<TChannel>(name, charge.Price, charge.ConditionPackName,
-                                              charge.ConditionalPrice, service, number);
-    name->AddChannel(channel.get());
     name->Genre = CurrentGenre;
-    if (!channel->ConditionPackName.empty())
-        PendingItems.push_back({channel.get(), LineIndex});
 
-    // Until the service takes the channel below, lookups over the catalogue cannot find it,
-    // so it never links to itself.
+    // The channel joins its service only below, so until then lookups over the catalogue
+    // cannot find it, and it never links to itself.
     const bool hasLink = Fields.Size() >= 5;
     bool confirmed = service->NumberOffset == 0;
     int32_t linkValue = 0;
+    int32_t linkNumber = 0;
     if (hasLink && service->NumberOffset == 0) {
-        ReportProblem(channel->LogLabel() + "\"", "shouln'nt have a link field!");
+        ReportProblem(label() + "\"", "shouln'nt have a link field!");
     } else if (hasLink) {
         linkValue = StrToInt(Field(4));
         if (linkValue != 0) {
             const TChannel* target = Calc.FindChannelByNumber(linkValue);
             if (target == nullptr) {
-                ReportProblem(channel->LogLabel(), "link " + std::string(Field(4)) + " not found!");
-            } else if (target->GetName() != channel->GetName()) {
-                ReportProblem(channel->LogLabel(), std::string(Field(4)) +
-                                                       "link name doesn't match! (" +
-                                                       target->LogLabel() + ")");
+                ReportProblem(label(), "link " + std::string(Field(4)) + " not found!");
+            } else if (target->GetName() != name->Name) {
+                ReportProblem(label(), std::string(Field(4)) + "link name doesn't match! (" +
+                                           target->LogLabel() + ")");
             } else {
-                channel->LinkNumber = target->Number;
+                linkNumber = target->Number;
                 confirmed = true;
             }
         }
     }
     if (!confirmed) {
-        const TChannel* twin = Calc.FindChannelByName(channel->GetName());
+        const TChannel* twin = Calc.FindChannelByName(name->Name);
         const int32_t expected = twin == nullptr ? 0 : twin->Number;
         if (!hasLink)
-            ReportProblem(channel->LogLabel(), "link field should be " + IntToStr(expected) + "!");
-        else if (channel->LinkNumber != expected)
-            ReportProblem(channel->LogLabel(), "link field should be " + IntToStr(expected) +
-                                                   ", not " + IntToStr(linkValue) + "!");
+            ReportProblem(label(), "link field should be " + IntToStr(expected) + "!");
+        else if (linkNumber != expected)
+            ReportProblem(label(), "link field should be " + IntToStr(expected) + ", not " +
+                                       IntToStr(linkValue) + "!");
     }
-    service->AddChannel(std::move(channel));
+    TChannel* channel = service->AddChannel(name, charge.Price, charge.ConditionalPrice, number);
+    channel->LinkNumber = linkNumber;
+    if (!charge.ConditionPackName.empty())
+        PendingItems.push_back({channel, charge.ConditionPackName, LineIndex});
 }
 
 void TCatalogueLoader::ReadPackLine() {
     // The price field comes before the name, as the steps of the line are ordered.
     const TChargeField charge(Field(2));
-    auto pack = std::make_unique<TPack>(std::string(Field(1)), charge.Price,
-                                        charge.ConditionPackName, charge.ConditionalPrice);
+    auto pack =
+        std::make_unique<TPack>(std::string(Field(1)), charge.Price, charge.ConditionalPrice);
     for (size_t k = 3; k < Fields.Size(); ++k) {
         const std::string_view item = Fields[k];
         const int32_t value = StrToIntDef(item, 0);
@@ -141,7 +140,7 @@ void TCatalogueLoader::ReadPackLine() {
         } else if (!item.empty() && item.front() == '*') {
             pack->PickCount = StrToInt(std::string_view(item).substr(1));
             taken = true;
-        } else if (TPack* nested = Calc.FindPackByName(std::string(item))) {
+        } else if (TPack* nested = Calc.FindPackByName(item)) {
             pack->AddNestedPack(nested);
             taken = true;
         }
@@ -151,17 +150,17 @@ void TCatalogueLoader::ReadPackLine() {
     pack->BuildChannelSet();
     TPack* added = pack.get();
     Calc.AddPack(std::move(pack));
-    if (!added->ConditionPackName.empty())
-        PendingItems.push_back({added, LineIndex});
+    if (!charge.ConditionPackName.empty())
+        PendingItems.push_back({added, charge.ConditionPackName, LineIndex});
 }
 
 void TCatalogueLoader::ResolveConditionPacks() {
     for (const TPendingItem& pending : PendingItems) {
         TPackItem* item = pending.Item;
-        item->ConditionPack = Calc.FindPackByName(item->ConditionPackName);
+        item->ConditionPack = Calc.FindPackByName(pending.ConditionPackName);
         if (item->ConditionPack == nullptr) {
             EAssertionFailed error("the price of \"" + item->GetName() +
-                                   "\" names the condition pack \"" + item->ConditionPackName +
+                                   "\" names the condition pack \"" + pending.ConditionPackName +
                                    "\", which is not in the catalogue");
             error.SetLine(static_cast<int64_t>(pending.LineIndex) + 1);
             throw error;

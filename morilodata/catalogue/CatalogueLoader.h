@@ -39,10 +39,11 @@ private:
     const std::string& FileName;
     TCommaFields Fields; // of the current line
     size_t LineIndex = 0;
-    std::string CurrentGenre;
+    const std::string* CurrentGenre = nullptr; // the latest heading, kept by the catalogue
     // Items whose condition pack is still a name, with the line that names it.
     struct TPendingItem {
         TPackItem* Item;
+        std::string ConditionPackName;
         size_t LineIndex;
     };
     std::vector<TPendingItem> PendingItems;

@@ -6,10 +6,10 @@
 
 namespace morilo {
 
-TChannel::TChannel(TChannelName* channelName, int32_t price, std::string conditionPackName,
-                   int32_t conditionalPrice, TService* service, int32_t number)
-    : TPackItem(price, std::move(conditionPackName), conditionalPrice), ChannelName(channelName),
-      Service(service), Number(number) {}
+TChannel::TChannel(TChannelName* channelName, int32_t price, int32_t conditionalPrice,
+                   TService* service, int32_t number)
+    : TPackItem(price, conditionalPrice), ChannelName(channelName), Service(service),
+      Number(number) {}
 
 const std::string& TChannel::GetName() const {
     return ChannelName->Name;
@@ -22,7 +22,7 @@ int32_t TChannel::DisplayNumber() const {
 }
 
 const std::string& TChannel::Genre() const {
-    return ChannelName->Genre;
+    return *ChannelName->Genre;
 }
 
 std::string TChannel::LogLabel() const {

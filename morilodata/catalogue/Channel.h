@@ -12,8 +12,10 @@ class TChannelName;
 
 class TChannel final : public TPackItem {
 public:
-    TChannel(TChannelName* channelName, int32_t price, std::string conditionPackName,
-             int32_t conditionalPrice, TService* service, int32_t number);
+    TChannel(TChannelName* channelName, int32_t price, int32_t conditionalPrice, TService* service,
+             int32_t number);
+    TChannel(const TChannel&) = delete;
+    TChannel& operator=(const TChannel&) = delete;
 
     const std::string& GetName() const override; // the text of its channel name
     bool UsesService(const TService* service) const override { return Service == service; }
@@ -24,11 +26,12 @@ public:
     const std::string& Genre() const;
     std::string LogLabel() const; // ChannelLabel(Number, GetName())
 
-    TChannelName* ChannelName; // shared, not owned
-    TService* Service;         // the owner
-    int32_t Number;            // catalogue number
-    bool Wanted = false;       // the user's tick; written only through TRequest
-    int32_t LinkNumber = 0;    // confirmed link, used by the loader's checks only
+    TChannelName* ChannelName;      // shared, not owned
+    TService* Service;              // the owner
+    TChannel* NextOfName = nullptr; // in the ring of its name's channels (TChannelName)
+    int32_t Number;                 // catalogue number
+    bool Wanted = false;            // the user's tick; written only through TRequest
+    int32_t LinkNumber = 0;         // confirmed link, used by the loader's checks only
 };
 
 // "Ch" + number + '"' + name + '"': the subject of channel messages.

@@ -28,8 +28,9 @@ void TMoriloCalc::Release() {
     ChannelNames.clear();
     Packs.clear();
     Services.clear();
-    NameIndex.clear();
-    PackIndex.clear();
+    Genres.clear();
+    NameIndex.Clear();
+    PackIndex.Clear();
     ServicePieces.clear();
 }
 
@@ -75,27 +76,40 @@ void TMoriloCalc::AddPack(std::unique_ptr<TPack> pack) {
     TPack* added = pack.get();
     added->Index = PackCount();
     Packs.push_back(std::move(pack));
-    PackIndex.emplace(added->Name, added); // an earlier pack of the same name keeps the key
+    // An earlier pack of the same name keeps the key.
+    PackIndex.Insert(added->Index, [this](int32_t position) -> std::string_view {
+        return GetPack(position)->Name;
+    });
 }
 
-TChannelName* TMoriloCalc::FindOrAddChannelName(const std::string& nameText) {
-    const auto it = NameIndex.find(nameText);
-    if (it != NameIndex.end())
-        return it->second;
-    auto name = std::make_unique<TChannelName>(nameText);
-    TChannelName* added = name.get();
-    added->Index = ChannelNameCount();
-    ChannelNames.push_back(std::move(name));
-    NameIndex.emplace(nameText, added);
-    return added;
+TChannelName* TMoriloCalc::FindChannelName(std::string_view nameText) const {
+    const int32_t position = NameIndex.Find(nameText, [this](int32_t filed) -> std::string_view {
+        return GetChannelName(filed)->Name;
+    });
+    return position < 0 ? nullptr : GetChannelName(position);
 }
 
-bool TMoriloCalc::FindChannelNameIndex(const std::string& nameText, int32_t& index) const {
-    const auto it = NameIndex.find(nameText);
-    if (it == NameIndex.end())
+TChannelName* TMoriloCalc::FindOrAddChannelName(std::string_view nameText) {
+    if (TChannelName* found = FindChannelName(nameText))
+        return found;
+    TChannelName& added = ChannelNames.emplace_back(std::string(nameText));
+    added.Index = ChannelNameCount() - 1;
+    NameIndex.Insert(added.Index, [this](int32_t position) -> std::string_view {
+        return GetChannelName(position)->Name;
+    });
+    return &added;
+}
+
+bool TMoriloCalc::FindChannelNameIndex(std::string_view nameText, int32_t& index) const {
+    const TChannelName* found = FindChannelName(nameText);
+    if (found == nullptr)
         return false;
-    index = it->second->Index;
+    index = found->Index;
     return true;
+}
+
+const std::string* TMoriloCalc::AddGenre(std::string_view heading) {
+    return &Genres.emplace_back(heading);
 }
 
 TService* TMoriloCalc::FindServiceByNumber(int32_t number) const {
@@ -111,14 +125,15 @@ TChannel* TMoriloCalc::FindChannelByNumber(int32_t number) const {
     return service == nullptr ? nullptr : service->FindChannel(number);
 }
 
-TChannel* TMoriloCalc::FindChannelByName(const std::string& nameText) const {
-    const auto it = NameIndex.find(nameText);
-    return it == NameIndex.end() ? nullptr : it->second->FirstInServices;
+TChannel* TMoriloCalc::FindChannelByName(std::string_view nameText) const {
+    const TChannelName* found = FindChannelName(nameText);
+    return found == nullptr ? nullptr : found->FirstInServices;
 }
 
-TPack* TMoriloCalc::FindPackByName(const std::string& nameText) const {
-    const auto it = PackIndex.find(nameText);
-    return it == PackIndex.end() ? nullptr : it->second;
+TPack* TMoriloCalc::FindPackByName(std::string_view nameText) const {
+    const int32_t position = PackIndex.Find(
+        nameText, [this](int32_t filed) -> std::string_view { return GetPack(filed)->Name; });
+    return position < 0 ? nullptr : GetPack(position);
 }
 
 void TMoriloCalc::NestIncludedPacks() {

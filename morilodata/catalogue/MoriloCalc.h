@@ -4,15 +4,17 @@
 
 #include "catalogue/Channel.h"
 #include "catalogue/ChannelName.h"
+#include "catalogue/FirstIndex.h"
 #include "catalogue/Pack.h"
 #include "catalogue/Service.h"
 #include "text/Logger.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace morilo {
@@ -33,18 +35,20 @@ public:
 
     void AddService(std::unique_ptr<TService> service);
     void AddPack(std::unique_ptr<TPack> pack);
-    TChannelName* FindOrAddChannelName(const std::string& nameText);
-    bool FindChannelNameIndex(const std::string& nameText, int32_t& index) const;
+    TChannelName* FindOrAddChannelName(std::string_view nameText);
+    bool FindChannelNameIndex(std::string_view nameText, int32_t& index) const;
+    // Keeps a genre heading for the channel names that follow it.
+    const std::string* AddGenre(std::string_view heading);
     TService* FindServiceByNumber(int32_t number) const;
     TChannel* FindChannelByNumber(int32_t number) const;
-    TChannel* FindChannelByName(const std::string& nameText) const;
-    TPack* FindPackByName(const std::string& nameText) const;
+    TChannel* FindChannelByName(std::string_view nameText) const;
+    TPack* FindPackByName(std::string_view nameText) const;
 
     int32_t ServiceCount() const { return static_cast<int32_t>(Services.size()); }
     TService* GetService(int32_t index) const { return Services[static_cast<size_t>(index)].get(); }
     int32_t ChannelNameCount() const { return static_cast<int32_t>(ChannelNames.size()); }
     TChannelName* GetChannelName(int32_t index) const {
-        return ChannelNames[static_cast<size_t>(index)].get();
+        return const_cast<TChannelName*>(&ChannelNames[static_cast<size_t>(index)]);
     }
     int32_t PackCount() const { return static_cast<int32_t>(Packs.size()); }
     TPack* GetPack(int32_t index) const { return Packs[static_cast<size_t>(index)].get(); }
@@ -64,15 +68,19 @@ private:
     friend class TCatalogueLoader;
     void Load(ILogger& logger, ILineSource& lines, const std::string& fileName);
     void Release(); // frees channel names, packs and services, in that order
+    TChannelName* FindChannelName(std::string_view nameText) const;
 
     std::vector<std::unique_ptr<TService>> Services;
-    std::vector<std::unique_ptr<TChannelName>> ChannelNames;
+    // A deque, so that names stay where they are as more arrive and cost no allocation each.
+    std::deque<TChannelName> ChannelNames;
     std::vector<std::unique_ptr<TPack>> Packs;
+    std::deque<std::string> Genres; // the headings, in file order
     std::string Header;
     uint64_t SelectionChangeCount = 0;
     // Lookup indexes: the first entry of each name, so that lookups keep first-match order.
-    std::unordered_map<std::string, TChannelName*> NameIndex;
-    std::unordered_map<std::string, TPack*> PackIndex;
+    // Positions into ChannelNames and Packs, keyed by the entries' own names.
+    TFirstIndex<std::string_view> NameIndex;
+    TFirstIndex<std::string_view> PackIndex;
     // Disjoint pieces of the number line, each owned by the first service whose range
     // holds it, keyed by first number.
     struct TServicePiece {

@@ -37,9 +37,8 @@ void InsertServices(std::vector<const TService*>& services,
 
 } // namespace
 
-TPack::TPack(std::string name, int32_t price, std::string conditionPackName,
-             int32_t conditionalPrice)
-    : TPackItem(price, std::move(conditionPackName), conditionalPrice), Name(std::move(name)) {}
+TPack::TPack(std::string name, int32_t price, int32_t conditionalPrice)
+    : TPackItem(price, conditionalPrice), Name(std::move(name)) {}
 
 bool TPack::UsesService(const TService* service) const {
     return std::binary_search(ServicesUsed.begin(), ServicesUsed.end(), service,
@@ -47,7 +46,9 @@ bool TPack::UsesService(const TService* service) const {
 }
 
 void TPack::AddChannel(TChannel* channel) {
-    if (!DirectChannels.insert(channel).second)
+    if (DirectChannels == nullptr)
+        DirectChannels = std::make_unique<std::unordered_set<const TChannel*>>();
+    if (!DirectChannels->insert(channel).second)
         return;
     Items.push_back(channel);
     AddToCount(ChannelCount, 1);
@@ -106,6 +107,7 @@ void TPack::BuildChannelSet() {
     MinNumber = lowest;
     MaxNumber = highest;
     Channels.Assign(std::move(numbers), nestedSets);
+    DirectChannels.reset();
 }
 
 bool TPack::NextChannel(int32_t& number) const {

@@ -7,6 +7,7 @@
 #include "catalogue/PackItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,7 +18,7 @@ class TChannel;
 
 class TPack final : public TPackItem {
 public:
-    TPack(std::string name, int32_t price, std::string conditionPackName, int32_t conditionalPrice);
+    TPack(std::string name, int32_t price, int32_t conditionalPrice);
 
     const std::string& GetName() const override { return Name; }
     // Answered from a list kept while items are added, so that deep nesting costs no
@@ -25,6 +26,7 @@ public:
     bool UsesService(const TService* service) const override;
     bool IsPack() const override { return true; }
 
+    // A channel that the pack holds already is not added again; only before BuildChannelSet.
     void AddChannel(TChannel* channel);
     // nested must already stand in a catalogue (its Index is set).
     void AddNestedPack(TPack* nested);
@@ -73,8 +75,10 @@ private:
 
     // Packs nested at any depth, by catalogue index, so that ContainsPack is one lookup.
     TIndexRuns Contained;
-    std::unordered_set<const TChannel*> DirectChannels; // the channel items, for AddChannel
-    std::vector<const TService*> ServicesUsed;          // ascending by address, unique
+    // The channel items, for AddChannel while the pack's line is read; BuildChannelSet frees
+    // it, so that a million packs do not keep a hash set each.
+    std::unique_ptr<std::unordered_set<const TChannel*>> DirectChannels;
+    std::vector<const TService*> ServicesUsed; // ascending by address, unique
     TPack* FixedChoicePack = nullptr;
     bool ChoicePackFixed = false;
 };

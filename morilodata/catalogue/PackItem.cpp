@@ -2,8 +2,7 @@
 
 namespace morilo {
 
-TPackItem::TPackItem(int32_t price, std::string conditionPackName, int32_t conditionalPrice)
-    : Price(price), ConditionalPrice(conditionalPrice),
-      ConditionPackName(std::move(conditionPackName)) {}
+TPackItem::TPackItem(int32_t price, int32_t conditionalPrice)
+    : Price(price), ConditionalPrice(conditionalPrice) {}
 
 } // namespace morilo

@@ -11,7 +11,7 @@ class TService;
 
 class TPackItem {
 public:
-    TPackItem(int32_t price, std::string conditionPackName, int32_t conditionalPrice);
+    TPackItem(int32_t price, int32_t conditionalPrice);
     virtual ~TPackItem() = default;
     TPackItem(const TPackItem&) = delete;
     TPackItem& operator=(const TPackItem&) = delete;
@@ -23,8 +23,9 @@ public:
 
     int32_t Price;
     int32_t ConditionalPrice;
-    TPack* ConditionPack = nullptr; // resolved after the whole file was read
-    std::string ConditionPackName;  // empty when the price has no condition pack
+    // The pack that the conditional price needs; null when the price has none. The loader
+    // resolves the pack's name after the whole file was read.
+    TPack* ConditionPack = nullptr;
 };
 
 } // namespace morilo

@@ -7,24 +7,21 @@ namespace morilo {
 TService::TService(std::string name, std::string shortName, int32_t basicFee)
     : BasicFee(basicFee), Name(std::move(name)), ShortName(std::move(shortName)) {}
 
-void TService::AddChannel(std::unique_ptr<TChannel> channel) {
-    TChannel* added = channel.get();
-    Channels.push_back(std::move(channel));
-    FirstByNumber.emplace(added->Number, added);
-    FirstByName.emplace(added->GetName(), added);
-    TChannelName* name = added->ChannelName;
+TChannel* TService::AddChannel(TChannelName* name, int32_t price, int32_t conditionalPrice,
+                               int32_t number) {
+    TChannel* added = &Channels.emplace_back(name, price, conditionalPrice, this, number);
+    name->AddChannel(added);
+    FirstByNumber.Insert(ChannelCount() - 1,
+                         [this](int32_t position) { return GetChannel(position)->Number; });
     if (name->FirstInServices == nullptr || Index < name->FirstInServices->Service->Index)
         name->FirstInServices = added;
+    return added;
 }
 
 TChannel* TService::FindChannel(int32_t number) const {
-    const auto it = FirstByNumber.find(number);
-    return it == FirstByNumber.end() ? nullptr : it->second;
-}
-
-TChannel* TService::FindChannelByName(const std::string& nameText) const {
-    const auto it = FirstByName.find(nameText);
-    return it == FirstByName.end() ? nullptr : it->second;
+    const int32_t position =
+        FirstByNumber.Find(number, [this](int32_t filed) { return GetChannel(filed)->Number; });
+    return position < 0 ? nullptr : GetChannel(position);
 }
 
 } // namespace morilo

@@ -2,12 +2,11 @@
 // A delivery service: basic fee, channel-number range and the channels it carries.
 
 #include "catalogue/Channel.h"
+#include "catalogue/FirstIndex.h"
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace morilo {
 
@@ -17,19 +16,21 @@ public:
     TService(const TService&) = delete;
     TService& operator=(const TService&) = delete;
 
-    // Appends the channel; its name must be set. The channel becomes the one that lookups by
-    // name over the catalogue answer when its service is the earliest to carry that name.
-    void AddChannel(std::unique_ptr<TChannel> channel);
+    // Appends a channel of the name (whose list it joins) and makes it the one that lookups
+    // by number in this service answer, unless an earlier channel has its number; by name
+    // over the catalogue, when its service is the earliest to carry that name.
+    TChannel* AddChannel(TChannelName* name, int32_t price, int32_t conditionalPrice,
+                         int32_t number);
     int32_t ChannelCount() const { return static_cast<int32_t>(Channels.size()); }
-    TChannel* GetChannel(int32_t index) const { return Channels[static_cast<size_t>(index)].get(); }
+    TChannel* GetChannel(int32_t index) const {
+        return const_cast<TChannel*>(&Channels[static_cast<size_t>(index)]);
+    }
     TChannel* FindChannel(int32_t number) const;
-    TChannel* FindChannelByName(const std::string& nameText) const;
     bool InRange(int32_t number) const { return FirstNumber <= number && number <= LastNumber; }
 
     int32_t BasicFee;
     std::string Name;
     std::string ShortName;
-    std::vector<std::unique_ptr<TChannel>> Channels; // owned, in file order
     bool Wanted = true;
     int32_t FirstNumber = 0;
     int32_t LastNumber = 0;
@@ -37,8 +38,10 @@ public:
     int32_t Index = -1; // position in the catalogue's service list
 
 private:
-    std::unordered_map<int32_t, TChannel*> FirstByNumber;   // the first channel of each number
-    std::unordered_map<std::string, TChannel*> FirstByName; // the first channel of each name
+    // In file order; a deque, so that channels stay where they are as more arrive and cost
+    // no allocation each.
+    std::deque<TChannel> Channels;
+    TFirstIndex<int32_t> FirstByNumber; // the first channel of each number
 };
 
 } // namespace morilo

@@ -152,23 +152,9 @@ constexpr TWord KeyUsed = TWord{1} << 63;
 // Marks a key derived before a child's list is built (MakeAheadKey): never a list's key.
 constexpr TWord KeyAhead = TWord{1} << 62;
 
-// Rows of words stacked along the branch; growing leaves them as they are, to be written.
-class TWordStack {
-public:
-    size_t Push(size_t words) {
-        const size_t at = Size;
-        Size += words;
-        if (Size > Words.size())
-            Words.resize(std::max(Size, Words.size() * 2));
-        return at;
-    }
-    void PopTo(size_t size) { Size = size; }
-    TWord* At(size_t index) { return &Words[index]; }
-
-private:
-    std::vector<TWord> Words;
-    size_t Size = 0;
-};
+// The most per-name counters that the lists looked ahead of hold at once along a branch
+// (StartLookingAhead): 64 MB. Past it a list builds its children's lists as a short one does.
+constexpr size_t AheadCounterLimit = size_t{32} << 20;
 
 template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true> {
     using TBranch = TSearchBranch<FixedWords, true>;
@@ -234,7 +220,7 @@ private:
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk,
                const TWord* aheadKey = nullptr);
     void VisitChildren(int depth, size_t begin, size_t end, bool walk);
-    void StartAheadBounds(int depth, size_t begin, const TWord* firstReach);
+    void StartAheadBounds(int depth);
     struct TAheadBound {
         int64_t Static = 0;   // the parent's uncovered names at StaticLow
         int64_t Gap = 0;      // SingleLow - StaticLow of those outside the reach so far
@@ -244,7 +230,10 @@ private:
     TWord* AheadLeftAt(int depth) { return &AheadLeft[static_cast<size_t>(depth) * Words()]; }
     void MoveAheadBounds(int depth, const TWord* reach);
     std::optional<int64_t> AheadBound(int depth, const TEntry& entry, const TWord* reach);
-    size_t StartLookingAhead(size_t begin, size_t end);
+    bool MayLookAhead(size_t begin, size_t end) const;
+    size_t StartLookingAhead(int depth, size_t begin, size_t end);
+    const TWord* PassEntry(int depth, size_t counters, const TEntry& entry);
+    TWord* AheadReachAt(int depth) { return &AheadReach[static_cast<size_t>(depth) * Words()]; }
     void MakeAheadKey(int depth, int added, const TWord* suffix, const TWord* suffixReach,
                       TWord* key);
     TWord LimitTag(int depth, TWord* limited) const;
@@ -302,9 +291,13 @@ private:
     std::vector<TWord> Keys;
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
 
-    // Children looked up before their lists are built (VisitChildren): the reach of each
-    // suffix of the lists looked ahead of, stacked along the branch (StartLookingAhead).
-    TWordStack SuffixReach;
+    // Children looked up before their lists are built (VisitChildren): for the lists looked
+    // ahead of, per name how many of the entries after the current one cover it, stacked
+    // along the branch (a list holds at most ContainmentTableLimit candidates), and per depth
+    // the names they cover (StartLookingAhead, PassEntry).
+    std::vector<uint16_t> AheadCounts;
+    size_t AheadCountsSize = 0;
+    std::vector<TWord> AheadReach;
     // The bound of a walked node's children before their lists are built (StartAheadBounds):
     // per name StaticLow; per depth the parent's part and the names that its list after the
     // current entry does not reach (AheadLeft).
@@ -410,6 +403,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     KeyPartial.assign(static_cast<size_t>(KeyCandidateWords), 0);
     AheadBounds.assign(static_cast<size_t>(depths), {});
     AheadLeft.assign(static_cast<size_t>(depths) * Words(), 0);
+    AheadReach.assign(static_cast<size_t>(depths) * Words(), 0);
     AheadMoved.assign(Words(), 0);
     StaticLow.assign(SingleLow.begin(), SingleLow.end());
     for (int c = 0; c < candidates; ++c) {
@@ -562,14 +556,13 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
     order.clear();
     // On long lists the children are ordered by their bounds before their lists are built
     // (AheadBound), so that only the children walked build one.
-    const auto words = static_cast<size_t>(Words());
-    const bool ahead = end > begin && (end - begin) * words >= AheadListWords;
-    const size_t reachAt = ahead ? StartLookingAhead(begin, end) : 0;
+    const bool ahead = MayLookAhead(begin, end);
+    const size_t counters = ahead ? StartLookingAhead(depth, begin, end) : 0;
     if (ahead)
-        StartAheadBounds(depth, begin, SuffixReach.At(reachAt));
+        StartAheadBounds(depth);
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
-        const TWord* reach = ahead ? SuffixReach.At(reachAt + (pos - begin) * words) : nullptr;
+        const TWord* reach = ahead ? PassEntry(depth, counters, entry) : nullptr;
         if (ahead)
             MoveAheadBounds(depth, reach);
         if (!entry.Worth)
@@ -595,7 +588,7 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
         Arena.resize(childBegin);
     }
     if (ahead)
-        SuffixReach.PopTo(reachAt);
+        AheadCountsSize = counters;
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [bound, pos] : order) {
@@ -729,7 +722,7 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         stepsBefore = Steps;
         recordedBefore = Recorded;
     }
-    if (key != nullptr && (end - begin) * static_cast<size_t>(Words()) >= AheadListWords) {
+    if (key != nullptr && MayLookAhead(begin, end)) {
         VisitChildren(depth, begin, end, walk);
     } else {
         for (size_t pos = begin; pos < end; ++pos) {
@@ -780,15 +773,14 @@ void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t e
                 }
         }
     }
-    const auto words = static_cast<size_t>(Words());
-    const size_t reachAt = StartLookingAhead(begin, end);
+    const size_t counters = StartLookingAhead(depth, begin, end);
     if (walk)
-        StartAheadBounds(depth, begin, SuffixReach.At(reachAt));
+        StartAheadBounds(depth);
     TWord* suffix = SuffixAt(depth);
     std::copy(KeyAt(depth), KeyAt(depth) + KeyCandidateWords, suffix);
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
-        const TWord* reach = SuffixReach.At(reachAt + (pos - begin) * words);
+        const TWord* reach = PassEntry(depth, counters, entry);
         const int32_t bit = KeyBit[static_cast<size_t>(entry.Candidate)];
         suffix[bit / WordBits] &= ~(TWord{1} << (bit % WordBits));
         if (walk)
@@ -820,7 +812,7 @@ void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t e
                 CountUnbuilt();
         }
     }
-    SuffixReach.PopTo(reachAt);
+    AheadCountsSize = counters;
 }
 
 // A bound of the children of a walked node taken before their lists are built, no higher
@@ -832,16 +824,14 @@ void TBoundedKernel<FixedWords>::VisitChildren(int depth, size_t begin, size_t e
 // A name without a single price outside that reach makes the child dead. The parent's part
 // is summed once (StartAheadBounds) and moved along its list (MoveAheadBounds): the names
 // that leave the reach only grow.
-template <int FixedWords>
-void TBoundedKernel<FixedWords>::StartAheadBounds(int depth, size_t begin,
-                                                  const TWord* firstReach) {
+template <int FixedWords> void TBoundedKernel<FixedWords>::StartAheadBounds(int depth) {
     const TWord* singles = SinglesAt(depth);
-    const TWord* first = Tables.MaskOf(Arena[begin].Candidate);
+    const TWord* reach = AheadReachAt(depth); // the whole list's, before any entry is passed
     TAheadBound& at = AheadBounds[static_cast<size_t>(depth)];
     at = {};
     TWord* left = AheadLeftAt(depth);
     for (int w = 0; w < Words(); ++w) {
-        left[w] = ~(firstReach[w] | first[w]);
+        left[w] = ~reach[w];
         for (TWord bits = singles[w]; bits != 0; bits &= bits - 1)
             at.Static += StaticLow[w * WordBits + std::countr_zero(bits)];
     }
@@ -906,20 +896,53 @@ std::optional<int64_t> TBoundedKernel<FixedWords>::AheadBound(int depth, const T
     return bound;
 }
 
-// Where the reach of each suffix of the list [begin, end) (the names that its entries after
-// that one cover) is stacked.
+// Whether the children of the list [begin, end) are bounded and looked up before their lists
+// are built: a long list (AheadListWords), while its counters fit AheadCounterLimit.
 template <int FixedWords>
-size_t TBoundedKernel<FixedWords>::StartLookingAhead(size_t begin, size_t end) {
-    const auto words = static_cast<size_t>(Words());
-    const size_t at = SuffixReach.Push((end - begin) * words);
-    TWord* reach = SuffixReach.At(at);
-    std::fill(reach + (end - begin - 1) * words, reach + (end - begin) * words, 0);
-    for (size_t i = end - begin - 1; i-- > 0;) {
-        const TWord* mask = Tables.MaskOf(Arena[begin + i + 1].Candidate);
-        for (size_t w = 0; w < words; ++w)
-            reach[i * words + w] = reach[(i + 1) * words + w] | mask[w];
+bool TBoundedKernel<FixedWords>::MayLookAhead(size_t begin, size_t end) const {
+    return end > begin && (end - begin) * static_cast<size_t>(Words()) >= AheadListWords &&
+           AheadCountsSize + static_cast<size_t>(Tables.NameCount) <= AheadCounterLimit;
+}
+
+// Stacks the counters of the list [begin, end) of depth: per name, how many of its entries
+// cover it; AheadReachAt(depth) receives the names they cover. Answers where the counters
+// begin (where the stack ends again once the list is done).
+template <int FixedWords>
+size_t TBoundedKernel<FixedWords>::StartLookingAhead(int depth, size_t begin, size_t end) {
+    const size_t at = AheadCountsSize;
+    AheadCountsSize += static_cast<size_t>(Tables.NameCount);
+    if (AheadCountsSize > AheadCounts.size())
+        AheadCounts.resize(std::max(AheadCountsSize, AheadCounts.size() * 2));
+    uint16_t* counts = &AheadCounts[at];
+    std::fill(counts, counts + Tables.NameCount, uint16_t{0});
+    TWord* reach = AheadReachAt(depth);
+    std::fill(reach, reach + Words(), 0);
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
+        for (int w = 0; w < Words(); ++w) {
+            reach[w] |= mask[w];
+            for (TWord bits = mask[w]; bits != 0; bits &= bits - 1)
+                ++counts[w * WordBits + std::countr_zero(bits)];
+        }
     }
     return at;
+}
+
+// Takes entry, the list's next one, out of the counters of depth (at counters): answers the
+// names that the entries after it cover.
+template <int FixedWords>
+const TWord* TBoundedKernel<FixedWords>::PassEntry(int depth, size_t counters,
+                                                   const TEntry& entry) {
+    uint16_t* counts = &AheadCounts[counters];
+    TWord* reach = AheadReachAt(depth);
+    const TWord* mask = Tables.MaskOf(entry.Candidate);
+    for (int w = 0; w < Words(); ++w)
+        for (TWord bits = mask[w]; bits != 0; bits &= bits - 1) {
+            const int k = w * WordBits + std::countr_zero(bits);
+            if (--counts[k] == 0)
+                reach[w] &= ~(TWord{1} << (k % WordBits));
+        }
+    return reach;
 }
 
 // The key of the child at depth that added was chosen for, derived before its list is built.
