@@ -889,7 +889,8 @@ TEST(MoriloCli, OutputThatCannotBeWrittenIsAFailure) {
 #endif
 
 // gen-large-sel-100 under a memory limit, with the limit given; its results are 7.7 million.
-TRun RunGenLargeWithin(const std::string& limit, const std::string& memoryKb) {
+// (Unused where the tests below skip.)
+[[maybe_unused]] TRun RunGenLargeWithin(const std::string& limit, const std::string& memoryKb) {
     return RunProgram(test::BinPath("morilo-cli"),
                       {"--catalogue", test::BenchDataPath("gen-large.txt"), "--selection",
                        test::BenchDataPath("gen-large-sel-100.txt"), "--limit", limit},

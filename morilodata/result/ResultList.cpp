@@ -24,7 +24,8 @@ void TResultList::Append(std::unique_ptr<TResult> result) {
 }
 
 void TResultList::Keep(std::unique_ptr<TResult> result) {
-    Keep(TEntry{std::move(result), 0, NextSequence++});
+    const int64_t total = result->Total;
+    Keep(TEntry{std::move(result), total, 0, NextSequence++});
 }
 
 void TResultList::Keep(TEntry entry) {
@@ -78,7 +79,7 @@ void TResultList::MoveKeptInto(TResultList& pool, uint64_t part) {
     if (pool.Limit < Limit)
         throw std::invalid_argument("TResultList::MoveKeptInto: the pool keeps fewer results");
     for (TEntry& entry : Kept)
-        pool.Keep(TEntry{std::move(entry.Result), part, entry.Sequence});
+        pool.Keep(TEntry{std::move(entry.Result), entry.Total, part, entry.Sequence});
     Kept.clear();
     Sorted = true;
 }

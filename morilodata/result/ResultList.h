@@ -44,7 +44,7 @@ public:
             return false; // capacity 0
         // The worst kept result: the last one when sorted, the top of the heap otherwise. A
         // result appended now comes after it, so an equal total ranks behind it.
-        return total < (Sorted ? Kept.back() : Kept.front()).Result->Total;
+        return total < (Sorted ? Kept.back() : Kept.front()).Total;
     }
     // The total from which on a result appended now would not be kept: the worst kept total
     // once the list is full, a total above every total while it has room.
@@ -53,7 +53,7 @@ public:
             return std::numeric_limits<int64_t>::max();
         if (Kept.empty())
             return std::numeric_limits<int64_t>::min(); // capacity 0
-        return (Sorted ? Kept.back() : Kept.front()).Result->Total;
+        return (Sorted ? Kept.back() : Kept.front()).Total;
     }
     // Counts the result and keeps it when it ranks among the best Capacity.
     void Append(std::unique_ptr<TResult> result);
@@ -99,13 +99,16 @@ public:
 private:
     struct TEntry {
         std::unique_ptr<TResult> Result;
+        // The result's, beside it: the heap compares totals a million times over and should
+        // not chase a pointer for each.
+        int64_t Total;
         uint64_t Part;     // 0 when appended here, else the number given to MoveKeptInto
         uint64_t Sequence; // order of appending in the list it was appended to
     };
     // Ranking order: total, then order of appending (part, then sequence).
     static bool RanksBefore(const TEntry& a, const TEntry& b) {
-        if (a.Result->Total != b.Result->Total)
-            return a.Result->Total < b.Result->Total;
+        if (a.Total != b.Total)
+            return a.Total < b.Total;
         if (a.Part != b.Part)
             return a.Part < b.Part;
         return a.Sequence < b.Sequence;
