@@ -59,9 +59,10 @@ EM_ASYNC_JS(void, YieldToEvents, (), {
 // clang-format on
 
 // The steps of a run that the worker awaits (morilo_calculate_async): they go to
-// Module.onRunStep, and at most every PauseIntervalMs the run pauses between two variants
-// (Asyncify unwinds the stack to the event loop), so that the worker handles its messages; a
-// cancel among them sets Module.cancelRequested.
+// Module.onRunStep (the plan's lines so far to Module.onPlanSoFar), and at most every
+// PauseIntervalMs the run pauses between two variants (Asyncify unwinds the stack to the event
+// loop), so that the worker handles its messages; a cancel among them sets
+// Module.cancelRequested.
 class TAsyncSteps final : public IRunSteps {
 public:
     void Started(int32_t maximum) override {
@@ -69,6 +70,9 @@ public:
     }
     void Stepped(int32_t position) override {
         EM_ASM({ Module.onRunStep('step', $0); }, position);
+    }
+    void PlanSoFar(const std::vector<std::string>& lines) override {
+        val::module_property("onPlanSoFar")(ArrayOf(lines));
     }
     bool Pause() override {
         if (emscripten_get_now() - LastPause >= PauseIntervalMs) {

@@ -21,6 +21,7 @@
 #include "text/IntConv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,9 @@ void CheckNumbers(const std::vector<std::string>& numbers) {
     }
 }
 
+// How often a plan's searches show what they found so far: often enough to look live.
+constexpr int PlanSoFarIntervalMs = 250;
+
 // The monthly bill of billText; none when it is not an integer above 0.
 std::optional<int64_t> BillOf(const std::string& billText) {
     if (const int32_t bill = StrToIntDef(billText, 0); bill > 0) {
@@ -176,7 +180,7 @@ TWebSession::Start(const std::string& bytes, const std::string& fileName,
         return result;
     }
     Current = std::move(session);
-    SearchedPlan.reset();
+    KeptPlan.reset();
     IndexChannels();
     result.Ok = true;
     return result;
@@ -400,7 +404,7 @@ TRunResult TWebSession::Calculate(const std::string& limitText, IRunSteps* steps
     const TRunServices services{view, window, limit, progress, clock};
     // A run that searches makes new results, which the kept plan is not of.
     if (!Current->Results()) {
-        SearchedPlan.reset();
+        KeptPlan.reset();
     }
     try {
         result.Completed = RunCalculation(*Current->Calc(), *Current->Request(), Current->Results(),
@@ -417,7 +421,7 @@ bool TWebSession::HasResults() const {
 
 void TWebSession::DropResults() {
     Current->DropResults();
-    SearchedPlan.reset();
+    KeptPlan.reset();
 }
 
 std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const {
@@ -425,8 +429,8 @@ std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const 
         return std::nullopt;
     }
     std::optional<TPlan> plan;
-    if (SearchedPlan) {
-        plan = *SearchedPlan;
+    if (KeptPlan) {
+        plan = *KeptPlan;
         plan->CurrentBill = BillOf(billText);
     } else {
         plan = MakePlanHead(*Current->Calc(), *Current->Request(), *Current->Results(),
@@ -437,18 +441,26 @@ std::optional<TPlan> TWebSession::MakePlanOf(const std::string& billText) const 
 
 std::vector<std::string> TWebSession::PlanLines(const std::string& billText) const {
     const std::optional<TPlan> plan = MakePlanOf(billText);
-    return plan ? LinesOf(*plan) : std::vector<std::string>();
+    if (!plan) {
+        return {};
+    }
+    std::vector<std::string> lines = LinesOf(*plan);
+    // A stopped plan's last line says that the rest is being computed; it is not.
+    if (KeptPlan && !KeptPlan->Searched) {
+        lines.pop_back();
+    }
+    return lines;
 }
 
 bool TWebSession::PlanSearched() const {
-    return SearchedPlan != nullptr;
+    return KeptPlan && KeptPlan->Searched;
 }
 
 TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) {
     TPlanRun run;
-    if (!HasResults() || SearchedPlan) {
+    if (!HasResults() || PlanSearched()) {
         run.Lines = PlanLines(billText);
-        run.Searched = SearchedPlan != nullptr;
+        run.Searched = PlanSearched();
         return run;
     }
     const TMoriloCalc& calc = *Current->Calc();
@@ -463,29 +475,45 @@ TPlanRun TWebSession::SearchPlan(const std::string& billText, IRunSteps* steps) 
         steps->Started(static_cast<int32_t>(PlanSearchCount(queries)));
     }
     int32_t done = 0;
+    // The channel costs found so far, by name, shown at most every PlanSoFarIntervalMs.
+    const size_t names = queries.Base.NameCount();
+    std::vector<std::optional<TPlanTotal>> without(names);
+    std::vector<uint8_t> known(names, 0);
+    bool arrived = false;
+    auto shown = std::chrono::steady_clock::now();
     TPlanSearchControl control;
     // On this one thread the answers come one after the other, between two searches: the
     // place where the page may have its say.
-    control.Answered = [&](size_t, const std::optional<TPlanTotal>&) {
-        if (steps) {
-            steps->Stepped(++done);
-            if (steps->Pause()) {
-                throw ESearchStopped();
-            }
+    control.Answered = [&](size_t piece, const std::optional<TPlanTotal>& total) {
+        if (piece < names) {
+            without[piece] = total;
+            known[piece] = 1;
+            arrived = true;
+        }
+        if (!steps) {
+            return;
+        }
+        steps->Stepped(++done);
+        const auto now = std::chrono::steady_clock::now();
+        if (arrived && now - shown >= std::chrono::milliseconds(PlanSoFarIntervalMs)) {
+            SetChannelCosts(*plan, queries, without, known);
+            steps->PlanSoFar(LinesOf(*plan));
+            shown = now;
+            arrived = false;
+        }
+        if (steps->Pause()) {
+            throw ESearchStopped();
         }
     };
     try {
         AddPlanTotals(*plan, queries, SearchPlanTotals(calc, queries, 1, control));
     } catch (const ESearchStopped&) {
-        // The figures that need no search end with the line that says the rest is being
-        // computed; it is not, any more.
-        run.Lines = LinesOf(*plan);
-        run.Lines.pop_back();
-        return run;
+        // What was found stays, also for a new bill.
+        SetChannelCosts(*plan, queries, without, known);
     }
-    SearchedPlan = std::make_unique<TPlan>(std::move(*plan));
-    run.Lines = LinesOf(*SearchedPlan);
-    run.Searched = true;
+    KeptPlan = std::make_unique<TPlan>(std::move(*plan));
+    run.Lines = PlanLines(billText);
+    run.Searched = PlanSearched();
     return run;
 }
 
@@ -504,7 +532,7 @@ std::string TWebSession::PlanCsv(const std::string& billText) const {
     }
     const std::optional<TPlan> plan = MakePlanOf(billText);
     // A plan stopped before its end is no file: its table would lack the channel costs.
-    if (plan && !SearchedPlan) {
+    if (plan && !PlanSearched()) {
         return {};
     }
     return morilo::PlanCsv(plan ? &*plan : nullptr);

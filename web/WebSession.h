@@ -78,6 +78,8 @@ public:
     virtual void Stepped(int32_t position) = 0;
     // Lets pending events run; answers whether the user asked the run to stop.
     virtual bool Pause() { return false; }
+    // The plan's lines so far, while its searches run: the channel costs found yet.
+    virtual void PlanSoFar(const std::vector<std::string>& /*lines*/) {}
 };
 
 // The message of an error, UTF-8.
@@ -140,16 +142,17 @@ public:
     bool HasResults() const;
     // The plan of the kept results (PlanText, UTF-8, one entry per line), compared with the
     // monthly bill in billText (its integer value; none when it is not an integer or below 1);
-    // empty without results or when they hold none. It searches nothing: until SearchPlan has
-    // run to its end for these results, it is the figures that need no search.
+    // empty without results or when they hold none. It searches nothing: it is the plan as far
+    // as SearchPlan went for these results, else the figures that need no search.
     std::vector<std::string> PlanLines(const std::string& billText) const;
     // Whether the plan of the kept results has been searched, so that PlanLines is whole.
     bool PlanSearched() const;
     // The plan's searches on this one thread, one name or addition at a time; steps hears of
-    // each (the count first), and between two the page's events run: when steps->Pause()
-    // answers that the user stopped it, the lines are the figures that need no search. A plan
-    // searched to its end is kept with the results, so that a new bill or the CSV file needs
-    // no search.
+    // each (the count first) and now and then of the plan so far, and between two the page's
+    // events run: when steps->Pause() answers that the user stopped it, the lines are the
+    // figures that need no search and the channel costs found so far. The plan is kept with
+    // the results as far as it went, so that a new bill needs no search; searched to its end,
+    // the CSV file needs none either, and a later call searches only a stopped one again.
     TPlanRun SearchPlan(const std::string& billText, IRunSteps* steps);
     // What "CSV で保存" saves: the reported results (limitText read as the run reads it) and
     // the plan, as morilo-cli --format csv [--plan] writes them; empty without results. The
@@ -173,7 +176,8 @@ private:
     std::vector<TChannel*> Channels; // catalogue order: the keys of the channel rows
     std::unordered_map<const TChannel*, int32_t> ChannelKeys; // each channel's key
     int32_t OpenCount = 0;
-    std::unique_ptr<TPlan> SearchedPlan; // of the kept results, when searched to its end
+    // The plan of the kept results as far as its searches went (Searched: to their end).
+    std::unique_ptr<TPlan> KeptPlan;
 };
 
 } // namespace web

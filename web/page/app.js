@@ -39,6 +39,7 @@
         saveCsv: $('save-csv'),
         planView: $('plan-view'),
         planStatus: $('plan-status'),
+        planCount: $('plan-count'),
         planCancel: $('plan-cancel'),
         progress: $('progress-dialog'),
         progressBar: $('progress-bar'),
@@ -141,9 +142,12 @@
         ui.printReport.textContent = ui.resultView.value;
     }
 
-    // The plan of the last run, as the window's プラン tab shows it.
+    // The plan of the last run, as the window's プラン tab shows it; the reader keeps their
+    // place while more lines arrive.
     function setPlan(lines) {
+        const scrolled = ui.planView.scrollTop;
         ui.planView.value = (lines || []).join('\n');
+        ui.planView.scrollTop = scrolled;
     }
 
     // Today's bill as the core reads it (empty: none), kept for the next visit.
@@ -745,6 +749,12 @@
         case MESSAGES.PLAN_STEPPED:
             if (state.plan && message.id === state.plan.id) planStepped(message);
             break;
+        case MESSAGES.PLAN_SO_FAR:
+            if (state.plan && message.id === state.plan.id) {
+                state.plan.lines = message.lines;
+                setPlan(message.lines);
+            }
+            break;
         case MESSAGES.PLANNED:
             if (run || message.id !== state.shownPlan) break;
             setPlan(message.lines);
@@ -812,6 +822,7 @@
         const core = state.core;
         const id = state.run.id;
         core.onRunStep = (kind, value) => runMessage({ type: kind, id, value });
+        core.onPlanSoFar = setPlan;
         core.cancelRequested = false;
         // "Calculating..." paints first.
         await new Promise((resolve) => setTimeout(resolve, 20));
@@ -906,7 +917,7 @@
     // While the worker searches the plan, the page is the user's: the report stands, and the
     // plan bar tells how far the searches are, with a Cancel of its own (Escape too).
     function beginPlan(result) {
-        state.plan = { id: result.id, head: result.plan };
+        state.plan = { id: result.id, lines: result.plan };
         ui.planStatus.textContent = '費用を計算中…';
         ui.planCancel.hidden = false;
         document.body.dataset.plan = 'searching';
@@ -922,7 +933,7 @@
             noteStep(plan);
         }
         const count = (n) => n.toLocaleString('ja-JP');
-        ui.planStatus.textContent = `費用を計算中… ${count(message.value)} / ${count(plan.total || 0)}`;
+        ui.planCount.textContent = `${count(message.value)} / ${count(plan.total || 0)}`;
     }
 
     // outcome: 'done', 'stopped' (by the user) or 'none' (dropped with its run's report).
@@ -934,6 +945,7 @@
         ui.planCancel.hidden = true;
         if (focused) ui.calc.focus();
         ui.planStatus.textContent = outcome === 'stopped' ? 'プランの計算を中止しました' : '';
+        ui.planCount.textContent = '';
         document.body.dataset.plan = outcome;
     }
 
@@ -950,9 +962,9 @@
     function stopPlanWorker() {
         if (!state.plan) return;
         state.worker.terminate();
-        // The figures without the line that says the rest is being computed, as the worker
-        // writes a stopped plan.
-        setPlan(state.plan.head.slice(0, -1));
+        // What was found, without the line that says the rest is being computed, as the
+        // worker writes a stopped plan.
+        setPlan(state.plan.lines.slice(0, -1));
         endPlan('stopped');
         state.keptResults = false;
         ui.saveCsv.disabled = true;

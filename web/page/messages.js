@@ -17,6 +17,7 @@ const MORILO_MESSAGES = Object.freeze({
     DONE: 'done', // the report's lines, and the plan's so far (searching: its searches follow)
     PLAN_STARTED: 'plan-start', // the number of the plan's searches
     PLAN_STEPPED: 'plan-step', // how many of them have ended
+    PLAN_SO_FAR: 'plan-so-far', // the plan's lines with the channel costs found so far
     PLANNED: 'planned', // the plan's lines (searched: whole; else stopped before its end)
     CSV_MADE: 'csv-made', // the two CSV files' texts
 });

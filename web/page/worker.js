@@ -95,6 +95,7 @@ function throttledSteps(kinds, id) {
 // keeps the figures that need none.
 async function searchPlan(message) {
     core.onRunStep = throttledSteps({ start: MESSAGES.PLAN_STARTED, step: MESSAGES.PLAN_STEPPED }, message.id);
+    core.onPlanSoFar = (lines) => self.postMessage({ type: MESSAGES.PLAN_SO_FAR, id: message.id, lines });
     core.cancelRequested = false;
     await core.ccall('morilo_plan_async', null, ['number', 'string'],
         [session.address(), message.bill], { async: true });

@@ -2,13 +2,14 @@
 // second and advances per variant, and Cancel stops the run: between two variants with
 // "Abort." and what was found so far, as the window does; within one long variant at once,
 // by stopping the worker, also when the page was opened from a file. A plan whose searches
-// take seconds follows its report while the page is usable, and stops on Cancel or Escape.
+// take seconds follows its report while the page is usable, shows the channel costs as they
+// are found, and stops on Cancel or Escape, keeping them.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-    asPrinted, cli, logText, openPage, scratchDir, siteDir, slowCatalogue, text, waitReady,
+    asPrinted, axeViolations, cli, logText, openPage, scratchDir, siteDir, slowCatalogue, text, waitReady,
     withBrowser, withoutTime,
 } from './support.mjs';
 import { pathToFileURL } from 'node:url';
@@ -103,17 +104,40 @@ describe('a plan whose searches take seconds', () => {
         const want = slow.wanted.slice(0, 80).join(',');
         const out = cli(['--catalogue', file, '--want', want, '--limit', '1', '--plan']).stdout;
         const report = out.slice(0, out.indexOf('\nプラン\n') + 1);
-        // What needs no search: the plan up to its channel costs.
-        const head = out.slice(out.indexOf('プラン\n'), out.indexOf('チャンネルごとの費用:\n') - 1);
-        return { file, want, report, head };
+        // What needs no search: the plan up to its channel costs; then the costs.
+        const costsAt = out.indexOf('チャンネルごとの費用:\n');
+        const head = out.slice(out.indexOf('プラン\n'), costsAt - 1).split('\n');
+        const costs = out.slice(costsAt, out.indexOf('あと 1 チャンネル足すと:')).trimEnd().split('\n');
+        return { file, want, report, head, costs };
+    }
+
+    // A plan stopped midway: the figures that need no search and the channel costs found,
+    // each as morilo-cli prints it and in its order, without the additions.
+    async function assertStopped(page, plan) {
+        await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
+        const lines = (await page.$eval('#plan-view', (e) => e.value)).split('\n');
+        assert.deepEqual(lines.slice(0, plan.head.length), plan.head);
+        const costs = lines.slice(plan.head.length);
+        assert.equal(costs[0], plan.costs[0]);
+        let at = 1;
+        for (const line of costs.slice(1)) {
+            while (at < plan.costs.length && plan.costs[at] !== line) ++at;
+            assert.ok(at < plan.costs.length, `${line} is not one of morilo-cli's, in its order`);
+        }
+        // The additions come only with the whole plan.
+        assert.ok(!lines.includes('あと 1 チャンネル足すと:'));
+        return costs;
     }
 
     const planState = (page) => page.evaluate(() => document.body.dataset.plan);
 
-    // Waits until the plan's searches have begun to answer.
+    // Waits until the plan's searches have begun to answer, the channel costs found so far
+    // shown.
     async function searching(page) {
         await page.waitForFunction(() => document.body.dataset.plan === 'searching'
-            && /費用を計算中… [1-9][\d,]* \/ 100$/.test(document.getElementById('plan-status').textContent),
+            && document.getElementById('plan-status').textContent === '費用を計算中…'
+            && /^[1-9][\d,]* \/ 100$/.test(document.getElementById('plan-count').textContent)
+            && /\nチャンネルごとの費用:\n・[\s\S]*\n計算中\.\.\.$/.test(document.getElementById('plan-view').value),
         { timeout: 20000 });
     }
 
@@ -127,14 +151,25 @@ describe('a plan whose searches take seconds', () => {
         await waitReady(page);
         assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
         await searching(page);
+        assert.deepEqual(await axeViolations(page), []);
         // The lists answer while the worker searches.
         await page.type('#filter', 'N99');
         assert.equal(await page.$$eval('#channel-list tbody tr:not([hidden])', (rows) => rows.length), 1);
 
         await page.keyboard.press('Escape');
-        await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
-        assert.equal(await page.$eval('#plan-view', (e) => e.value), plan.head);
+        const found = await assertStopped(page, plan);
         assert.equal(await text(page, '#plan-status'), 'プランの計算を中止しました');
+        // A new bill keeps what was found.
+        const setBill = (bill) => page.$eval('#current-bill', (e, value) => {
+            e.value = value;
+            e.dispatchEvent(new Event('change'));
+        }, bill);
+        await setBill('90000');
+        await page.waitForFunction(() => /\n今の支払い /.test(document.getElementById('plan-view').value));
+        const billed = (await page.$eval('#plan-view', (e) => e.value)).split('\n');
+        assert.deepEqual(billed.slice(-found.length), found);
+        await setBill('');
+        await page.waitForFunction(() => !/\n今の支払い /.test(document.getElementById('plan-view').value));
         assert.equal(await page.$eval('#plan-cancel', (e) => e.hidden), true);
         assert.equal(asPrinted(await logText(page)), withoutTime(plan.report));
         // Stopped between two searches, the worker still holds the results to save.
@@ -145,8 +180,7 @@ describe('a plan whose searches take seconds', () => {
         await waitReady(page);
         await searching(page);
         await page.click('#plan-cancel');
-        await page.waitForFunction(() => document.body.dataset.plan === 'stopped');
-        assert.equal(await page.$eval('#plan-view', (e) => e.value), plan.head);
+        await assertStopped(page, plan);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'calc-button');
 
         // Another catalogue drops the plan under way; the sample's own plan follows its run.
