@@ -107,8 +107,11 @@ build() {
 
 build_windows() {
     install_missing "${WINDOWS_PACKAGES[@]}"
-    cmake -S . -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    # CMake reads the toolchain only when it first configures a tree; given again (./dev.sh
+    # test after ./dev.sh windows) it warns that the variable went unused.
+    local toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+    grep -qs '^CMAKE_TOOLCHAIN_FILE:' "$WINDOWS_BUILD_DIR/CMakeCache.txt" && toolchain=()
+    cmake -S . -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" \
         -DMORILO_BUILD_GUI=OFF -DMORILO_BUILD_BENCH=OFF
     cmake --build "$WINDOWS_BUILD_DIR" --parallel "$JOBS"
 }
