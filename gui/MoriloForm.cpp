@@ -51,6 +51,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -819,6 +820,18 @@ bool TMoriloForm::OfferToSaveSelection() {
     return false;
 }
 
+void TMoriloForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!ShownOnce && !event->spontaneous()) {
+        ShownOnce = true;
+        // The kept layout is restored after the start-up's fit to the contents: kept with a
+        // catalogue of fewer services, it would cut the others off, where opening the same
+        // catalogue from the menu grows the list. The splitter has its sizes only now.
+        const QList<int> lists = ListSplitter->sizes();
+        GrowServiceList(lists[0], lists[0] + lists[1]);
+    }
+}
+
 void TMoriloForm::changeEvent(QEvent* event) {
     // During a run the window takes no input: when the window manager activates it (the
     // user moved it, or clicked it), the keyboard goes on to the dialog, whose Escape and
@@ -1081,14 +1094,7 @@ void TMoriloForm::FitListsToContents() {
     const QList<int> lists = ListSplitter->sizes();
     const int listsHeight =
         shown ? lists[0] + lists[1] : FormHeight - CommandStripHeight - ListSplitterHeight;
-    const int serviceHeight = shown ? lists[0] : ServiceListHeight;
-    // Every service in view, up to a few; the lists only ever grow here.
-    const int services =
-        std::max(serviceHeight,
-                 ServiceList->HeightForRows(std::min(ServiceModel->RowCount(), ServiceRowsShown)));
-    if (services != serviceHeight && services < listsHeight) {
-        ListSplitter->setSizes({services, listsHeight - services});
-    }
+    GrowServiceList(shown ? lists[0] : ServiceListHeight, listsHeight);
     // The channel columns side by side, up to half the window.
     int columns =
         2 * ChannelList->frameWidth() + ChannelList->verticalScrollBar()->sizeHint().width();
@@ -1101,6 +1107,16 @@ void TMoriloForm::FitListsToContents() {
     const int listPane = std::max(paneWidth, std::min(columns, panesWidth / 2));
     if (listPane != paneWidth) {
         BodySplitter->setSizes({listPane, panesWidth - listPane});
+    }
+}
+
+void TMoriloForm::GrowServiceList(int serviceHeight, int listsHeight) {
+    // Every service in view, up to a few; the lists only ever grow here.
+    const int services =
+        std::max(serviceHeight,
+                 ServiceList->HeightForRows(std::min(ServiceModel->RowCount(), ServiceRowsShown)));
+    if (services != serviceHeight && services < listsHeight) {
+        ListSplitter->setSizes({services, listsHeight - services});
     }
 }
 

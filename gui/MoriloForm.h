@@ -184,6 +184,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
@@ -216,6 +217,9 @@ private:
     bool ChannelRowShown(int row, const TChannelFilter& filter) const;
     // The lists' columns wide enough for their cells, every service in view (up to a few).
     void FitListsToContents();
+    // The service list at least serviceHeight high, or as high as its services (up to a
+    // few) need, while the lists (listsHeight together) have room.
+    void GrowServiceList(int serviceHeight, int listsHeight);
     // The layout as the user left it at the last close, fitted to the screen.
     void RestoreLayout();
     // The splitters in the order of the kept layout, which knows them by place.
@@ -253,6 +257,7 @@ private:
     int32_t FillDepth = 0;
     int32_t SortColumnIndex = 0;
     bool Destroying = false;
+    bool ShownOnce = false;
     bool Running = false; // a calculation run is under way
     unsigned RunJobCount = DefaultRunJobs();
     QString LayoutPath;

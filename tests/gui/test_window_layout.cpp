@@ -92,6 +92,31 @@ TEST_F(WindowLayoutTest, LayoutKeptBeforeTheControlsWereRenamedIsRestored) {
     ExpectKeptLayout(*Form);
 }
 
+// A service list kept lower than the catalogue's services need (kept with a catalogue of
+// fewer services) grows at the next start until every service is in view, as it does when the
+// catalogue is opened from the menu; a list kept higher stays as it was kept.
+TEST_F(WindowLayoutTest, KeptServiceListGrowsAtStartToShowEveryService) {
+    Open(ListsCatalogue);
+    const int rows = Form->ServiceList->model()->rowCount();
+    ASSERT_GE(rows, 4);
+    const auto everyServiceShown = [rows](const TMoriloForm& form) {
+        const QRect last =
+            form.ServiceList->visualRect(form.ServiceList->model()->index(rows - 1, 0));
+        return form.ServiceList->viewport()->rect().contains(last);
+    };
+    for (const int kept : {40, Form->ServiceList->HeightForRows(rows) + 30}) {
+        SCOPED_TRACE(kept);
+        const QList<int> lists = Form->ListSplitter->sizes();
+        Form->ListSplitter->setSizes({kept, lists[0] + lists[1] - kept});
+        QApplication::processEvents();
+        ASSERT_TRUE(Close());
+        Reopen();
+        EXPECT_TRUE(everyServiceShown(*Form));
+        EXPECT_EQ(Form->ServiceList->height(),
+                  std::max(kept, Form->ServiceList->HeightForRows(rows)));
+    }
+}
+
 TEST_F(WindowLayoutTest, ValuesOutOfRangeKeepTheDesignsAndTheWindowStaysOnScreen) {
     {
         QSettings settings(SettingsPath(), QSettings::IniFormat);
