@@ -87,11 +87,11 @@ def hundred_thousand_lines():
     return lines
 
 
-def shared_channels(pack_count, size, *, distinct=None, sizes=None, seed=1):
+def shared_channels(pack_count, size, *, distinct=None, sizes=None, partial=True, seed=1):
     """Packs of `size` channels drawn from one service of 1 000 channels (or of a size drawn
     from `sizes`), so that every channel lies in many packs. With `distinct`, only that many
-    different sets, repeated in turn. Some packs are free or pick a part of their channels,
-    so that partial packs take part in the nesting."""
+    different sets, repeated in turn. With `partial`, some packs are free or pick a part of
+    their channels, so that partial packs take part in the nesting."""
     rng = random.Random(seed)
     lines = [b"; %d packs over 1000 shared channels" % pack_count,
              b"S,1,1000,0,Shared,100,S"]
@@ -104,8 +104,8 @@ def shared_channels(pack_count, size, *, distinct=None, sizes=None, seed=1):
     pool = [draw() for _ in range(distinct)] if distinct else None
     for i in range(pack_count):
         items = pool[i % distinct] if pool else draw()
-        price = 0 if i % 97 == 0 else 200 + i % 5000
-        pick = b"*2," if i % 89 == 0 else b""
+        price = 0 if partial and i % 97 == 0 else 200 + i % 5000
+        pick = b"*2," if partial and i % 89 == 0 else b""
         lines.append(b"P,P%d,%d,%s%s" % (i, price, pick, items))
     return lines
 
@@ -131,10 +131,14 @@ LARGE = {
     "shared-100": lambda: shared_channels(600000, 100),
     # Sets of 2 to 12 channels: the small ones are included in many large ones.
     "shared-2-to-12": lambda: shared_channels(1000000, 0, sizes=range(2, 13)),
-    # 100 000 or 1 000 different sets of 10 channels, each repeated: every pack nests each
-    # earlier pack of its set, 10 or 1 000 of them.
+    # 100 000 or 1 000 different sets of 10 channels, each repeated 10 or 1 000 times: a
+    # pack nests each earlier pack of its set up to the first partial one, after which every
+    # pack of the set is partial (it nests that one).
     "repeated-10": lambda: shared_channels(1000000, 10, distinct=100000),
     "repeated-1000": lambda: shared_channels(1000000, 10, distinct=1000),
+    # The same without partial packs: every pack nests every earlier pack of its set, which
+    # makes 500 million pack items.
+    "repeated-1000-priced": lambda: shared_channels(1000000, 10, distinct=1000, partial=False),
 }
 
 

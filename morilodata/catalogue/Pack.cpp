@@ -28,6 +28,10 @@ void InsertService(std::vector<const TService*>& services, const TService* servi
 
 void InsertServices(std::vector<const TService*>& services,
                     const std::vector<const TService*>& more) {
+    // Nested packs mostly use services that the pack uses already.
+    if (std::includes(services.begin(), services.end(), more.begin(), more.end(),
+                      std::less<const TService*>()))
+        return;
     std::vector<const TService*> merged;
     merged.reserve(services.size() + more.size());
     std::set_union(services.begin(), services.end(), more.begin(), more.end(),
@@ -202,6 +206,33 @@ void TPack::RecomputeReach() {
             InsertService(ServicesUsed, static_cast<const TChannel*>(item)->Service);
         }
     }
+}
+
+void TPack::AppendIncludedPack(TPack* nested) {
+    Items.push_back(nested);
+    if (nested->IsPartial())
+        HasPartial = true;
+    InsertServices(ServicesUsed, nested->ServicesUsed);
+}
+
+void TPack::AddReach(const std::vector<TPack*>& nested) {
+    // From the last: a pack that a later one contains brings nothing that one does not.
+    std::vector<int32_t> indexes;
+    std::vector<const TIndexRuns*> sets;
+    std::vector<const TPack*> taken;
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+        const TPack* pack = *it;
+        indexes.push_back(pack->Index);
+        // A few of the latest taken ones suffice for chains of equal sets; looking at more
+        // would cost more than the merge saves.
+        const size_t look = std::min<size_t>(taken.size(), 4);
+        if (std::any_of(taken.end() - static_cast<std::ptrdiff_t>(look), taken.end(),
+                        [pack](const TPack* later) { return later->ContainsPack(pack); }))
+            continue;
+        taken.push_back(pack);
+        sets.push_back(&pack->Contained);
+    }
+    Contained.InsertMany(indexes, sets);
 }
 
 void TPack::FixChoicePack() {

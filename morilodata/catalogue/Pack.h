@@ -68,6 +68,11 @@ private:
     // final: the nesting pass calls it at the start of each pack's row, so that a pack
     // nested at load time passes on what was nested into it afterwards.
     void RecomputeReach();
+    // AddNestedPack for the nesting pass, whose nested pack's set lies in this one's (so the
+    // count stays) and whose row completes the contained set once, by AddReach.
+    void AppendIncludedPack(TPack* nested);
+    // Adds the packs of a row, ascending, and every pack they contain to Contained.
+    void AddReach(const std::vector<TPack*>& nested);
     // Fixes the answer of FindChoicePack once nothing changes any more; nested packs must
     // be fixed already.
     void FixChoicePack();
