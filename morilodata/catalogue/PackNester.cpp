@@ -181,15 +181,12 @@ int64_t TPackNester::PlanRow(int32_t i) {
         return work;
     for (int32_t p = 0; p < size; ++p) {
         const auto [begin, end] = FirstRuns.Find(MemberKey(Members[static_cast<size_t>(p)]));
-        const auto smaller = [this, begin, end](int32_t limit) {
-            return static_cast<uint32_t>(std::lower_bound(ByFirst.begin() + begin,
-                                                          ByFirst.begin() + end, limit,
-                                                          [](const TEntry& entry, int32_t value) {
-                                                              return entry.Size < value;
-                                                          }) -
-                                         ByFirst.begin());
-        };
-        const TMemberRun run{begin, smaller(2), smaller(size)};
+        // The packs of one member lead the run; a binary search for the end of the smaller
+        // ones would cost a cache miss per step, and the scan stops there anyway.
+        uint32_t pairs = begin;
+        while (pairs < end && ByFirst[pairs].Size < 2)
+            ++pairs;
+        const TMemberRun run{begin, pairs, end};
         MemberRuns.push_back(run);
         // The pairs of this member with the later ones, or its whole run, whichever is less.
         work +=

@@ -76,9 +76,8 @@ private:
     const std::vector<std::unique_ptr<TPack>>& Packs;
     std::vector<TSummary> Summaries;
     std::vector<bool> Partial; // after the pack's own row; apart, so that it stays in cache
-    // The row's pack: its positive members, ascending; the run of ByFirst of each, up to
-    // the packs of its size; where in that run the packs of two members begin; the run of
-    // BySet of its hash; the candidates.
+    // The row's pack: its positive members, ascending; the run of ByFirst of each and where
+    // in it the packs of two members begin; the run of BySet of its hash; the candidates.
     std::vector<int32_t> Members;
     struct TMemberRun {
         uint32_t Begin;
