@@ -39,6 +39,20 @@ void InsertServices(std::vector<const TService*>& services,
     services = std::move(merged);
 }
 
+// Files channel in the open-addressing table unless it is there; true when filed.
+bool FileChannel(std::vector<const TChannel*>& table, const TChannel* channel) {
+    const size_t mask = table.size() - 1;
+    // Fibonacci hashing of the address; the low bits of an address are mostly alike.
+    auto slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(channel) * 0x9e3779b97f4a7c15ULL) >> 32) &
+        mask;
+    for (; table[slot] != nullptr; slot = (slot + 1) & mask)
+        if (table[slot] == channel)
+            return false;
+    table[slot] = channel;
+    return true;
+}
+
 } // namespace
 
 TPack::TPack(std::string name, int32_t price, int32_t conditionalPrice)
@@ -51,9 +65,19 @@ bool TPack::UsesService(const TService* service) const {
 
 void TPack::AddChannel(TChannel* channel) {
     if (DirectChannels == nullptr)
-        DirectChannels = std::make_unique<std::unordered_set<const TChannel*>>();
-    if (!DirectChannels->insert(channel).second)
+        DirectChannels = std::make_unique<std::vector<const TChannel*>>(16, nullptr);
+    std::vector<const TChannel*>& table = *DirectChannels;
+    // At most half full.
+    if (2 * (size_t{DirectCount} + 1) > table.size()) {
+        std::vector<const TChannel*> grown(2 * table.size(), nullptr);
+        for (const TChannel* filed : table)
+            if (filed != nullptr)
+                FileChannel(grown, filed);
+        table = std::move(grown);
+    }
+    if (!FileChannel(table, channel))
         return;
+    ++DirectCount;
     Items.push_back(channel);
     AddToCount(ChannelCount, 1);
     InsertService(ServicesUsed, channel->Service);
@@ -112,6 +136,7 @@ void TPack::BuildChannelSet() {
     MaxNumber = highest;
     Channels.Assign(std::move(numbers), nestedSets);
     DirectChannels.reset();
+    DirectCount = 0;
 }
 
 bool TPack::NextChannel(int32_t& number) const {

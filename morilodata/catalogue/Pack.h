@@ -80,9 +80,11 @@ private:
 
     // Packs nested at any depth, by catalogue index, so that ContainsPack is one lookup.
     TIndexRuns Contained;
-    // The channel items, for AddChannel while the pack's line is read; BuildChannelSet frees
-    // it, so that a million packs do not keep a hash set each.
-    std::unique_ptr<std::unordered_set<const TChannel*>> DirectChannels;
+    // The channel items, for AddChannel while the pack's line is read: open addressing
+    // (nullptr is a free slot), so that an item costs no allocation of its own.
+    // BuildChannelSet frees it, so that a million packs do not keep a table each.
+    std::unique_ptr<std::vector<const TChannel*>> DirectChannels;
+    uint32_t DirectCount = 0;
     std::vector<const TService*> ServicesUsed; // ascending by address, unique
     TPack* FixedChoicePack = nullptr;
     bool ChoicePackFixed = false;

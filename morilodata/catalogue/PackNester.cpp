@@ -126,8 +126,8 @@ void TPackNester::Index() {
             const TPack& pack = *Packs[static_cast<size_t>(BySet[end].Index)];
             const TChannelSet::TMembers members = pack.PositiveChannels();
             const TChannelSet::TMembers modelMembers = model.PositiveChannels();
-            if (std::equal(members.begin(), members.end(), modelMembers.begin(),
-                           modelMembers.end())) {
+            if (end == begin || std::equal(members.begin(), members.end(), modelMembers.begin(),
+                                           modelMembers.end())) {
                 BySet[end].Check = static_cast<int32_t>(begin);
                 Summaries[static_cast<size_t>(BySet[end].Index)].EqualClass = BySet[end].Check;
             }
