@@ -150,7 +150,9 @@ void TPackNester::NestRow(int32_t i) {
     const int64_t unvisited = i - a.Contained.CountBelow(i);
     if (PlanRow(i) < unvisited) {
         CollectCandidates(i);
-        std::sort(Candidates.begin(), Candidates.end());
+        // Often one run gave them all, in order already.
+        if (!std::is_sorted(Candidates.begin(), Candidates.end()))
+            std::sort(Candidates.begin(), Candidates.end());
         for (const int64_t candidate : Candidates) {
             const auto j = static_cast<int32_t>(candidate / 2);
             if (!a.Contained.Contains(j))
@@ -197,16 +199,22 @@ int64_t TPackNester::PlanRow(int32_t i) {
 
 void TPackNester::CollectCandidates(int32_t i) {
     Candidates.clear();
-    for (auto it = EmptyPacks.begin(); it != EmptyPacks.end() && *it < i; ++it)
-        Candidates.push_back(int64_t{*it} * 2);
-    const auto size = static_cast<int32_t>(Members.size());
     const TPack& a = *Packs[static_cast<size_t>(i)];
+    // A pack partial at the start of its row stays so, and skips every partial pack.
+    const bool partial = a.IsPartial();
+    const auto offer = [this, partial](int32_t j, bool equal) {
+        if (!(partial && Partial[static_cast<size_t>(j)]))
+            Candidates.push_back(int64_t{j} * 2 + (equal ? 1 : 0));
+    };
+    for (auto it = EmptyPacks.begin(); it != EmptyPacks.end() && *it < i; ++it)
+        offer(*it, false);
+    const auto size = static_cast<int32_t>(Members.size());
     // Their first member (and second) is a's; their last one must be too.
-    const auto take = [this, i, &a](const std::vector<TEntry>& entries, uint32_t begin,
-                                    uint32_t end, int32_t belowSize) {
+    const auto take = [i, &a, &offer](const std::vector<TEntry>& entries, uint32_t begin,
+                                      uint32_t end, int32_t belowSize) {
         for (uint32_t e = begin; e < end && entries[e].Size < belowSize; ++e)
             if (entries[e].Index < i && a.HasChannel(entries[e].Check))
-                Candidates.push_back(int64_t{entries[e].Index} * 2);
+                offer(entries[e].Index, false);
     };
     // Equal sizes: equal sets only (a hash may be shared by others).
     const int32_t ownClass = Summaries[static_cast<size_t>(i)].EqualClass;
@@ -216,8 +224,7 @@ void TPackNester::CollectCandidates(int32_t i) {
             continue;
         if (j >= i)
             break; // the rest of the run comes after a
-        const bool equal = ownClass >= 0 && BySet[e].Check == ownClass;
-        Candidates.push_back(int64_t{j} * 2 + (equal ? 1 : 0));
+        offer(j, ownClass >= 0 && BySet[e].Check == ownClass);
     }
     for (int32_t p = 0; p < static_cast<int32_t>(MemberRuns.size()); ++p) {
         const TMemberRun& run = MemberRuns[static_cast<size_t>(p)];
