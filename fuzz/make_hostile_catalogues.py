@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Writes the hostile catalogues into a folder, for measuring load time and peak memory:
 
-    fuzz/make_hostile_catalogues.py OUT_DIR
+    fuzz/make_hostile_catalogues.py OUT_DIR [NAME...]
     /usr/bin/time -v build/bin/morilo-cli --catalogue OUT_DIR/<name>.txt --want 1
 
-tests/test_hostile_catalogues.cpp builds the same inputs in memory; each must end in a normal
-load or a clear error, never a crash, a hang or memory out of proportion to the file.
+Without names it writes the small ones, which tests/test_hostile_catalogues.cpp builds in
+memory as well; each must end in a normal load or a clear error, never a crash, a hang or
+memory out of proportion to the file. The large ones (tens to hundreds of megabytes, up to
+the reader's cap of 256 MiB: a million packs over one service of 1 000 channels) are written
+only when named, or all of them with the name "large".
 """
 
 import os
+import random
 import sys
 
 SERVICE = b"S,1,2147483647,0,Wide,100,W"
@@ -83,6 +87,29 @@ def hundred_thousand_lines():
     return lines
 
 
+def shared_channels(pack_count, size, *, distinct=None, sizes=None, partial=True, seed=1):
+    """Packs of `size` channels drawn from one service of 1 000 channels (or of a size drawn
+    from `sizes`), so that every channel lies in many packs. With `distinct`, only that many
+    different sets, repeated in turn. With `partial`, some packs are free or pick a part of
+    their channels, so that partial packs take part in the nesting."""
+    rng = random.Random(seed)
+    lines = [b"; %d packs over 1000 shared channels" % pack_count,
+             b"S,1,1000,0,Shared,100,S"]
+    lines += [b"C,%d,N%d,%d" % (n, n, 100 + n % 400) for n in range(1, 1001)]
+
+    def draw():
+        count = rng.choice(sizes) if sizes else size
+        return b",".join(b"%d" % n for n in rng.sample(range(1, 1001), count))
+
+    pool = [draw() for _ in range(distinct)] if distinct else None
+    for i in range(pack_count):
+        items = pool[i % distinct] if pool else draw()
+        price = 0 if partial and i % 97 == 0 else 200 + i % 5000
+        pick = b"*2," if partial and i % 89 == 0 else b""
+        lines.append(b"P,P%d,%d,%s%s" % (i, price, pick, items))
+    return lines
+
+
 CATALOGUES = {
     "sparse-packs": sparse_packs,
     "nesting-chain": nesting_chain,
@@ -97,13 +124,38 @@ CATALOGUES = {
 }
 
 
+LARGE = {
+    # A million packs of 2 or 10 channels; 600 000 of 100 (a million would pass the cap).
+    "shared-2": lambda: shared_channels(1000000, 2),
+    "shared-10": lambda: shared_channels(1000000, 10),
+    "shared-100": lambda: shared_channels(600000, 100),
+    # Sets of 2 to 12 channels: the small ones are included in many large ones.
+    "shared-2-to-12": lambda: shared_channels(1000000, 0, sizes=range(2, 13)),
+    # 100 000 or 1 000 different sets of 10 channels, each repeated 10 or 1 000 times: a
+    # pack nests each earlier pack of its set up to the first partial one, after which every
+    # pack of the set is partial (it nests that one).
+    "repeated-10": lambda: shared_channels(1000000, 10, distinct=100000),
+    "repeated-1000": lambda: shared_channels(1000000, 10, distinct=1000),
+    # The same without partial packs: every pack nests every earlier pack of its set, which
+    # makes 500 million pack items.
+    "repeated-1000-priced": lambda: shared_channels(1000000, 10, distinct=1000, partial=False),
+}
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
+    names = sys.argv[2:]
+    if "large" in names:
+        names = [name for name in names if name != "large"] + list(LARGE)
+    every = {**CATALOGUES, **LARGE}
+    unknown = [name for name in names if name not in every]
+    if unknown:
+        sys.exit("unknown catalogue: " + ", ".join(unknown) + "\nknown: " + ", ".join(every))
     os.makedirs(sys.argv[1], exist_ok=True)
-    for name, make in CATALOGUES.items():
+    for name in names or CATALOGUES:
         with open(os.path.join(sys.argv[1], name + ".txt"), "wb") as out:
-            out.write(b"\r\n".join(make()) + b"\r\n")
+            out.write(b"\r\n".join(every[name]()) + b"\r\n")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 #include "text/IntConv.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace morilo {
 namespace {
@@ -309,6 +311,118 @@ TEST(Pack, LongNestingChainLoads) {
     EXPECT_EQ(Members(last), "1 2");
     EXPECT_TRUE(last.UsesService(loaded.Calc->GetService(0)));
     EXPECT_EQ(last.Items.size(), 1u); // odd depth: the previous pack only
+}
+
+// The pass over every pair, as its definition walks it, on a catalogue of thousands of packs
+// over 40 channels: equal sets, sets inside sets, free and picking packs, packs nested at
+// load time, empty packs and negative numbers. Large enough that the pass looks only at the
+// packs its tables offer, small enough that the pairwise walk is quick.
+TEST(Pack, NestingMatchesThePairwiseDefinition) {
+    struct TModel {
+        std::vector<int32_t> Direct; // unique channel items
+        std::vector<int32_t> Nested; // pack items, by index
+        std::vector<int32_t> Set;    // every member, ascending
+        int32_t Price = 0;
+        int32_t Pick = 0;
+        int64_t Count = 0;
+        bool HasPartial = false;
+        bool Partial() const { return HasPartial || Price == 0 || (Pick != 0 && Pick < Count); }
+    };
+    constexpr int32_t PackTotal = 3000;
+    std::mt19937 random(26);
+    const auto below = [&random](uint32_t limit) { return static_cast<int32_t>(random() % limit); };
+    const auto channelOf = [](int32_t k) { return k < 3 ? k - 3 : k - 2; }; // -3..-1, 1..40
+    Lines lines = {"S,-5,100,0,A,1,A"};
+    for (int32_t k = 0; k < 43; ++k)
+        lines.push_back("C," + IntToStr(channelOf(k)) + ",N" + IntToStr(k) + ",100");
+    std::vector<TModel> model(PackTotal);
+    for (int32_t i = 0; i < PackTotal; ++i) {
+        TModel& pack = model[static_cast<size_t>(i)];
+        std::string line = "P,P" + IntToStr(i) + ",";
+        pack.Price = below(10) == 0 ? 0 : 100 + below(900);
+        line += IntToStr(pack.Price);
+        if (below(10) == 0) {
+            pack.Pick = 1 + below(4);
+            line += ",*" + IntToStr(pack.Pick);
+        }
+        const int32_t kind = below(20);
+        if (kind == 0) {
+            // empty
+        } else if (kind < 6 && i > 0) {
+            // An earlier pack's channels in another order: an equal set.
+            pack.Direct = model[static_cast<size_t>(below(static_cast<uint32_t>(i)))].Direct;
+            std::reverse(pack.Direct.begin(), pack.Direct.end());
+        } else {
+            static constexpr int32_t Sizes[] = {1, 1, 2, 2, 2, 3, 3, 4, 5, 7};
+            for (int32_t n = Sizes[below(10)]; n > 0; --n) {
+                const int32_t number = channelOf(below(43));
+                if (std::find(pack.Direct.begin(), pack.Direct.end(), number) == pack.Direct.end())
+                    pack.Direct.push_back(number);
+            }
+        }
+        for (const int32_t number : pack.Direct)
+            line += "," + IntToStr(number);
+        if (i > 0 && below(8) == 0)
+            pack.Nested.push_back(below(static_cast<uint32_t>(i)));
+        pack.Set = pack.Direct;
+        pack.Count = static_cast<int64_t>(pack.Direct.size());
+        for (const int32_t j : pack.Nested) {
+            const TModel& nested = model[static_cast<size_t>(j)];
+            line += ",P" + IntToStr(j);
+            pack.Set.insert(pack.Set.end(), nested.Set.begin(), nested.Set.end());
+            // The pack's own set is still empty: every positive member counts.
+            pack.Count += std::count_if(nested.Set.begin(), nested.Set.end(),
+                                        [](int32_t number) { return number > 0; });
+            pack.HasPartial = pack.HasPartial || nested.Partial();
+        }
+        std::sort(pack.Set.begin(), pack.Set.end());
+        pack.Set.erase(std::unique(pack.Set.begin(), pack.Set.end()), pack.Set.end());
+        lines.push_back(line);
+    }
+    const auto loaded = Load(lines);
+    ASSERT_EQ(loaded.Log, Lines{});
+
+    // The pass, pair by pair.
+    std::vector<std::vector<bool>> contains(PackTotal, std::vector<bool>(PackTotal));
+    const auto take = [&contains](int32_t i, int32_t j) {
+        auto& row = contains[static_cast<size_t>(i)];
+        row[static_cast<size_t>(j)] = true;
+        const auto& more = contains[static_cast<size_t>(j)];
+        for (size_t k = 0; k < more.size(); ++k)
+            if (more[k])
+                row[k] = true;
+    };
+    for (int32_t i = 0; i < PackTotal; ++i) {
+        TModel& a = model[static_cast<size_t>(i)];
+        for (const int32_t j : a.Nested)
+            take(i, j);
+        for (int32_t j = 0; j < i; ++j) {
+            const TModel& b = model[static_cast<size_t>(j)];
+            if ((a.Partial() && b.Partial()) ||
+                contains[static_cast<size_t>(i)][static_cast<size_t>(j)])
+                continue;
+            const bool included = std::all_of(b.Set.begin(), b.Set.end(), [&a](int32_t number) {
+                return number <= 0 || std::binary_search(a.Set.begin(), a.Set.end(), number);
+            });
+            if (!included)
+                continue;
+            a.Nested.push_back(j);
+            a.HasPartial = a.HasPartial || b.Partial();
+            take(i, j);
+        }
+    }
+    for (int32_t i = 0; i < PackTotal; ++i) {
+        const TModel& expected = model[static_cast<size_t>(i)];
+        const TPack& pack = *loaded.Calc->GetPack(i);
+        std::string items;
+        for (const int32_t number : expected.Direct)
+            items += (items.empty() ? "" : " ") + IntToStr(number);
+        for (const int32_t j : expected.Nested)
+            items += (items.empty() ? "P" : " P") + IntToStr(j);
+        ASSERT_EQ(Items(pack), items) << "pack " << i;
+        ASSERT_EQ(pack.IsPartial(), expected.Partial()) << "pack " << i;
+        ASSERT_EQ(pack.ChannelCount, expected.Count) << "pack " << i;
+    }
 }
 
 } // namespace

@@ -47,6 +47,23 @@ void TIndexRuns::InsertAll(const TIndexRuns& other) {
     Runs = std::move(merged);
 }
 
+void TIndexRuns::InsertMany(const std::vector<int32_t>& indexes,
+                            const std::vector<const TIndexRuns*>& sets) {
+    std::vector<TRun> runs = std::move(Runs);
+    for (const int32_t index : indexes)
+        runs.emplace_back(index, index);
+    for (const TIndexRuns* set : sets)
+        runs.insert(runs.end(), set->Runs.begin(), set->Runs.end());
+    std::sort(runs.begin(), runs.end());
+    Runs.clear();
+    for (const TRun& next : runs) {
+        if (!Runs.empty() && int64_t{Runs.back().second} + 1 >= next.first)
+            Runs.back().second = std::max(Runs.back().second, next.second);
+        else
+            Runs.push_back(next);
+    }
+}
+
 int64_t TIndexRuns::CountBelow(int32_t limit) const {
     int64_t count = 0;
     for (const auto& [first, last] : Runs) {

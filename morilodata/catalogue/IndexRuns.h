@@ -14,6 +14,10 @@ public:
     bool Contains(int32_t index) const;
     void Insert(int32_t index);
     void InsertAll(const TIndexRuns& other);
+    // Inserts the indexes and every member of the sets in one merge, so that many sets cost
+    // one sort of their runs instead of one copy of this set each.
+    void InsertMany(const std::vector<int32_t>& indexes,
+                    const std::vector<const TIndexRuns*>& sets);
     // The smallest index at or above from that is not in the set.
     int32_t FirstAbsentFrom(int32_t from) const;
     // How many indexes of the set lie below limit.

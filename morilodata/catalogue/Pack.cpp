@@ -28,11 +28,29 @@ void InsertService(std::vector<const TService*>& services, const TService* servi
 
 void InsertServices(std::vector<const TService*>& services,
                     const std::vector<const TService*>& more) {
+    // Nested packs mostly use services that the pack uses already.
+    if (std::includes(services.begin(), services.end(), more.begin(), more.end(),
+                      std::less<const TService*>()))
+        return;
     std::vector<const TService*> merged;
     merged.reserve(services.size() + more.size());
     std::set_union(services.begin(), services.end(), more.begin(), more.end(),
                    std::back_inserter(merged), std::less<const TService*>());
     services = std::move(merged);
+}
+
+// Files channel in the open-addressing table unless it is there; true when filed.
+bool FileChannel(std::vector<const TChannel*>& table, const TChannel* channel) {
+    const size_t mask = table.size() - 1;
+    // Fibonacci hashing of the address; the low bits of an address are mostly alike.
+    auto slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(channel) * 0x9e3779b97f4a7c15ULL) >> 32) &
+        mask;
+    for (; table[slot] != nullptr; slot = (slot + 1) & mask)
+        if (table[slot] == channel)
+            return false;
+    table[slot] = channel;
+    return true;
 }
 
 } // namespace
@@ -47,9 +65,19 @@ bool TPack::UsesService(const TService* service) const {
 
 void TPack::AddChannel(TChannel* channel) {
     if (DirectChannels == nullptr)
-        DirectChannels = std::make_unique<std::unordered_set<const TChannel*>>();
-    if (!DirectChannels->insert(channel).second)
+        DirectChannels = std::make_unique<std::vector<const TChannel*>>(16, nullptr);
+    std::vector<const TChannel*>& table = *DirectChannels;
+    // At most half full.
+    if (2 * (size_t{DirectCount} + 1) > table.size()) {
+        std::vector<const TChannel*> grown(2 * table.size(), nullptr);
+        for (const TChannel* filed : table)
+            if (filed != nullptr)
+                FileChannel(grown, filed);
+        table = std::move(grown);
+    }
+    if (!FileChannel(table, channel))
         return;
+    ++DirectCount;
     Items.push_back(channel);
     AddToCount(ChannelCount, 1);
     InsertService(ServicesUsed, channel->Service);
@@ -108,6 +136,7 @@ void TPack::BuildChannelSet() {
     MaxNumber = highest;
     Channels.Assign(std::move(numbers), nestedSets);
     DirectChannels.reset();
+    DirectCount = 0;
 }
 
 bool TPack::NextChannel(int32_t& number) const {
@@ -202,6 +231,33 @@ void TPack::RecomputeReach() {
             InsertService(ServicesUsed, static_cast<const TChannel*>(item)->Service);
         }
     }
+}
+
+void TPack::AppendIncludedPack(TPack* nested) {
+    Items.push_back(nested);
+    if (nested->IsPartial())
+        HasPartial = true;
+    InsertServices(ServicesUsed, nested->ServicesUsed);
+}
+
+void TPack::AddReach(const std::vector<TPack*>& nested) {
+    // From the last: a pack that a later one contains brings nothing that one does not.
+    std::vector<int32_t> indexes;
+    std::vector<const TIndexRuns*> sets;
+    std::vector<const TPack*> taken;
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+        const TPack* pack = *it;
+        indexes.push_back(pack->Index);
+        // A few of the latest taken ones suffice for chains of equal sets; looking at more
+        // would cost more than the merge saves.
+        const size_t look = std::min<size_t>(taken.size(), 4);
+        if (std::any_of(taken.end() - static_cast<std::ptrdiff_t>(look), taken.end(),
+                        [pack](const TPack* later) { return later->ContainsPack(pack); }))
+            continue;
+        taken.push_back(pack);
+        sets.push_back(&pack->Contained);
+    }
+    Contained.InsertMany(indexes, sets);
 }
 
 void TPack::FixChoicePack() {

@@ -68,6 +68,11 @@ private:
     // final: the nesting pass calls it at the start of each pack's row, so that a pack
     // nested at load time passes on what was nested into it afterwards.
     void RecomputeReach();
+    // AddNestedPack for the nesting pass, whose nested pack's set lies in this one's (so the
+    // count stays) and whose row completes the contained set once, by AddReach.
+    void AppendIncludedPack(TPack* nested);
+    // Adds the packs of a row, ascending, and every pack they contain to Contained.
+    void AddReach(const std::vector<TPack*>& nested);
     // Fixes the answer of FindChoicePack once nothing changes any more; nested packs must
     // be fixed already.
     void FixChoicePack();
@@ -75,9 +80,11 @@ private:
 
     // Packs nested at any depth, by catalogue index, so that ContainsPack is one lookup.
     TIndexRuns Contained;
-    // The channel items, for AddChannel while the pack's line is read; BuildChannelSet frees
-    // it, so that a million packs do not keep a hash set each.
-    std::unique_ptr<std::unordered_set<const TChannel*>> DirectChannels;
+    // The channel items, for AddChannel while the pack's line is read: open addressing
+    // (nullptr is a free slot), so that an item costs no allocation of its own.
+    // BuildChannelSet frees it, so that a million packs do not keep a table each.
+    std::unique_ptr<std::vector<const TChannel*>> DirectChannels;
+    uint32_t DirectCount = 0;
     std::vector<const TService*> ServicesUsed; // ascending by address, unique
     TPack* FixedChoicePack = nullptr;
     bool ChoicePackFixed = false;
