@@ -208,12 +208,12 @@ bool TSearchMemo::Grow() {
         AtCap = true;
         return false;
     }
-    std::vector<TWord> old;
+    TTable old;
     std::vector<uint8_t> oldTags;
     try {
         if (BeforeGrow != nullptr)
             BeforeGrow(newBytes);
-        old.assign(count * SlotWords(), 0);
+        old.resize(count * SlotWords());
         oldTags.assign(count, 0);
     } catch (const std::bad_alloc&) {
         // Out of memory for the larger table: the memo stops growing, as at its cap, and

@@ -21,9 +21,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace morilo {
+
+// Leaves the words of a table it allocates as they are: the memo's tags tell which slots hold
+// an entry, so a new table is not filled with zeros first.
+template <class T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = TUninitialisedAllocator<U>; };
+    TUninitialisedAllocator() = default;
+    template <class U> TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+};
 
 class TSearchMemo {
 public:
@@ -79,7 +90,8 @@ private:
     size_t Cap;
     void (*BeforeGrow)(size_t bytes);
     int KeyWords = 1;
-    std::vector<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
+    using TTable = std::vector<TWord, TUninitialisedAllocator<TWord>>;
+    TTable Slots; // SlotCount slots of KeyWords key words and two counts
     // Per slot, zero when it is empty, else bits of its key's hash: a probe reads one byte,
     // in an array small enough for the caches, and a slot's words only where the tag matches.
     std::vector<uint8_t> Tags;
