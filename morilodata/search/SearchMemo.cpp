@@ -31,6 +31,7 @@ TSearchMemo::TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes))
 void TSearchMemo::Reset(int keyWords) {
     KeyWords = keyWords;
     Slots.clear();
+    Tags.clear();
     SlotCount = 0;
     EntryCount = 0;
     AheadCount = 0;
@@ -61,13 +62,29 @@ uint64_t TSearchMemo::Hash(const TWord* key) const {
     return true;
 }
 
-TWord* TSearchMemo::SlotFor(const TWord* key) {
+// The slot's tag: a few bits of the hash, never zero (zero marks an empty slot).
+inline uint8_t TSearchMemo::TagOf(uint64_t hash) {
+    return static_cast<uint8_t>(0x80 | hash >> 57);
+}
+
+size_t TSearchMemo::SlotFor(const TWord* key, uint64_t hash) const {
     const size_t mask = SlotCount - 1;
-    for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-        TWord* entry = &Slots[slot * SlotWords()];
-        if (entry[KeyWords - 1] == 0 || SameKey(entry, key))
-            return entry;
+    const uint8_t tag = TagOf(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint8_t held = Tags[slot];
+        if (held == 0 || (held == tag && SameKey(&Slots[slot * SlotWords()], key)))
+            return slot;
     }
+}
+
+// The home slot is loaded while the tags are probed: most hits are there.
+const TWord* TSearchMemo::Lookup(const TWord* key) const {
+    const uint64_t hash = Hash(key);
+    const size_t home = hash & (SlotCount - 1);
+    __builtin_prefetch(&Slots[home * SlotWords()]);
+    __builtin_prefetch(&Slots[home * SlotWords() + KeyWords + 1]);
+    const size_t slot = SlotFor(key, hash);
+    return Tags[slot] == 0 ? nullptr : &Slots[slot * SlotWords()];
 }
 
 inline TWord TSearchMemo::Encode(const TCount& count) {
@@ -87,8 +104,8 @@ inline void TSearchMemo::Decode(TWord word, TCount& into) const {
 const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
     if (!On || SlotCount == 0 || !PaysOff())
         return nullptr;
-    TWord* entry = SlotFor(key);
-    if (entry[KeyWords - 1] == 0)
+    const TWord* entry = Lookup(key);
+    if (entry == nullptr)
         return nullptr;
     return Take(entry, 1); // the node's own step is taken: its list was built for the key
 }
@@ -96,8 +113,8 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
 const TSearchMemo::TCounts* TSearchMemo::FindAhead(const TWord* key) {
     if (!On || SlotCount == 0)
         return nullptr;
-    TWord* entry = SlotFor(key);
-    if (entry[KeyWords - 1] == 0)
+    const TWord* entry = Lookup(key);
+    if (entry == nullptr)
         return nullptr; // the child looks its own state up: that lookup is the one counted
     if (!PaysOff())
         return nullptr;
@@ -113,6 +130,8 @@ bool TSearchMemo::PaysOff() {
     On = false;
     Slots.clear();
     Slots.shrink_to_fit();
+    Tags.clear();
+    Tags.shrink_to_fit();
     SlotCount = 0;
     return false;
 }
@@ -143,8 +162,9 @@ bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
     if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent &&
         !(AtCap ? StartOver() : Grow() || StartOver()))
         return false;
-    TWord* entry = SlotFor(key);
-    if (entry[KeyWords - 1] != 0)
+    const uint64_t hash = Hash(key);
+    const size_t slot = SlotFor(key, hash);
+    if (Tags[slot] != 0)
         return false; // already held
     TWord steps = 0;
     TWord results = 0;
@@ -155,6 +175,8 @@ bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
         Full = true; // no room to keep a count aside: as at the cap
         return false;
     }
+    TWord* entry = &Slots[slot * SlotWords()];
+    Tags[slot] = TagOf(hash);
     std::copy(key, key + KeyWords, entry);
     entry[KeyWords] = steps;
     entry[KeyWords + 1] = results;
@@ -170,7 +192,7 @@ bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
 bool TSearchMemo::StartOver() {
     if (SlotCount == 0 || Full)
         return false;
-    std::fill(Slots.begin(), Slots.end(), TWord{0});
+    std::fill(Tags.begin(), Tags.end(), uint8_t{0}); // the tags alone tell the empty slots
     Wide.clear();
     EntryCount = 0;
     AheadCount = 0;
@@ -179,18 +201,20 @@ bool TSearchMemo::StartOver() {
 
 bool TSearchMemo::Grow() {
     const size_t count = SlotCount == 0 ? FirstSlotCount : SlotCount * 2;
-    const size_t oldBytes = Slots.size() * sizeof(TWord);
-    const size_t newBytes = count * SlotWords() * sizeof(TWord);
+    const size_t oldBytes = Slots.size() * sizeof(TWord) + Tags.size();
+    const size_t newBytes = count * (SlotWords() * sizeof(TWord) + 1);
     // Both tables live while the entries move over.
     if (newBytes > Cap || oldBytes > Cap - newBytes) {
         AtCap = true;
         return false;
     }
-    std::vector<TWord> old;
+    TTable old;
+    std::vector<uint8_t> oldTags;
     try {
         if (BeforeGrow != nullptr)
             BeforeGrow(newBytes);
-        old.assign(count * SlotWords(), 0);
+        old.resize(count * SlotWords());
+        oldTags.assign(count, 0);
     } catch (const std::bad_alloc&) {
         // Out of memory for the larger table: the memo stops growing, as at its cap, and
         // keeps the table it has.
@@ -198,13 +222,18 @@ bool TSearchMemo::Grow() {
         return false;
     }
     old.swap(Slots);
+    oldTags.swap(Tags);
     const size_t oldCount = SlotCount;
     SlotCount = count;
     Peak = std::max(Peak, oldBytes + newBytes);
-    for (size_t slot = 0; slot < oldCount; ++slot) {
-        const TWord* entry = &old[slot * SlotWords()];
-        if (entry[KeyWords - 1] != 0)
-            std::copy(entry, entry + SlotWords(), SlotFor(entry));
+    for (size_t from = 0; from < oldCount; ++from) {
+        if (oldTags[from] == 0)
+            continue;
+        const TWord* entry = &old[from * SlotWords()];
+        const uint64_t hash = Hash(entry);
+        const size_t slot = SlotFor(entry, hash);
+        Tags[slot] = TagOf(hash);
+        std::copy(entry, entry + SlotWords(), &Slots[slot * SlotWords()]);
     }
     return true;
 }

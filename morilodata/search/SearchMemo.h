@@ -1,7 +1,9 @@
 #pragma once
 // The counts of finished sub-searches, keyed by the exact state that decides them (see
 // BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
-// by word; the hash only chooses where to look. The table never grows past its byte cap:
+// by word; the hash only chooses where to look, and a byte per slot (its tag: empty, or bits
+// of the hash) spares most probes the slot's words. The table, tags included, never grows
+// past its byte cap:
 // once it would, it empties itself and fills anew, so that it holds the states of the latest
 // sub-searches. When its hits spare fewer steps than its keys cost, the memo switches itself
 // off for the rest of the search, which then visits every step. A count takes one word of
@@ -19,9 +21,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace morilo {
+
+// Leaves the words of a table it allocates as they are: the memo's tags tell which slots hold
+// an entry, so a new table is not filled with zeros first.
+template <class T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = TUninitialisedAllocator<U>; };
+    TUninitialisedAllocator() = default;
+    template <class U> TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+};
 
 class TSearchMemo {
 public:
@@ -33,8 +46,7 @@ public:
     // beforeGrow: see TSearchOptions::BeforeMemoGrows.
     explicit TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes) = nullptr);
 
-    // Empties the table for keys of keyWords words. The last word of every key must be
-    // nonzero: a zero there marks an empty slot.
+    // Empties the table for keys of keyWords words.
     void Reset(int keyWords);
 
     bool Enabled() const { return On; }
@@ -49,7 +61,7 @@ public:
     // Starts loading the slot where key would be, for a lookup soon after.
     void Prefetch(const TWord* key) const {
         if (SlotCount != 0)
-            __builtin_prefetch(&Slots[(Hash(key) & (SlotCount - 1)) * SlotWords()]);
+            __builtin_prefetch(&Tags[Hash(key) & (SlotCount - 1)]);
     }
     void InsertAhead(const TWord* key, const TCounts& counts);
 
@@ -63,7 +75,10 @@ private:
     size_t SlotWords() const { return static_cast<size_t>(KeyWords) + 2; }
     uint64_t Hash(const TWord* key) const;
     bool SameKey(const TWord* a, const TWord* b) const;
-    TWord* SlotFor(const TWord* key); // the slot holding key, or the empty slot to take
+    static uint8_t TagOf(uint64_t hash);
+    // The slot holding key (of that hash), or the empty slot to take.
+    size_t SlotFor(const TWord* key, uint64_t hash) const;
+    const TWord* Lookup(const TWord* key) const; // the entry of key, or null
     bool PaysOff();
     const TCounts* Take(const TWord* entry, uint64_t stepsTaken);
     bool Add(const TWord* key, const TCounts& counts);
@@ -75,7 +90,11 @@ private:
     size_t Cap;
     void (*BeforeGrow)(size_t bytes);
     int KeyWords = 1;
-    std::vector<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
+    using TTable = std::vector<TWord, TUninitialisedAllocator<TWord>>;
+    TTable Slots; // SlotCount slots of KeyWords key words and two counts
+    // Per slot, zero when it is empty, else bits of its key's hash: a probe reads one byte,
+    // in an array small enough for the caches, and a slot's words only where the tag matches.
+    std::vector<uint8_t> Tags;
     size_t SlotCount = 0;
     int64_t EntryCount = 0;
     int64_t AheadCount = 0; // the entries of InsertAhead, not counted in the pay-off
