@@ -127,8 +127,17 @@ export function withoutTime(output) {
     return output.replace(/^Elapsed time: \d+ms\.$/m, 'Elapsed time: Tms.');
 }
 
+// Every scratch folder goes when the test file's process ends, passed or failed: the suite
+// leaves nothing in the temporary folder.
+const scratchDirs = [];
+process.on('exit', () => {
+    for (const dir of scratchDirs) fs.rmSync(dir, { recursive: true, force: true });
+});
+
 export function scratchDir() {
-    return fs.mkdtempSync(path.join(os.tmpdir(), 'morilo-web-'));
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morilo-web-'));
+    scratchDirs.push(dir);
+    return dir;
 }
 
 // A catalogue whose search takes seconds: two services carrying the same channels, packs
