@@ -266,6 +266,7 @@ private:
     bool MemoFind(const TWord* key);
     void MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts);
     bool MemoFindAhead(const TWord* key);
+    bool TakeHit(const TSearchMemo::TCounts* counts);
     void MemoInsertAhead(const TWord* key, const TSearchMemo::TCounts& counts);
     void Descend(int depth, const TEntry& entry);
     bool MayBecomeWorth(const TEntry& entry, const TWord* singles) const;
@@ -1231,16 +1232,21 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::MayKeep(int64_t lower
 }
 
 template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFind(const TWord* key) {
-    if (Threads != nullptr) {
-        if (!Threads->Find(key, Found))
-            return false;
-    } else {
-        const TSearchMemo::TCounts* counts = Memo.Find(key);
-        if (counts == nullptr)
-            return false;
-        Found.Steps = counts->Steps;
-        Found.Results = counts->Results;
-    }
+    if (Threads == nullptr)
+        return TakeHit(Memo.Find(key));
+    if (!Threads->Find(key, Found))
+        return false;
+    ++MemoHits;
+    return true;
+}
+
+// A hit of the one-thread memo into Found (its counts live only until its next lookup).
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::TakeHit(const TSearchMemo::TCounts* counts) {
+    if (counts == nullptr)
+        return false;
+    Found.Steps = counts->Steps;
+    Found.Results = counts->Results;
     ++MemoHits;
     return true;
 }
@@ -1258,13 +1264,7 @@ void TBoundedKernel<FixedWords>::MemoInsert(const TWord* key, const TSearchMemo:
 template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFindAhead(const TWord* key) {
     if (Threads != nullptr)
         return MemoFind(key);
-    const TSearchMemo::TCounts* counts = Memo.FindAhead(key);
-    if (counts == nullptr)
-        return false;
-    Found.Steps = counts->Steps;
-    Found.Results = counts->Results;
-    ++MemoHits;
-    return true;
+    return TakeHit(Memo.FindAhead(key));
 }
 
 template <int FixedWords>
