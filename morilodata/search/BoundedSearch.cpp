@@ -87,6 +87,14 @@
 // memo keys get shorter (they number only the candidates that lists may hold) and far more
 // of them repeat.
 //
+// Idle entries (DropIdle). The same holds at every node: an entry not worth adding there,
+// without a negative single price among its uncovered channels, is worth adding nowhere below,
+// and when no later entry of its list holds it, no list below pairs it with a holder for
+// domination (a child's list keeps only later entries). Its only trace would be in the key,
+// so the list leaves it out: nodes that differ only in such entries, or in the priced names
+// that only they reach, share one memo entry. On bench-large with 200 wanted names this
+// more than halves the distinct states.
+//
 // Looking ahead (VisitChildren, MakeAheadKey, AheadBound), on lists of many words of masks
 // (TSearchOptions::AheadListWords). A child's list is the parent's entries after the chosen
 // one, less those that hold it (and the partial ones once a partial pack is chosen), filtered
@@ -256,6 +264,7 @@ private:
     bool ScoutMayKeep(int64_t lowerBound) const;
     void ScoutRecord(int depth);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
+    void DropIdle(int depth, size_t begin);
     bool Dead(int depth) const;
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
@@ -345,6 +354,7 @@ private:
     std::vector<TWord> KeyPartial;
 
     std::vector<TWord> Reach; // the names the node's list covers, while it is built
+    std::vector<TWord> Later; // the candidates after an entry, while DropIdle looks at it
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
     std::vector<int64_t> ChannelSingle; // the lowest single price of a name, in a bound
@@ -466,6 +476,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
         if (Tables.Partial[c] && KeyBit[static_cast<size_t>(c)] >= 0)
             SetBit(KeyPartial.data(), KeyBit[static_cast<size_t>(c)]);
     Reach.assign(Words(), 0);
+    Later.assign(static_cast<size_t>(Tables.CandidateWords), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
     ChannelSingle.assign(static_cast<size_t>(Tables.NameCount), 0);
@@ -1025,12 +1036,61 @@ void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t
                                            int added) {
     const size_t begin = Arena.size();
     TBranch::BuildList(depth, parentBegin, parentEnd, added);
+    DropIdle(depth, begin);
     std::fill(Reach.begin(), Reach.end(), 0);
     for (size_t pos = begin; pos < Arena.size(); ++pos) {
         const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
         for (int w = 0; w < Words(); ++w)
             Reach[w] |= mask[w];
     }
+}
+
+// Leaves out of the list [begin, end of Arena) the entries not worth adding that no later
+// entry holds. Such an entry is worth adding nowhere below (it covers ever fewer singles, none
+// of them without a price or with a negative one), and it is never one of a domination's pair
+// below: a child's list keeps only later entries, none of which holds it. So it changes no
+// step and no record; only the keys (its bit, and the priced names that it alone reaches)
+// would tell apart states that count alike.
+template <int FixedWords> void TBoundedKernel<FixedWords>::DropIdle(int depth, size_t begin) {
+    const size_t end = Arena.size();
+    if (end - begin < 2 && (end == begin || Arena[begin].Worth))
+        return;
+    const TWord* singles = SinglesAt(depth);
+    const int candidateWords = Tables.CandidateWords;
+    TWord* later = Later.data();
+    bool any = false;
+    for (size_t pos = end; pos-- > begin;) {
+        TEntry& entry = Arena[pos];
+        const int q = entry.Candidate;
+        bool idle = !entry.Worth;
+        if (idle && HasNegativeNames) {
+            const TWord* mask = Tables.MaskOf(q);
+            for (int w = 0; w < Words() && idle; ++w)
+                idle = (mask[w] & singles[w] & NegativeNames[w]) == 0;
+        }
+        if (idle) {
+            const TWord* holders = Tables.ContainedByOf(q);
+            for (int w = 0; w < candidateWords && idle; ++w)
+                idle = (holders[w] & later[w]) == 0;
+        }
+        if (idle) {
+            entry.Candidate = -1;
+            any = true;
+        } else {
+            SetBit(later, q);
+        }
+    }
+    size_t kept = begin;
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (entry.Candidate < 0)
+            continue;
+        later[entry.Candidate / WordBits] = 0;
+        if (any)
+            Arena[kept] = entry;
+        ++kept;
+    }
+    Arena.resize(kept);
 }
 
 // Whether an uncovered channel without a single price lies outside the list's reach: then
