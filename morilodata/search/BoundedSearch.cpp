@@ -124,7 +124,7 @@
 // serves every variant of the run, and each variant finds the states of the earlier ones.
 //
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
-// capped in bytes (TSearchOptions::MemoBytes): at the cap it empties itself and fills anew;
+// capped in bytes (TSearchOptions::MemoBytes): at the cap it keeps its dearer half and fills on;
 // when its hits stay rare, or an allocation fails, the counting visits every step it does
 // not hold, as the step-by-step search does.
 //

@@ -160,7 +160,7 @@ bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
     if (!On || Full)
         return false;
     if (static_cast<size_t>(EntryCount + 1) * 100 > SlotCount * LoadPercent &&
-        !(AtCap ? StartOver() : Grow() || StartOver()))
+        !(AtCap ? KeepDearest() : Grow() || KeepDearest()))
         return false;
     const uint64_t hash = Hash(key);
     const size_t slot = SlotFor(key, hash);
@@ -184,11 +184,90 @@ bool TSearchMemo::Add(const TWord* key, const TCounts& counts) {
     return true;
 }
 
-// At the byte cap the table empties itself and fills anew: the states that repeat are mostly
-// those of the sub-searches just finished. A table that kept what it held and took nothing
-// more left every later state to be visited step by step: bench-large-sel-200-s1 on four
-// threads (a quarter of the cap each, below the 100 MB that one thread's table reaches) did
-// not end within 250 s, against 24 s on one thread.
+// At the byte cap the table keeps the entries of its dearer sub-searches (about half of them,
+// by steps) and makes room for new ones: a hit spares as many steps as its entry counts, and
+// the states of the search's top, few and dear, repeat through the whole run. A table that
+// emptied itself here lost them at every turn (bench-large with 300 wanted names: a third of
+// its visits came back); one that kept what it held and took nothing more left every later
+// state to be visited step by step (bench-large-sel-200-s1 on four threads, a quarter of the
+// cap each, did not end within 250 s, against 24 s on one thread).
+bool TSearchMemo::KeepDearest() {
+    if (SlotCount == 0 || Full)
+        return false;
+    // The median of the steps of a sample of the entries.
+    constexpr size_t SampleSize = 4096;
+    std::vector<uint64_t> sample;
+    sample.reserve(SampleSize);
+    const size_t stride = std::max<size_t>(1, SlotCount / SampleSize);
+    for (size_t slot = 0; slot < SlotCount; slot += stride)
+        if (Tags[slot] != 0)
+            sample.push_back(StepsAt(slot));
+    if (sample.empty())
+        return StartOver();
+    const auto middle = sample.begin() + static_cast<std::ptrdiff_t>(sample.size() / 2);
+    std::nth_element(sample.begin(), middle, sample.end());
+    const uint64_t median = *middle;
+    // Entries below the median go; when that frees less than a quarter, those at it too.
+    size_t below = 0;
+    for (const uint64_t steps : sample)
+        below += steps < median ? 1 : 0;
+    const bool atMedianToo = below * 4 < sample.size();
+    std::vector<TCount> wide;
+    int64_t kept = 0;
+    for (size_t slot = 0; slot < SlotCount; ++slot) {
+        if (Tags[slot] == 0)
+            continue;
+        const uint64_t steps = StepsAt(slot);
+        if (steps < median || (atMedianToo && steps == median)) {
+            Tags[slot] = 0;
+            continue;
+        }
+        ++kept;
+        TWord* entry = &Slots[slot * SlotWords()];
+        for (int part = 0; part < 2; ++part) {
+            TWord& word = entry[KeyWords + part];
+            if ((word & WideBit) != 0) {
+                wide.push_back(Wide[word & ~WideBit]);
+                word = WideBit | (wide.size() - 1);
+            }
+        }
+    }
+    Wide.swap(wide);
+    AheadCount = EntryCount == 0 ? 0 : AheadCount * kept / EntryCount;
+    EntryCount = kept;
+    Rehash();
+    return true;
+}
+
+// The steps of the entry in slot, clamped to 64 bits.
+uint64_t TSearchMemo::StepsAt(size_t slot) const {
+    TCount steps;
+    Decode(Slots[slot * SlotWords() + static_cast<size_t>(KeyWords)], steps);
+    return steps.Clamped();
+}
+
+// Puts every entry back where a lookup finds it once others have left: from an empty slot on,
+// around the table, each one moves to the first free slot from its home. The entries before it
+// in its run are already in place, so none is moved past an empty slot.
+void TSearchMemo::Rehash() {
+    size_t empty = 0;
+    while (Tags[empty] != 0)
+        ++empty; // the load stays below LoadPercent: there is one
+    const size_t mask = SlotCount - 1;
+    for (size_t step = 1; step < SlotCount; ++step) {
+        const size_t from = (empty + step) & mask;
+        const uint8_t tag = Tags[from];
+        if (tag == 0)
+            continue;
+        Tags[from] = 0;
+        TWord* entry = &Slots[from * SlotWords()];
+        const size_t slot = SlotFor(entry, Hash(entry));
+        Tags[slot] = tag;
+        if (slot != from)
+            std::copy(entry, entry + SlotWords(), &Slots[slot * SlotWords()]);
+    }
+}
+
 bool TSearchMemo::StartOver() {
     if (SlotCount == 0 || Full)
         return false;

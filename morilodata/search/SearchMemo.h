@@ -4,8 +4,8 @@
 // by word; the hash only chooses where to look, and a byte per slot (its tag: empty, or bits
 // of the hash) spares most probes the slot's words. The table, tags included, never grows
 // past its byte cap:
-// once it would, it empties itself and fills anew, so that it holds the states of the latest
-// sub-searches. When its hits spare fewer steps than its keys cost, the memo switches itself
+// once it would, it keeps its dearer half (by the steps of their sub-searches) and fills
+// anew. When its hits spare fewer steps than its keys cost, the memo switches itself
 // off for the rest of the search, which then visits every step. A count takes one word of
 // its slot; one of 2^63 or more is kept aside, the word naming it. An allocation that fails
 // (a larger table, a count kept aside) stops the memo: it keeps what it holds, takes nothing
@@ -83,6 +83,9 @@ private:
     const TCounts* Take(const TWord* entry, uint64_t stepsTaken);
     bool Add(const TWord* key, const TCounts& counts);
     bool Grow();
+    bool KeepDearest();
+    uint64_t StepsAt(size_t slot) const;
+    void Rehash();
     bool StartOver();
     [[gnu::always_inline]] TWord Encode(const TCount& count);
     [[gnu::always_inline]] void Decode(TWord word, TCount& into) const;
