@@ -54,13 +54,18 @@ namespace morilo {
 namespace {
 
 // Each task searches with a kept list of its own, which prunes nothing until the shared
-// ceiling comes down, so cutting costs visits, the more the deeper the cut. Variants are cut
-// at one chosen pack (about fifty tasks each) when there are fewer than eight per thread:
-// whole, the run waits for its slowest variant, and variants searched side by side cannot
-// use one another's states (bench-large-sel-150-s2, 8 variants on 8 threads: 4.9 M visits
-// whole, 2.8 M cut, 2.7 M on one thread).
+// ceiling comes down, and concurrent tasks cannot use one another's states, so cutting costs
+// visits. Variants are cut when there are fewer than eight per thread: whole, the run waits
+// for its slowest variant, and variants searched side by side cannot use one another's states
+// (bench-large-sel-150-s2, 8 variants on 8 threads: 4.9 M visits whole, 2.8 M cut, 2.7 M on
+// one thread). Cut at one pack, the first packs' tasks held most of each variant
+// (bench-large-sel-150-s1: 0.27 s of a 0.43 s run, 300-s2: 3.9 s of 7.9 s); cut deeper where
+// the lists are long (SplitSearch), the threads share the first variants' work (8 threads,
+// 150-s1 0.41 -> 0.33 s, 200-s4 1.01 -> 0.85 s; a span of 6 or 8 gained less).
+constexpr int MaxSplitDepth = 4;
+constexpr int SplitSpan = 4;
 int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
-    return variantCount >= 8 * jobs ? 0 : 1;
+    return variantCount >= 8 * jobs ? 0 : MaxSplitDepth;
 }
 // A finished task waits for the earlier ones before its variant is finished, holding its
 // variant's tables; threads take no task while this many per thread wait.
@@ -233,7 +238,8 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
         planned.Tables =
             std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
         if (planned.Tables->Tabled)
-            planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &stats);
+            planned.Tasks =
+                SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), SplitSpan, &stats);
         else
             planned.Tasks.push_back({{}, true});
         planned.Errors.resize(planned.Tasks.size());
