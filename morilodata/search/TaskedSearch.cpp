@@ -1,11 +1,15 @@
 // The tasks of every variant on several threads (see TaskedSearch.h for the contract).
 // - Order: the tasks form one sequence, variant by variant, each variant's in SplitSearch's
-//   order; threads take them in that order (Take). Each task searches into a list of its own
-//   that hands its kept results to one shared list, the pool, every SpillSize results and at
-//   its end, numbered by the task's place in the sequence: the pool ranks by total, then
-//   task, then order within the task, which is the order of appending of one thread. So the
-//   run holds the pool's capacity plus SpillSize results per thread, whatever the number of
-//   threads, and never a list per waiting task.
+//   order; threads take them in that order (Take), but for a variant ready while an earlier
+//   one is planned: its tasks from the last on, the small ones, until then (the first ones,
+//   most of its search, find more of the earlier variant's states in the memo once it runs;
+//   8 threads, bench-large-sel-300-s3 1.51 -> 1.24 s, 22 M -> 17.7 M visits; 200-s4 0.66 ->
+//   0.58 s). Each task searches into a list of its own that hands its kept results to one
+//   shared list, the pool, every SpillSize results and at its end, numbered by the task's
+//   place in the sequence: the pool ranks by total, then task, then order within the task,
+//   which is the order of appending of one thread. So the run holds the pool's capacity plus
+//   SpillSize results per thread, whatever the number of threads, and never a list per
+//   waiting task.
 // - Counts: a finished task's count waits with its variant; the finished front of the
 //   sequence is merged in order (MergeFront), and a variant whose tasks are all merged is
 //   finished. At the end the caller's list takes the pool's results of the finished variants
@@ -83,7 +87,8 @@ struct TPlannedVariant {
     std::vector<TSearchTask> Tasks; // one whole-search task when the tables are not Tabled
     std::vector<std::exception_ptr> Errors;
     std::vector<uint8_t> Done;
-    size_t NextTask = 0;
+    size_t NextTask = 0; // the tasks [NextTask, EndTask) are not taken yet
+    size_t EndTask = 0;
     size_t Merged = 0;
     TCount Found; // the results of its finished tasks, kept or not
     // Set once the planning thread has filled Tables and Tasks; before, no other thread
@@ -186,8 +191,8 @@ void TTaskedSearch::Work() noexcept {
     Stats.MemoPeakBytes = std::max(Stats.MemoPeakBytes, stats.MemoPeakBytes);
 }
 
-// The next task in sequence order, planning the next variant when every planned task is
-// taken; false when there is none or the run ends.
+// The next task (see the head for its order), planning the next variant when every planned
+// task is taken; false when there is none or the run ends.
 bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned,
                          size_t& task) {
     for (;;) {
@@ -198,11 +203,13 @@ bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& p
             return false;
         }
         TPlannedVariant* next = nullptr;
+        bool earlierPlanning = false;
         for (TPlannedVariant& variant : Planned) {
-            if (variant.Ready && variant.NextTask < variant.Tasks.size()) {
+            if (variant.Ready && variant.NextTask < variant.EndTask) {
                 next = &variant;
                 break;
             }
+            earlierPlanning = earlierPlanning || !variant.Ready;
         }
         // The front variant's tasks are always taken: the merging waits for them.
         const bool front = next != nullptr && next == &Planned.front();
@@ -212,7 +219,9 @@ bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& p
         }
         if (next != nullptr) {
             planned = next;
-            task = next->NextTask++;
+            // While an earlier variant is planned, its states are not in the memo yet: this
+            // one's last tasks first, its first ones (the most of its search) after.
+            task = earlierPlanning ? --next->EndTask : next->NextTask++;
             ++Waiting;
             return true;
         }
@@ -253,6 +262,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
     --Planning;
+    planned.EndTask = planned.Tasks.size(); // none after an error
     planned.Ready = true;
     if (planned.PlanError)
         Failed = true;
@@ -358,8 +368,9 @@ void TTaskedSearch::Finish(TSearchStats* stats) {
     }
     Results.AppendList(std::move(Pool));
     Results.CountDropped(MergedFound);
-    // Tasks are taken in sequence order and taking stops after a failure: every task before
-    // the first failed one has run to its end.
+    // Taking stops after a failure, and tasks are taken out of sequence order only while an
+    // earlier variant is planned: every task before the first failed one has run to its end,
+    // unless it failed then (that variant's and the failed one's earlier tasks may not have).
     for (const TPlannedVariant& planned : Planned) {
         if (planned.PlanError)
             std::rethrow_exception(planned.PlanError);
