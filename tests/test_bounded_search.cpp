@@ -27,6 +27,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -324,15 +325,20 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
         const auto selection = Select(c.Lines, c.Wanted);
         const TOutcome whole = Calculate(*selection->Calc, *selection->Request, 6, {});
         const TSharedKeys keys(*selection->Calc, *selection->Request);
-        for (const auto& [depth, shared] : {std::pair{0, false},
-                                            {1, false},
-                                            {2, false},
-                                            {3, false},
-                                            {0, true},
-                                            {1, true},
-                                            {2, true}}) {
+        // Spans 1 and 2: the cut at depths that differ from one subtree to the next.
+        for (const auto& [depth, span, shared] : {std::tuple{0, WholeCut, false},
+                                                  {1, WholeCut, false},
+                                                  {2, WholeCut, false},
+                                                  {3, WholeCut, false},
+                                                  {2, 1, false},
+                                                  {3, 1, false},
+                                                  {4, 2, false},
+                                                  {0, WholeCut, true},
+                                                  {1, WholeCut, true},
+                                                  {2, WholeCut, true},
+                                                  {3, 1, true}}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " depth " + std::to_string(depth) +
-                         (shared ? " shared" : ""));
+                         " span " + std::to_string(span) + (shared ? " shared" : ""));
             TResultList merged(6);
             TResultList stepByStep(6);
             TSearchStats stats;
@@ -345,7 +351,7 @@ TEST(BoundedSearchTest, TasksMergedInOrderGiveTheWholeSearch) {
                 const TVariantTables tables(*selection->Calc, *selection->Request, variant,
                                             ContainmentTableLimit);
                 bool fresh = true;
-                for (const TSearchTask& task : SplitSearch(tables, depth, &planStats)) {
+                for (const TSearchTask& task : SplitSearch(tables, depth, span, &planStats)) {
                     TResultList own(6);
                     const std::atomic<int64_t> ceiling{merged.KeepCeiling()};
                     RunSearchTask(tables, task, own, variant, memo, fresh, share, &ceiling, nullptr,

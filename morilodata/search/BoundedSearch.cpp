@@ -128,11 +128,14 @@
 // when its hits stay rare, or an allocation fails, the counting visits every step it does
 // not hold, as the step-by-step search does.
 //
-// Tasks (Split, Plan, Run(task)). The search cut at a depth: each node there is a task (its
-// sub-search, then its record), each node above it a record of its own, in Visit's order;
-// the nodes above are counted once, by Split. A task replays the lists down its path without
-// counting them. Run in order into lists of their own and merged in order, the tasks append
-// what the whole search appends; a task may also take a ceiling (Ceiling): a total from
+// Tasks (Split, Plan, Run(task)). The search cut into subtrees: each node at the cut is a task
+// (its sub-search, then its record), each node above it a record of its own, in Visit's order;
+// the nodes above are counted once, by Split. The cut follows the estimated size: a subtree
+// grows about twofold per worth entry of its list, so a node is cut further while its list
+// holds no more than a span fewer worth entries than the top's, down to a greatest depth (the
+// first packs' subtrees hold most of the search). A task replays the lists down its path
+// without counting them. Run in order into lists of their own and merged in order, the tasks
+// append what the whole search appends; a task may also take a ceiling (Ceiling): a total from
 // which on other parts of the run already hold enough better results (TaskedSearch.cpp).
 
 #include "search/BoundedSearch.h"
@@ -197,9 +200,9 @@ public:
 
     // The whole search of the variant.
     void Run();
-    // The search down to splitDepth, counting the steps above it, as tasks in the order in
-    // which Run appends their results.
-    std::vector<TSearchTask> Split(int splitDepth);
+    // The search cut into tasks (SplitSearch), counting the steps above the cut, in the order
+    // in which Run appends their results.
+    std::vector<TSearchTask> Split(int maxDepth, int span);
     // One task of Split.
     void Run(const TSearchTask& task);
     // The early cut-off: a first pass that finds up to capacity results of the variant by
@@ -237,7 +240,7 @@ private:
 
     void StartAtTheTop();
     void FindNeverAdded();
-    void Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int splitDepth,
+    bool Plan(int depth, size_t parentBegin, size_t parentEnd, int added, int maxDepth,
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk,
                const TWord* aheadKey = nullptr);
@@ -329,6 +332,8 @@ private:
     std::vector<int64_t> PackLowSum;
     std::vector<TWord> Keys;
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
+    int SplitSpan = 0;         // and SplitSearch's span;
+    int SplitWorth = 0;        // a node of fewer worth entries is cut no further
 
     // Children looked up before their lists are built (VisitChildren): for the lists looked
     // ahead of, per name how many of the entries after the current one cover it, stacked
@@ -666,45 +671,54 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::ScoutRecord(int depth
 }
 
 template <int FixedWords>
-std::vector<TSearchTask> TBoundedKernel<FixedWords>::Split(int splitDepth) {
+std::vector<TSearchTask> TBoundedKernel<FixedWords>::Split(int maxDepth, int span) {
     std::vector<TSearchTask> tasks;
+    SplitSpan = span;
     StartAtTheTop();
     if (AllPriced(0))
         tasks.push_back({{}, false});
-    if (splitDepth > 0)
-        Plan(0, 0, Arena.size(), -1, splitDepth, tasks);
+    if (maxDepth > 0)
+        Plan(0, 0, Arena.size(), -1, maxDepth, tasks);
     else
         tasks.push_back({{}, true});
     Arena.clear();
     return tasks;
 }
 
-// Visit's order above the split: a child at the split depth is one task with its
-// sub-search, a child above it is planned in turn and then recorded on its own.
+// Visit's order above the cut: a node below the top whose list is small enough, or at
+// maxDepth, is one task with its sub-search (false: the node is planned); a node above it is
+// planned, its children in turn, and then recorded on its own.
 template <int FixedWords>
-void TBoundedKernel<FixedWords>::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
-                                      int splitDepth, std::vector<TSearchTask>& tasks) {
-    ++Steps;
-    ++Visits;
+bool TBoundedKernel<FixedWords>::Plan(int depth, size_t parentBegin, size_t parentEnd, int added,
+                                      int maxDepth, std::vector<TSearchTask>& tasks) {
     const size_t begin = Arena.size();
     BuildList(depth, parentBegin, parentEnd, added);
     const size_t end = Arena.size();
+    const auto worth =
+        static_cast<int>(std::count_if(Arena.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       Arena.end(), [](const TEntry& e) { return e.Worth; }));
+    if (depth == 0)
+        SplitWorth = SplitSpan < worth ? worth - SplitSpan : 0;
+    else if (depth == maxDepth || worth < SplitWorth) {
+        Arena.resize(begin);
+        tasks.push_back({Path, true});
+        return true;
+    }
+    ++Steps;
+    ++Visits;
     for (size_t pos = begin; pos < end; ++pos) {
         const TEntry entry = Arena[pos];
         if (!entry.Worth)
             continue;
         Descend(depth, entry);
         Path.push_back(entry.Candidate);
-        if (depth + 1 == splitDepth) {
-            tasks.push_back({Path, true});
-        } else {
-            Plan(depth + 1, pos + 1, end, entry.Candidate, splitDepth, tasks);
-            if (AllPriced(depth + 1))
-                tasks.push_back({Path, false});
-        }
+        if (!Plan(depth + 1, pos + 1, end, entry.Candidate, maxDepth, tasks) &&
+            AllPriced(depth + 1))
+            tasks.push_back({Path, false});
         Path.pop_back();
     }
     Arena.resize(begin);
+    return false;
 }
 
 // Replays the lists down the task's path, uncounted, then searches below its node (when the
@@ -1571,13 +1585,13 @@ std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
     return best.At(0).Total;
 }
 
-std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int maxDepth, int span,
                                      TSearchStats* stats) {
     TResultList unused(0);
     TSearchMemo noMemo(0);
     std::vector<TSearchTask> tasks;
     WithKernel(tables, unused, 0, noMemo, true, {}, nullptr, stats,
-               [&](auto& kernel) { tasks = kernel.Split(splitDepth); });
+               [&](auto& kernel) { tasks = kernel.Split(maxDepth, span); });
     return tasks;
 }
 

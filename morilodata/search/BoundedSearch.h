@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -61,9 +62,11 @@ int64_t ScoutSearch(const TVariantTables& tables, size_t capacity,
                     const std::atomic<int64_t>* ceiling, const TStopFlag* stop,
                     TSearchStats* stats);
 
-// The variant's search cut at splitDepth chosen packs into tasks: running them in order
-// appends what the whole search appends, and their counts with the ones that stats receive
-// here (the steps above the cut) are the whole search's. Tables with Tabled set only.
+// The variant's search cut into tasks: running them in order appends what the whole search
+// appends, and their counts with the ones that stats receive here (the steps above the cut)
+// are the whole search's. Tables with Tabled set only. The cut lies at most maxDepth chosen
+// packs deep (0: one task), and a node below the top is cut further only while its list holds
+// at least the top's worth entries less span (WholeCut: every node at maxDepth).
 // The cheapest total that the variant's search records below ceiling, or none: the search
 // with a kept list of one that prunes with its bound from the first step and counts nothing
 // (no memo), so that it visits only what could still beat the best total found. Another
@@ -72,7 +75,8 @@ std::optional<int64_t> SearchCheapestTotal(const TVariantTables& tables,
                                            const std::atomic<int64_t>& ceiling,
                                            const TStopFlag* stop);
 
-std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int splitDepth,
+constexpr int WholeCut = std::numeric_limits<int>::max();
+std::vector<TSearchTask> SplitSearch(const TVariantTables& tables, int maxDepth, int span,
                                      TSearchStats* stats);
 
 // Runs one task into results. memo may hold counts of earlier tasks of the same tables;

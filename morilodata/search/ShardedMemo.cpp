@@ -22,15 +22,37 @@ namespace {
 // Enough shards that the threads seldom ask for the same one at once (on bench-large-sel-200
 // eight threads took 2.35 / 1.78 / 1.52 / 1.42 s with 16 / 64 / 256 / 1 024 shards), but not
 // so many that a small search fills the first table (1 024 slots) of every shard; each with
-// room for that table grown three times: a shard whose first table passes its cap holds
-// nothing at all.
-constexpr size_t ShardsPerThread = 32;
+// room for that table grown three times at least: a shard whose first table passes its cap
+// holds nothing at all.
+constexpr size_t ShardsPerThread = 64;
 constexpr size_t GrownSlots = 8 * 1024;
+// The share of the cap that the shards' tables fill once grown. A table's slots double, and
+// one memo keeps room for its last table and the one before while the entries move over, so
+// it fills a third to two thirds of its cap; shards of an equal share of the cap each filled
+// as little, and eight threads searching different subtrees thrashed it. A shard moves only
+// its own entries, so the run needs room for little more than the tables (8 threads,
+// bench-large-sel-300-s2: 171 M visits -> 138 M, 200-s4 13 M -> 8 M; peak 229 MiB on 200-s1,
+// 254 MiB at 90 %).
+constexpr size_t FilledPercent = 80;
 
-size_t ShardsFor(size_t capBytes, int keyWords, unsigned threads) {
-    const size_t slotBytes = (static_cast<size_t>(keyWords) + 2) * sizeof(TWord);
-    return std::clamp<size_t>(capBytes / (GrownSlots * slotBytes), 1,
-                              ShardsPerThread * std::max(threads, 1u));
+struct TLayout {
+    size_t Shards = 1;
+    size_t ShardCap = 0;
+};
+
+// Shards of equal tables of a power of two slots, GrownSlots or more, that fill the cap's
+// share with at most ShardsPerThread per thread; each capped at its table and the one before
+// it. A cap too small for one such table is one shard's.
+TLayout LayoutFor(size_t capBytes, int keyWords, unsigned threads) {
+    const size_t slotBytes = (static_cast<size_t>(keyWords) + 2) * sizeof(TWord) + 1;
+    const size_t filled = capBytes / 100 * FilledPercent;
+    const size_t most = ShardsPerThread * std::max(threads, 1u);
+    for (size_t tableBytes = GrownSlots * slotBytes; tableBytes <= filled; tableBytes *= 2) {
+        const size_t shards = filled / tableBytes;
+        if (shards <= most)
+            return {shards, tableBytes / 2 * 3};
+    }
+    return {1, capBytes};
 }
 
 } // namespace
@@ -38,9 +60,9 @@ size_t ShardsFor(size_t capBytes, int keyWords, unsigned threads) {
 TShardedMemo::TShardedMemo(size_t capBytes, int keyWords, unsigned threads,
                            void (*beforeGrow)(size_t bytes))
     : KeyWords(keyWords) {
-    const size_t shards = ShardsFor(capBytes, keyWords, threads);
-    for (size_t i = 0; i < shards; ++i) {
-        Shards.push_back(std::make_unique<TShard>(capBytes / shards, beforeGrow));
+    const TLayout layout = LayoutFor(capBytes, keyWords, threads);
+    for (size_t i = 0; i < layout.Shards; ++i) {
+        Shards.push_back(std::make_unique<TShard>(layout.ShardCap, beforeGrow));
         Shards.back()->Memo.Reset(keyWords);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The memo of counts that every thread of a run reads and fills at once (TaskedSearch.cpp):
-// the table split into shards by a hash of the key, each a TSearchMemo of its share of the
-// byte cap behind a lock of its own, so that threads seldom wait for one another. A count
-// found is copied out under the shard's lock. Each shard keeps its dearer half at its cap, and
+// the table split into shards by a hash of the key, each a TSearchMemo behind a lock of its
+// own, so that threads seldom wait for one another. The shards' tables, of equal slots, fill
+// most of the byte cap together; each shard's cap leaves room for its table and the one
+// before. A count found is copied out under the shard's lock. Each shard keeps its dearer
+// half at its cap, and
 // switches itself off when its hits stay rare, as one memo does (SearchMemo.h).
 // The locks spin: a lookup holds one for a fraction of a microsecond, and the threads of a
 // run ask for the same states at once (the top of each variant), so that a lock that puts

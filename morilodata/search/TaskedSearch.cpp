@@ -1,11 +1,15 @@
 // The tasks of every variant on several threads (see TaskedSearch.h for the contract).
 // - Order: the tasks form one sequence, variant by variant, each variant's in SplitSearch's
-//   order; threads take them in that order (Take). Each task searches into a list of its own
-//   that hands its kept results to one shared list, the pool, every SpillSize results and at
-//   its end, numbered by the task's place in the sequence: the pool ranks by total, then
-//   task, then order within the task, which is the order of appending of one thread. So the
-//   run holds the pool's capacity plus SpillSize results per thread, whatever the number of
-//   threads, and never a list per waiting task.
+//   order; threads take them in that order (Take), but for a variant ready while an earlier
+//   one is planned: its tasks from the last on, the small ones, until then (the first ones,
+//   most of its search, find more of the earlier variant's states in the memo once it runs;
+//   8 threads, bench-large-sel-300-s3 1.51 -> 1.24 s, 22 M -> 17.7 M visits; 200-s4 0.66 ->
+//   0.58 s). Each task searches into a list of its own that hands its kept results to one
+//   shared list, the pool, every SpillSize results and at its end, numbered by the task's
+//   place in the sequence: the pool ranks by total, then task, then order within the task,
+//   which is the order of appending of one thread. So the run holds the pool's capacity plus
+//   SpillSize results per thread, whatever the number of threads, and never a list per
+//   waiting task.
 // - Counts: a finished task's count waits with its variant; the finished front of the
 //   sequence is merged in order (MergeFront), and a variant whose tasks are all merged is
 //   finished. At the end the caller's list takes the pool's results of the finished variants
@@ -54,13 +58,18 @@ namespace morilo {
 namespace {
 
 // Each task searches with a kept list of its own, which prunes nothing until the shared
-// ceiling comes down, so cutting costs visits, the more the deeper the cut. Variants are cut
-// at one chosen pack (about fifty tasks each) when there are fewer than eight per thread:
-// whole, the run waits for its slowest variant, and variants searched side by side cannot
-// use one another's states (bench-large-sel-150-s2, 8 variants on 8 threads: 4.9 M visits
-// whole, 2.8 M cut, 2.7 M on one thread).
+// ceiling comes down, and concurrent tasks cannot use one another's states, so cutting costs
+// visits. Variants are cut when there are fewer than eight per thread: whole, the run waits
+// for its slowest variant, and variants searched side by side cannot use one another's states
+// (bench-large-sel-150-s2, 8 variants on 8 threads: 4.9 M visits whole, 2.8 M cut, 2.7 M on
+// one thread). Cut at one pack, the first packs' tasks held most of each variant
+// (bench-large-sel-150-s1: 0.27 s of a 0.43 s run, 300-s2: 3.9 s of 7.9 s); cut deeper where
+// the lists are long (SplitSearch), the threads share the first variants' work (8 threads,
+// 150-s1 0.41 -> 0.33 s, 200-s4 1.01 -> 0.85 s; a span of 6 or 8 gained less).
+constexpr int MaxSplitDepth = 4;
+constexpr int SplitSpan = 4;
 int SplitDepthFor(uint32_t variantCount, unsigned jobs) {
-    return variantCount >= 8 * jobs ? 0 : 1;
+    return variantCount >= 8 * jobs ? 0 : MaxSplitDepth;
 }
 // A finished task waits for the earlier ones before its variant is finished, holding its
 // variant's tables; threads take no task while this many per thread wait.
@@ -78,7 +87,8 @@ struct TPlannedVariant {
     std::vector<TSearchTask> Tasks; // one whole-search task when the tables are not Tabled
     std::vector<std::exception_ptr> Errors;
     std::vector<uint8_t> Done;
-    size_t NextTask = 0;
+    size_t NextTask = 0; // the tasks [NextTask, EndTask) are not taken yet
+    size_t EndTask = 0;
     size_t Merged = 0;
     TCount Found; // the results of its finished tasks, kept or not
     // Set once the planning thread has filled Tables and Tasks; before, no other thread
@@ -181,8 +191,8 @@ void TTaskedSearch::Work() noexcept {
     Stats.MemoPeakBytes = std::max(Stats.MemoPeakBytes, stats.MemoPeakBytes);
 }
 
-// The next task in sequence order, planning the next variant when every planned task is
-// taken; false when there is none or the run ends.
+// The next task (see the head for its order), planning the next variant when every planned
+// task is taken; false when there is none or the run ends.
 bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& planned,
                          size_t& task) {
     for (;;) {
@@ -193,11 +203,13 @@ bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& p
             return false;
         }
         TPlannedVariant* next = nullptr;
+        bool earlierPlanning = false;
         for (TPlannedVariant& variant : Planned) {
-            if (variant.Ready && variant.NextTask < variant.Tasks.size()) {
+            if (variant.Ready && variant.NextTask < variant.EndTask) {
                 next = &variant;
                 break;
             }
+            earlierPlanning = earlierPlanning || !variant.Ready;
         }
         // The front variant's tasks are always taken: the merging waits for them.
         const bool front = next != nullptr && next == &Planned.front();
@@ -207,7 +219,9 @@ bool TTaskedSearch::Take(std::unique_lock<std::mutex>& lock, TPlannedVariant*& p
         }
         if (next != nullptr) {
             planned = next;
-            task = next->NextTask++;
+            // While an earlier variant is planned, its states are not in the memo yet: this
+            // one's last tasks first, its first ones (the most of its search) after.
+            task = earlierPlanning ? --next->EndTask : next->NextTask++;
             ++Waiting;
             return true;
         }
@@ -233,7 +247,8 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
         planned.Tables =
             std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
         if (planned.Tables->Tabled)
-            planned.Tasks = SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), &stats);
+            planned.Tasks =
+                SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), SplitSpan, &stats);
         else
             planned.Tasks.push_back({{}, true});
         planned.Errors.resize(planned.Tasks.size());
@@ -247,6 +262,7 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
     --Planning;
+    planned.EndTask = planned.Tasks.size(); // none after an error
     planned.Ready = true;
     if (planned.PlanError)
         Failed = true;
@@ -352,8 +368,9 @@ void TTaskedSearch::Finish(TSearchStats* stats) {
     }
     Results.AppendList(std::move(Pool));
     Results.CountDropped(MergedFound);
-    // Tasks are taken in sequence order and taking stops after a failure: every task before
-    // the first failed one has run to its end.
+    // Taking stops after a failure, and tasks are taken out of sequence order only while an
+    // earlier variant is planned: every task before the first failed one has run to its end,
+    // unless it failed then (that variant's and the failed one's earlier tasks may not have).
     for (const TPlannedVariant& planned : Planned) {
         if (planned.PlanError)
             std::rethrow_exception(planned.PlanError);
