@@ -821,13 +821,13 @@ void TBoundedKernel<FixedWords>::VisitBelow(int depth, size_t begin, size_t end,
     }
 }
 
-// The children of a counted node of list [begin, end), each as Visit would
-// count it, in the same order. A lookup in a memo far larger than the caches waits for
-// memory; most of these children are held, so their lists and keys are made first, all
-// of their slots start loading, and only then are they looked up, one after the other, so
-// that the misses overlap. A child that the memo does not hold is searched from its list
-// and key made here: no step is paid twice. Lookups, inserts and counts come in the order of
-// one child after the other, so the memo fills, pays off and starts over as it would.
+// The children of a counted node of list [begin, end), each counted as Visit would, in the
+// same order. A lookup in a memo far larger than the caches waits for memory, and most of
+// these children are held: so their lists and keys are made first, all of their slots start
+// loading, and only then are they looked up, one after the other, so that the misses overlap.
+// A child that the memo does not hold is searched from the list and key made here: no step
+// is paid twice. Lookups, inserts and counts come in the order of one child after the other,
+// so the memo fills, pays off and starts over as it would.
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::VisitCounted(int depth, size_t begin, size_t end) {
     const size_t first = SiblingCount;
