@@ -126,7 +126,10 @@
 // The memo (TSearchMemo) holds the counts of every finished node, walked or counted. It is
 // capped in bytes (TSearchOptions::MemoBytes): at the cap it keeps its dearer half and fills on;
 // when its hits stay rare, or an allocation fails, the counting visits every step it does
-// not hold, as the step-by-step search does.
+// not hold, as the step-by-step search does. The children of a counted node (VisitCounted)
+// have their lists and keys made, and their slots prefetched, before the first of them is
+// looked up, so that the memory misses of their lookups overlap; the lookups, inserts and
+// counts still come one child after the other, as the memo's fill and pay-off need.
 //
 // Tasks (Split, Plan, Run(task)). The search cut into subtrees: each node at the cut is a task
 // (its sub-search, then its record), each node above it a record of its own, in Visit's order;
@@ -244,6 +247,9 @@ private:
               std::vector<TSearchTask>& tasks);
     void Visit(int depth, size_t parentBegin, size_t parentEnd, int added, bool walk,
                const TWord* aheadKey = nullptr);
+    void VisitBelow(int depth, size_t begin, size_t end, bool walk, const TWord* key,
+                    const TWord* aheadKey);
+    void VisitCounted(int depth, size_t begin, size_t end);
     void VisitChildren(int depth, size_t begin, size_t end, bool walk);
     void StartAheadBounds(int depth);
     struct TAheadBound {
@@ -276,6 +282,9 @@ private:
     // The memo of this search: its own, or the one the run's threads share (Threads).
     bool MemoOn() const { return Threads != nullptr || Memo.Enabled(); }
     bool MemoFind(const TWord* key);
+    TShardedMemo::TProbe MemoProbe(const TWord* key) const;
+    void MemoPrefetch(const TShardedMemo::TProbe& probe);
+    bool MemoFind(const TWord* key, const TShardedMemo::TProbe& probe);
     void MemoInsert(const TWord* key, const TSearchMemo::TCounts& counts);
     bool MemoFindAhead(const TWord* key);
     bool TakeHit(const TSearchMemo::TCounts* counts);
@@ -334,6 +343,20 @@ private:
     std::vector<int32_t> Path; // the chosen candidates, while Split plans
     int SplitSpan = 0;         // and SplitSearch's span;
     int SplitWorth = 0;        // a node of fewer worth entries is cut no further
+
+    // The children of the counted nodes along the branch, stacked (VisitCounted): each one's
+    // list in Arena, its key and where the memo looks it up.
+    struct TSibling {
+        size_t Pos; // its entry in the parent's list
+        size_t ListBegin;
+        size_t ListEnd;
+        TShardedMemo::TProbe Probe;
+        bool Leaf;    // no entry of its list is worth adding
+        bool Counted; // the child's combination itself is a counted result
+    };
+    std::vector<TSibling> Siblings;
+    std::vector<TWord> SiblingKeys;
+    size_t SiblingCount = 0;
 
     // Children looked up before their lists are built (VisitChildren): for the lists looked
     // ahead of, per name how many of the entries after the current one cover it, stacked
@@ -780,6 +803,15 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
             }
         }
     }
+    VisitBelow(depth, begin, end, walk, key, aheadKey);
+    Arena.resize(begin);
+}
+
+// The sub-search below the node of depth whose list [begin, end) is built and whose key (null
+// without the memo) is not held, then its counts into the memo.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::VisitBelow(int depth, size_t begin, size_t end, bool walk,
+                                            const TWord* key, const TWord* aheadKey) {
     // The counts before the sub-search, for the memo (the node's own step is in Steps).
     TCount stepsBefore;
     TCount recordedBefore;
@@ -789,6 +821,8 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
     }
     if (key != nullptr && MayLookAhead(begin, end)) {
         VisitChildren(depth, begin, end, walk);
+    } else if (key != nullptr && !walk) {
+        VisitCounted(depth, begin, end);
     } else {
         for (size_t pos = begin; pos < end; ++pos) {
             const TEntry entry = Arena[pos];
@@ -810,7 +844,80 @@ void TBoundedKernel<FixedWords>::Visit(int depth, size_t parentBegin, size_t par
         if (aheadKey != nullptr)
             MemoInsertAhead(aheadKey, counts);
     }
-    Arena.resize(begin);
+}
+
+// The children of a counted node of list [begin, end), each counted as Visit would, in the
+// same order. A lookup in a memo far larger than the caches waits for memory, and most of
+// these children are held: so their lists and keys are made first, all of their slots start
+// loading, and only then are they looked up, one after the other, so that the misses overlap.
+// A child that the memo does not hold is searched from the list and key made here: no step
+// is paid twice. Lookups, inserts and counts come in the order of one child after the other,
+// so the memo fills, pays off and starts over as it would.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::VisitCounted(int depth, size_t begin, size_t end) {
+    const size_t first = SiblingCount;
+    const size_t top = Arena.size(); // the children's lists stack from here
+    for (size_t pos = begin; pos < end; ++pos) {
+        const TEntry entry = Arena[pos];
+        if (!entry.Worth)
+            continue;
+        Descend(depth, entry);
+        if (SiblingCount == Siblings.size()) {
+            Siblings.resize(std::max<size_t>(16, Siblings.size() * 2));
+            SiblingKeys.resize(Siblings.size() * static_cast<size_t>(KeyWords));
+        }
+        TSibling& child = Siblings[SiblingCount];
+        TWord* key = &SiblingKeys[SiblingCount * static_cast<size_t>(KeyWords)];
+        ++SiblingCount;
+        child.Pos = pos;
+        child.ListBegin = Arena.size();
+        BuildList(depth + 1, pos + 1, end, entry.Candidate);
+        child.ListEnd = Arena.size();
+        child.Leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(child.ListBegin),
+                                  Arena.end(), [](const TEntry& e) { return e.Worth; });
+        child.Counted = AllPriced(depth + 1) && LimitAllows(depth + 1);
+        if (!child.Leaf) {
+            MakeKey(depth + 1, child.ListBegin, child.ListEnd, Dead(depth + 1), key);
+            child.Probe = MemoProbe(key);
+        }
+    }
+    const size_t last = SiblingCount;
+    // Back to back: a prefetch that misses the TLB holds up what follows it until its page
+    // walk ends, so only prefetches close together overlap.
+    for (size_t i = first; i < last; ++i)
+        if (!Siblings[i].Leaf)
+            MemoPrefetch(Siblings[i].Probe);
+    size_t descended = last - 1; // the child whose builder depth + 1 holds
+    for (size_t i = first; i < last; ++i) {
+        const TSibling child = Siblings[i];
+        ++Steps;
+        if ((++Visits & (StopCheckInterval - 1)) == 0)
+            ThrowIfStopped(Stop);
+        const TWord* made = &SiblingKeys[i * static_cast<size_t>(KeyWords)];
+        if (child.Leaf) {
+            // one step, nothing below
+        } else if (MemoOn() && MemoFind(made, child.Probe)) {
+            Steps += Found.Steps - 1;
+            Recorded += Found.Results;
+            Results.CountDropped(Found.Results);
+        } else {
+            if (descended != i) {
+                Descend(depth, Arena[child.Pos]);
+                descended = i;
+            }
+            // Into the depth's own key: deeper children may move SiblingKeys.
+            TWord* key = nullptr;
+            if (MemoOn()) {
+                key = KeyAt(depth + 1);
+                std::copy(made, made + KeyWords, key);
+            }
+            VisitBelow(depth + 1, child.ListBegin, child.ListEnd, false, key, nullptr);
+        }
+        if (child.Counted)
+            CountUnbuilt();
+    }
+    SiblingCount = first;
+    Arena.resize(top);
 }
 
 // The children of a node with a long list [begin, end) and its key made. A child that is only
@@ -1309,6 +1416,33 @@ template <int FixedWords> bool TBoundedKernel<FixedWords>::MemoFind(const TWord*
     if (Threads == nullptr)
         return TakeHit(Memo.Find(key));
     if (!Threads->Find(key, Found))
+        return false;
+    ++MemoHits;
+    return true;
+}
+
+// Where the memo looks key up, for MemoPrefetch and MemoFind(key, probe).
+template <int FixedWords>
+TShardedMemo::TProbe TBoundedKernel<FixedWords>::MemoProbe(const TWord* key) const {
+    if (Threads != nullptr)
+        return Threads->Probe(key);
+    return {0, Memo.Hash(key)};
+}
+
+// Starts loading the memo's slot of a key, for its MemoFind soon after.
+template <int FixedWords>
+void TBoundedKernel<FixedWords>::MemoPrefetch(const TShardedMemo::TProbe& probe) {
+    if (Threads != nullptr)
+        Threads->Prefetch(probe);
+    else
+        Memo.Prefetch(probe.Hash);
+}
+
+template <int FixedWords>
+bool TBoundedKernel<FixedWords>::MemoFind(const TWord* key, const TShardedMemo::TProbe& probe) {
+    if (Threads == nullptr)
+        return TakeHit(Memo.Find(key, probe.Hash));
+    if (!Threads->Find(key, probe, Found))
         return false;
     ++MemoHits;
     return true;

@@ -77,9 +77,17 @@ size_t TSearchMemo::SlotFor(const TWord* key, uint64_t hash) const {
     }
 }
 
+void TSearchMemo::Prefetch(uint64_t hash) const {
+    if (SlotCount == 0)
+        return;
+    const size_t home = hash & (SlotCount - 1);
+    __builtin_prefetch(&Tags[home]);
+    __builtin_prefetch(&Slots[home * SlotWords()]);
+    __builtin_prefetch(&Slots[home * SlotWords() + KeyWords + 1]);
+}
+
 // The home slot is loaded while the tags are probed: most hits are there.
-const TWord* TSearchMemo::Lookup(const TWord* key) const {
-    const uint64_t hash = Hash(key);
+const TWord* TSearchMemo::Lookup(const TWord* key, uint64_t hash) const {
     const size_t home = hash & (SlotCount - 1);
     __builtin_prefetch(&Slots[home * SlotWords()]);
     __builtin_prefetch(&Slots[home * SlotWords() + KeyWords + 1]);
@@ -101,10 +109,10 @@ inline void TSearchMemo::Decode(TWord word, TCount& into) const {
         into = word;
 }
 
-const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
+const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key, uint64_t hash) {
     if (!On || SlotCount == 0 || !PaysOff())
         return nullptr;
-    const TWord* entry = Lookup(key);
+    const TWord* entry = Lookup(key, hash);
     if (entry == nullptr)
         return nullptr;
     return Take(entry, 1); // the node's own step is taken: its list was built for the key
@@ -113,7 +121,7 @@ const TSearchMemo::TCounts* TSearchMemo::Find(const TWord* key) {
 const TSearchMemo::TCounts* TSearchMemo::FindAhead(const TWord* key) {
     if (!On || SlotCount == 0)
         return nullptr;
-    const TWord* entry = Lookup(key);
+    const TWord* entry = Lookup(key, Hash(key));
     if (entry == nullptr)
         return nullptr; // the child looks its own state up: that lookup is the one counted
     if (!PaysOff())

@@ -52,17 +52,19 @@ public:
     bool Enabled() const { return On; }
     int KeyWordCount() const { return KeyWords; }
     // The counts stored for key, or null; valid until the next Find.
-    const TCounts* Find(const TWord* key);
+    const TCounts* Find(const TWord* key) { return Find(key, Hash(key)); }
+    const TCounts* Find(const TWord* key, uint64_t hash); // hash: Hash(key)
     // Stores counts for a key that Find did not hold; at the cap, the table is emptied first.
     void Insert(const TWord* key, const TCounts& counts);
     // The same for the key of a sub-search not yet begun: a hit spares all of its steps, a
     // miss costs nothing in the pay-off, and its entry is not one of the memo's costs.
     const TCounts* FindAhead(const TWord* key);
-    // Starts loading the slot where key would be, for a lookup soon after.
-    void Prefetch(const TWord* key) const {
-        if (SlotCount != 0)
-            __builtin_prefetch(&Tags[Hash(key) & (SlotCount - 1)]);
-    }
+    // A key's hash, for Prefetch and Find; it stays valid while the table grows or starts
+    // over.
+    uint64_t Hash(const TWord* key) const;
+    // Starts loading the tag and the words of the slot where the key of hash would be: the
+    // misses of several keys prefetched before their lookups overlap.
+    void Prefetch(uint64_t hash) const;
     void InsertAhead(const TWord* key, const TCounts& counts);
 
     int64_t Lookups() const { return LookupCount; }
@@ -73,12 +75,11 @@ public:
 
 private:
     size_t SlotWords() const { return static_cast<size_t>(KeyWords) + 2; }
-    uint64_t Hash(const TWord* key) const;
     bool SameKey(const TWord* a, const TWord* b) const;
     static uint8_t TagOf(uint64_t hash);
     // The slot holding key (of that hash), or the empty slot to take.
     size_t SlotFor(const TWord* key, uint64_t hash) const;
-    const TWord* Lookup(const TWord* key) const; // the entry of key, or null
+    const TWord* Lookup(const TWord* key, uint64_t hash) const; // the entry of key, or null
     bool PaysOff();
     const TCounts* Take(const TWord* entry, uint64_t stepsTaken);
     bool Add(const TWord* key, const TCounts& counts);

@@ -69,19 +69,33 @@ TShardedMemo::TShardedMemo(size_t capBytes, int keyWords, unsigned threads,
 
 // A hash of its own, not the shards' slot hash: the keys of one shard still spread over all
 // of its slots.
-TShardedMemo::TShard& TShardedMemo::ShardOf(const TWord* key) {
+size_t TShardedMemo::ShardOf(const TWord* key) const {
     uint64_t hash = 0x2545F4914F6CDD1Du;
     for (int w = 0; w < KeyWords; ++w)
         hash = (hash + key[w]) * 0x9E3779B97F4A7C15u;
-    return *Shards[(hash >> 32) % Shards.size()];
+    return (hash >> 32) % Shards.size();
 }
 
-bool TShardedMemo::Find(const TWord* key, TSearchMemo::TCounts& counts) {
-    TShard& shard = ShardOf(key);
+// The hash reads only the key's length, which no thread changes.
+TShardedMemo::TProbe TShardedMemo::Probe(const TWord* key) const {
+    const size_t shard = ShardOf(key);
+    return {shard, Shards[shard]->Memo.Hash(key)};
+}
+
+void TShardedMemo::Prefetch(const TProbe& probe) {
+    TShard& shard = *Shards[probe.Shard];
+    if (!shard.Lock.try_lock())
+        return;
+    shard.Memo.Prefetch(probe.Hash);
+    shard.Lock.unlock();
+}
+
+bool TShardedMemo::Find(const TWord* key, const TProbe& probe, TSearchMemo::TCounts& counts) {
+    TShard& shard = *Shards[probe.Shard];
     const std::lock_guard<TSpinLock> guard(shard.Lock);
     if (!shard.Memo.Enabled())
         return false;
-    const TSearchMemo::TCounts* found = shard.Memo.Find(key);
+    const TSearchMemo::TCounts* found = shard.Memo.Find(key, probe.Hash);
     if (found == nullptr)
         return false;
     counts.Steps = found->Steps;
@@ -90,7 +104,7 @@ bool TShardedMemo::Find(const TWord* key, TSearchMemo::TCounts& counts) {
 }
 
 void TShardedMemo::Insert(const TWord* key, const TSearchMemo::TCounts& counts) {
-    TShard& shard = ShardOf(key);
+    TShard& shard = *Shards[ShardOf(key)];
     const std::lock_guard<TSpinLock> guard(shard.Lock);
     shard.Memo.Insert(key, counts);
 }

@@ -30,7 +30,19 @@ public:
 
     int KeyWordCount() const { return KeyWords; }
     // Whether the counts of key are held: then counts receives them.
-    bool Find(const TWord* key, TSearchMemo::TCounts& counts);
+    bool Find(const TWord* key, TSearchMemo::TCounts& counts) {
+        return Find(key, Probe(key), counts);
+    }
+    // Where a key is looked up: its shard and its hash there.
+    struct TProbe {
+        size_t Shard = 0;
+        uint64_t Hash = 0;
+    };
+    TProbe Probe(const TWord* key) const;
+    // TSearchMemo::Prefetch in the probe's shard, unless another thread holds it (its table
+    // may be moving): a hint that never waits.
+    void Prefetch(const TProbe& probe);
+    bool Find(const TWord* key, const TProbe& probe, TSearchMemo::TCounts& counts);
     void Insert(const TWord* key, const TSearchMemo::TCounts& counts);
 
     int64_t Hits() const;
@@ -41,6 +53,10 @@ private:
     class TSpinLock {
     public:
         void lock() noexcept;
+        bool try_lock() noexcept {
+            return !Held.load(std::memory_order_relaxed) &&
+                   !Held.exchange(true, std::memory_order_acquire);
+        }
         void unlock() noexcept { Held.store(false, std::memory_order_release); }
 
     private:
@@ -52,7 +68,7 @@ private:
         mutable TSpinLock Lock;
         TSearchMemo Memo;
     };
-    TShard& ShardOf(const TWord* key);
+    size_t ShardOf(const TWord* key) const;
 
     int KeyWords = 1;
     std::vector<std::unique_ptr<TShard>> Shards;
