@@ -95,10 +95,11 @@ describe('a long run', () => {
 });
 
 describe('a plan whose searches take seconds', () => {
-    // 80 of 100 channels wanted: the report comes in a blink, the plan's 100 searches take
-    // seconds.
+    // 80 of 100 channels wanted among 1 600 packs: the report comes in a blink, the plan's
+    // 100 searches take seconds (with 800 packs, since the search got faster, the plan ended
+    // before the test could stop it).
     function planCase() {
-        const slow = slowCatalogue({ channels: 100, packs: 800, twins: 0 });
+        const slow = slowCatalogue({ channels: 100, packs: 1600, twins: 0 });
         const file = path.join(scratchDir(), 'plan.txt');
         fs.writeFileSync(file, slow.text);
         const want = slow.wanted.slice(0, 80).join(',');
