@@ -560,7 +560,9 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
     StartAtTheTop();
     if (AllPriced(0))
         ScoutRecord(0);
-    ScoutVisit(0, 0, Arena.size(), -1);
+    // The top bounded first: in a run of many variants most tops already keep nothing under
+    // the run's kept list, and their children need no lists.
+    ScoutVisit(0, 0, Arena.size(), -1, false);
     Arena.clear();
     ScoutTotals = nullptr;
     Visits += ScoutVisits;
@@ -583,8 +585,8 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
     BuildList(depth, parentBegin, parentEnd, added);
     const size_t end = Arena.size();
     if (!bounded) {
-        // Ordered by a bound taken before the list was built: LowerBound rules out here what
-        // it would have ruled out in the parent.
+        // Ordered by a bound taken before the list was built (or the top): LowerBound rules
+        // out here what it would have ruled out in the parent.
         const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin),
                                        Arena.end(), [](const TEntry& e) { return e.Worth; });
         if (leaf || Dead(depth) || !ScoutMayKeep(LowerBound(depth, begin, end))) {
