@@ -395,6 +395,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
             HasNegativeNames = true;
         }
     }
+    std::vector<int> ownService(static_cast<size_t>(Tables.NameCount));
     for (int k = 0; k < Tables.NameCount; ++k) {
         int64_t low = Tables.SinglePrice[k];
         if (Tables.NameConditionSlot[k] >= 0)
@@ -402,12 +403,21 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
         SingleLow.push_back(Tables.SinglePrice[k] == 0 ? Unreachable : low);
         // A single uses its own service; so does a covering pack that uses it.
         const int own = Tables.Wanted[k]->Service->Index;
-        bool always = own >= 0 && own < Tables.ServiceCount;
-        for (int c = 0; c < candidates && always; ++c)
-            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.ServicesAndSlotsOf(c), own))
-                always = false;
-        if (always)
+        ownService[static_cast<size_t>(k)] = own;
+        if (own >= 0 && own < Tables.ServiceCount)
             SetBit(AlwaysNames.data(), k);
+    }
+    // One pass over the candidates' masks rather than every candidate per name: this set-up
+    // runs once per variant.
+    for (int c = 0; c < candidates; ++c) {
+        const TWord* mask = Tables.MaskOf(c);
+        const TWord* used = Tables.ServicesAndSlotsOf(c);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & AlwaysNames[w]; bits != 0; bits &= bits - 1) {
+                const int k = w * WordBits + std::countr_zero(bits);
+                if (!TestBit(used, ownService[static_cast<size_t>(k)]))
+                    AlwaysNames[w] &= ~(TWord{1} << (k % WordBits));
+            }
     }
     for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
         const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
