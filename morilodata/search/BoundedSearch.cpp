@@ -251,7 +251,7 @@ private:
     void MakeAheadKey(int depth, int added, const TWord* suffix, const TWord* suffixReach,
                       TWord* key);
     TWord LimitTag(int depth, TWord* limited) const;
-    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added,
+    bool ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added,
                     bool bounded = true);
     bool ScoutMayKeep(int64_t lowerBound) const;
     void ScoutRecord(int depth);
@@ -364,6 +364,9 @@ private:
     // the children to walk, (bound, list position) cheapest first.
     TBestTotals* ScoutTotals = nullptr;
     int64_t ScoutVisits = 0;
+    // The first pass found that the top keeps nothing: the exact pass counts it without
+    // bounding it again (the ceiling only falls in between).
+    bool TopKeepsNothing = false;
     std::vector<std::vector<std::pair<int64_t, size_t>>> ScoutOrder;
 };
 
@@ -493,7 +496,7 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     StartAtTheTop();
     if (AllPriced(0))
         Record(0);
-    Visit(0, 0, Arena.size(), -1, true);
+    Visit(0, 0, Arena.size(), -1, !TopKeepsNothing);
     Arena.clear();
 }
 
@@ -572,7 +575,7 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
         ScoutRecord(0);
     // The top bounded first: in a run of many variants most tops already keep nothing under
     // the run's kept list, and their children need no lists.
-    ScoutVisit(0, 0, Arena.size(), -1, false);
+    TopKeepsNothing = !ScoutVisit(0, 0, Arena.size(), -1, false);
     Arena.clear();
     ScoutTotals = nullptr;
     Visits += ScoutVisits;
@@ -586,8 +589,10 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
 // recorded when it is a combination), then the children that may still place a result are
 // walked in the order of their bounds, so that good results come early and the pass's own
 // cut-off falls fast. The nodes and records are the exact pass's: only the order differs.
+// Answers false when the node, bounded here (not bounded), keeps nothing by the exact pass's
+// own test: it is a leaf, dead, or its bound does not rank before the kept list's worst.
 template <int FixedWords>
-void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
+bool TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
                                             int added, bool bounded) {
     if ((++ScoutVisits & (StopCheckInterval - 1)) == 0)
         ThrowIfStopped(Stop);
@@ -599,9 +604,14 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
         // out here what it would have ruled out in the parent.
         const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin),
                                        Arena.end(), [](const TEntry& e) { return e.Worth; });
-        if (leaf || Dead(depth) || !ScoutMayKeep(LowerBound(depth, begin, end))) {
+        if (leaf || Dead(depth)) {
             Arena.resize(begin);
-            return;
+            return false;
+        }
+        const int64_t bound = LowerBound(depth, begin, end);
+        if (!ScoutMayKeep(bound)) {
+            Arena.resize(begin);
+            return MayKeep(bound);
         }
     }
     std::vector<std::pair<int64_t, size_t>>& order = ScoutOrder[static_cast<size_t>(depth)];
@@ -651,6 +661,7 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
         ScoutVisit(depth + 1, pos + 1, end, entry.Candidate, !ahead);
     }
     Arena.resize(begin);
+    return true;
 }
 
 template <int FixedWords> bool TBoundedKernel<FixedWords>::ScoutMayKeep(int64_t lowerBound) const {
