@@ -37,23 +37,35 @@ void TTableSource::Build(const std::vector<std::vector<TChannel*>>& names) {
     const auto nameCount = static_cast<int32_t>(names.size());
     NameWords = WordsFor(nameCount);
     const auto packCount = static_cast<size_t>(Calc.PackCount());
-    // The instances that answer match, into the pack's row and pairs of sets.
-    const auto add = [&](TNameSets& sets, size_t pack, auto&& match) {
-        TWord* fixed = &sets.Fixed[pack * NameWords];
-        for (int32_t k = 0; k < nameCount; ++k)
-            for (const TChannel* channel : names[static_cast<size_t>(k)])
-                if (match(*channel)) {
-                    if (names[static_cast<size_t>(k)].size() == 1)
-                        SetBit(fixed, k);
-                    else
-                        sets.Varying.emplace_back(k, channel);
-                }
+    // Every instance, by channel number: a channel item of a pack with partial parts finds
+    // its names by a search, not a pass over all of them (a set of every channel of a service
+    // lists hundreds).
+    struct TInstance {
+        int32_t Number;
+        int32_t Name;
+        const TChannel* Channel;
+        bool Only; // the name's one instance
+    };
+    std::vector<TInstance> instances;
+    for (int32_t k = 0; k < nameCount; ++k)
+        for (const TChannel* channel : names[static_cast<size_t>(k)])
+            instances.push_back(
+                {channel->Number, k, channel, names[static_cast<size_t>(k)].size() == 1});
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const TInstance& a, const TInstance& b) { return a.Number < b.Number; });
+    const auto take = [&](TNameSets& sets, size_t pack, const TInstance& at) {
+        if (at.Only)
+            SetBit(&sets.Fixed[pack * NameWords], at.Name);
+        else
+            sets.Varying.emplace_back(at.Name, at.Channel);
     };
     InSet.Fixed.assign(packCount * NameWords, 0);
     InSet.VaryingBegin.push_back(0);
     for (size_t i = 0; i < packCount; ++i) {
         const TPack* pack = Calc.GetPack(static_cast<int32_t>(i));
-        add(InSet, i, [pack](const TChannel& channel) { return pack->HasChannel(channel.Number); });
+        for (const TInstance& at : instances)
+            if (pack->HasChannel(at.Number))
+                take(InSet, i, at);
         InSet.VaryingBegin.push_back(InSet.Varying.size());
     }
     // TResultBuilder's RemoveCoveredExceptPartial (tests/support) of a pack with partial
@@ -83,8 +95,11 @@ void TTableSource::Build(const std::vector<std::vector<TChannel*>>& names) {
                              static_cast<size_t>(static_cast<const TPack*>(item)->Index));
                 } else {
                     const int32_t number = static_cast<const TChannel*>(item)->Number;
-                    add(ExceptPartial, i,
-                        [number](const TChannel& channel) { return channel.Number == number; });
+                    auto at = std::lower_bound(
+                        instances.begin(), instances.end(), number,
+                        [](const TInstance& a, int32_t n) { return a.Number < n; });
+                    for (; at != instances.end() && at->Number == number; ++at)
+                        take(ExceptPartial, i, *at);
                 }
             }
         }
@@ -92,10 +107,10 @@ void TTableSource::Build(const std::vector<std::vector<TChannel*>>& names) {
     }
 }
 
+// One variant's own channels: a source over every instance pays only across variants.
 TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
-                               int32_t containmentTableLimit) {
-    Collect(TTableSource(calc, request), VariantChannels(request, variant), containmentTableLimit);
-}
+                               int32_t containmentTableLimit)
+    : TVariantTables(calc, VariantChannels(request, variant), containmentTableLimit) {}
 
 TVariantTables::TVariantTables(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
                                int32_t containmentTableLimit) {
