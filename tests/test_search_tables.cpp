@@ -1,7 +1,8 @@
 // A variant's tables made from what the variants of a run share (TTableSource over every
 // instance of every name) are the tables of that variant alone, field by field; their masks
 // are the packs' own answers (the channel set, and what the literal search's builder counts
-// as covered outside partial packs).
+// as covered outside partial packs), and each choice pool's names are ranked as the choice
+// limit hands them back.
 
 #include "CatalogueGenerator.h"
 #include "ResultBuilder.h"
@@ -83,12 +84,33 @@ void ExpectPacksAnswer(const TMoriloCalc& calc, const TRequest& request, uint32_
         ++c;
     }
     EXPECT_EQ(c, tables.CandidateCount);
+    // Each pool's names cheapest first, ties in name order, as the choice limit hands them
+    // back.
+    std::vector<int32_t> byPrice(static_cast<size_t>(tables.NameCount));
+    for (int k = 0; k < tables.NameCount; ++k)
+        byPrice[static_cast<size_t>(k)] = k;
+    std::stable_sort(byPrice.begin(), byPrice.end(), [&](int32_t a, int32_t b) {
+        return CompareSinglePrice(*tables.Wanted[static_cast<size_t>(a)],
+                                  *tables.Wanted[static_cast<size_t>(b)]) < 0;
+    });
+    for (size_t choice = 0; choice < tables.ChoiceLimit.size(); ++choice) {
+        std::vector<int32_t> expected;
+        for (const int32_t k : byPrice)
+            if (TestBit(tables.ChoiceMaskOf(static_cast<int>(choice)), k))
+                expected.push_back(k);
+        const std::vector<int32_t> ranked(
+            tables.ChoiceRank.begin() + tables.ChoiceRankBegin[choice],
+            tables.ChoiceRank.begin() + tables.ChoiceRankBegin[choice + 1]);
+        EXPECT_EQ(ranked, expected);
+    }
 }
 
 // Generated catalogues with twins (names wanted in several services), choose-N packs and the
 // sets that hold them, conditional prices and nested packs.
 TEST(SearchTablesTest, TablesFromTheRunsSourceAreEachVariantsOwn) {
-    const TRandomShape shapes[] = {{}, {14, 14, 2, false}, {14, 14, 3, false, 60, 0}};
+    // The last with single prices of 2147483647, which tie with "no single price" in pools.
+    const TRandomShape shapes[] = {
+        {}, {14, 14, 2, false}, {14, 14, 3, false, 60, 0}, {14, 14, 2, false, 70, 30}};
     int varying = 0;     // requests with a name wanted more than once
     int partialSets = 0; // candidates that cover less outside partial packs than in their set
     for (const TRandomShape& shape : shapes) {

@@ -244,15 +244,7 @@ void TVariantTables::CollectContainment(const TMoriloCalc& calc) {
 }
 
 void TVariantTables::CollectChoices(const TTableSource& source) {
-    // Every name in stable order of single price: restricted to one choice pack's names it
-    // is the stable sort that the choice limit asks for.
-    std::vector<int32_t> byPrice(static_cast<size_t>(NameCount));
-    for (int k = 0; k < NameCount; ++k)
-        byPrice[k] = k;
-    std::stable_sort(byPrice.begin(), byPrice.end(), [this](int32_t a, int32_t b) {
-        return CompareSinglePrice(*Wanted[a], *Wanted[b]) < 0;
-    });
-    ChoiceRankBegin.push_back(0);
+    std::vector<TWord> pools(static_cast<size_t>(NameWords), 0); // every pool's names
     for (int c = 0; c < CandidateCount; ++c) {
         const TPack* choicePack = Pack[c]->FindChoicePack();
         if (choicePack == nullptr) {
@@ -261,11 +253,27 @@ void TVariantTables::CollectChoices(const TTableSource& source) {
         }
         Choice.push_back(static_cast<int32_t>(ChoiceLimit.size()));
         ChoiceLimit.push_back(choicePack->ChoiceCount());
-        std::vector<TWord> mask(static_cast<size_t>(NameWords));
-        source.NamesInSet(choicePack->Index, Wanted, mask.data());
-        ChoiceMask.insert(ChoiceMask.end(), mask.begin(), mask.end());
+        const size_t at = ChoiceMask.size();
+        ChoiceMask.resize(at + static_cast<size_t>(NameWords));
+        source.NamesInSet(choicePack->Index, Wanted, &ChoiceMask[at]);
+        for (int w = 0; w < NameWords; ++w)
+            pools[w] |= ChoiceMask[at + static_cast<size_t>(w)];
+    }
+    // The pools' names in stable order of single price: restricted to one pool it is the
+    // stable sort that the choice limit asks for (a stable sort keeps the order of any two
+    // names whatever else it sorts; a run of thousands of variants sorts only these).
+    std::vector<int32_t> byPrice;
+    for (int k = 0; k < NameCount; ++k)
+        if (TestBit(pools.data(), k))
+            byPrice.push_back(k);
+    std::stable_sort(byPrice.begin(), byPrice.end(), [this](int32_t a, int32_t b) {
+        return CompareSinglePrice(*Wanted[a], *Wanted[b]) < 0;
+    });
+    ChoiceRankBegin.push_back(0);
+    for (size_t choice = 0; choice < ChoiceLimit.size(); ++choice) {
+        const TWord* mask = ChoiceMaskOf(static_cast<int>(choice));
         for (const int32_t k : byPrice)
-            if (TestBit(mask.data(), k))
+            if (TestBit(mask, k))
                 ChoiceRank.push_back(k);
         ChoiceRankBegin.push_back(static_cast<int32_t>(ChoiceRank.size()));
     }
