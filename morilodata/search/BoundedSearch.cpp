@@ -268,7 +268,7 @@ private:
     void MakeAheadKey(int depth, int added, const TWord* suffix, const TWord* suffixReach,
                       TWord* key);
     TWord LimitTag(int depth, TWord* limited) const;
-    void ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added,
+    bool ScoutVisit(int depth, size_t parentBegin, size_t parentEnd, int added,
                     bool bounded = true);
     bool ScoutMayKeep(int64_t lowerBound) const;
     void ScoutRecord(int depth);
@@ -402,6 +402,9 @@ private:
     // the children to walk, (bound, list position) cheapest first.
     TBestTotals* ScoutTotals = nullptr;
     int64_t ScoutVisits = 0;
+    // The first pass found that the top keeps nothing: the exact pass counts it without
+    // bounding it again (the ceiling only falls in between).
+    bool TopKeepsNothing = false;
     std::vector<std::vector<std::pair<int64_t, size_t>>> ScoutOrder;
 };
 
@@ -433,6 +436,7 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
             HasNegativeNames = true;
         }
     }
+    std::vector<int> ownService(static_cast<size_t>(Tables.NameCount));
     for (int k = 0; k < Tables.NameCount; ++k) {
         int64_t low = Tables.SinglePrice[k];
         if (Tables.NameConditionSlot[k] >= 0)
@@ -440,12 +444,21 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
         SingleLow.push_back(Tables.SinglePrice[k] == 0 ? Unreachable : low);
         // A single uses its own service; so does a covering pack that uses it.
         const int own = Tables.Wanted[k]->Service->Index;
-        bool always = own >= 0 && own < Tables.ServiceCount;
-        for (int c = 0; c < candidates && always; ++c)
-            if (TestBit(Tables.MaskOf(c), k) && !TestBit(Tables.ServicesAndSlotsOf(c), own))
-                always = false;
-        if (always)
+        ownService[static_cast<size_t>(k)] = own;
+        if (own >= 0 && own < Tables.ServiceCount)
             SetBit(AlwaysNames.data(), k);
+    }
+    // One pass over the candidates' masks rather than every candidate per name: this set-up
+    // runs once per variant.
+    for (int c = 0; c < candidates; ++c) {
+        const TWord* mask = Tables.MaskOf(c);
+        const TWord* used = Tables.ServicesAndSlotsOf(c);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & AlwaysNames[w]; bits != 0; bits &= bits - 1) {
+                const int k = w * WordBits + std::countr_zero(bits);
+                if (!TestBit(used, ownService[static_cast<size_t>(k)]))
+                    AlwaysNames[w] &= ~(TWord{1} << (k % WordBits));
+            }
     }
     for (size_t choice = 0; choice < Tables.ChoiceLimit.size(); ++choice) {
         const TWord* pool = Tables.ChoiceMaskOf(static_cast<int>(choice));
@@ -522,7 +535,7 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::Run() {
     StartAtTheTop();
     if (AllPriced(0))
         Record(0);
-    Visit(0, 0, Arena.size(), -1, true);
+    Visit(0, 0, Arena.size(), -1, !TopKeepsNothing);
     Arena.clear();
 }
 
@@ -599,7 +612,9 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
     StartAtTheTop();
     if (AllPriced(0))
         ScoutRecord(0);
-    ScoutVisit(0, 0, Arena.size(), -1);
+    // The top bounded first: in a run of many variants most tops already keep nothing under
+    // the run's kept list, and their children need no lists.
+    TopKeepsNothing = !ScoutVisit(0, 0, Arena.size(), -1, false);
     Arena.clear();
     ScoutTotals = nullptr;
     Visits += ScoutVisits;
@@ -613,8 +628,10 @@ template <int FixedWords> int64_t TBoundedKernel<FixedWords>::Scout(size_t capac
 // recorded when it is a combination), then the children that may still place a result are
 // walked in the order of their bounds, so that good results come early and the pass's own
 // cut-off falls fast. The nodes and records are the exact pass's: only the order differs.
+// Answers false when the node, bounded here (not bounded), keeps nothing by the exact pass's
+// own test: it is a leaf, dead, or its bound does not rank before the kept list's worst.
 template <int FixedWords>
-void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
+bool TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_t parentEnd,
                                             int added, bool bounded) {
     if ((++ScoutVisits & (StopCheckInterval - 1)) == 0)
         ThrowIfStopped(Stop);
@@ -622,13 +639,18 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
     BuildList(depth, parentBegin, parentEnd, added);
     const size_t end = Arena.size();
     if (!bounded) {
-        // Ordered by a bound taken before the list was built: LowerBound rules out here what
-        // it would have ruled out in the parent.
+        // Ordered by a bound taken before the list was built (or the top): LowerBound rules
+        // out here what it would have ruled out in the parent.
         const bool leaf = std::none_of(Arena.begin() + static_cast<std::ptrdiff_t>(begin),
                                        Arena.end(), [](const TEntry& e) { return e.Worth; });
-        if (leaf || Dead(depth) || !ScoutMayKeep(LowerBound(depth, begin, end))) {
+        if (leaf || Dead(depth)) {
             Arena.resize(begin);
-            return;
+            return false;
+        }
+        const int64_t bound = LowerBound(depth, begin, end);
+        if (!ScoutMayKeep(bound)) {
+            Arena.resize(begin);
+            return MayKeep(bound);
         }
     }
     std::vector<std::pair<int64_t, size_t>>& order = ScoutOrder[static_cast<size_t>(depth)];
@@ -678,6 +700,7 @@ void TBoundedKernel<FixedWords>::ScoutVisit(int depth, size_t parentBegin, size_
         ScoutVisit(depth + 1, pos + 1, end, entry.Candidate, !ahead);
     }
     Arena.resize(begin);
+    return true;
 }
 
 template <int FixedWords> bool TBoundedKernel<FixedWords>::ScoutMayKeep(int64_t lowerBound) const {

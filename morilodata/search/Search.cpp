@@ -31,6 +31,7 @@ TRunSearch::TRunSearch(const TMoriloCalc& calc, const TRequest& request, uint32_
         return;
     Keys = std::make_unique<TSharedKeys>(calc, request);
     Memo = std::make_unique<TSearchMemo>(options.MemoBytes, options.BeforeMemoGrows);
+    Sources = std::make_unique<TTableSource>(calc, request);
 }
 
 TRunSearch::~TRunSearch() = default;
@@ -44,7 +45,7 @@ void TRunSearch::Search(TResultList& results, uint32_t variant, TSearchStats* st
         return;
     }
     ThrowIfStopped(stop);
-    const TVariantTables tables(Calc, Request, variant, ContainmentTableLimit);
+    const TVariantTables tables(*Sources, VariantChannels(Request, variant), ContainmentTableLimit);
     if (!tables.Tabled)
         SearchCombinations(tables, results, variant, stats, stop);
     else

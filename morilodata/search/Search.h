@@ -17,6 +17,7 @@ class TRequest;
 class TResultList;
 class TSearchMemo;
 class TSharedKeys;
+class TTableSource;
 struct TSearchStats;
 
 // Appends to results every combination that covers the given variant of the request.
@@ -49,8 +50,9 @@ private:
     const TMoriloCalc& Calc;
     const TRequest& Request;
     TSearchOptions Options;
-    std::unique_ptr<TSharedKeys> Keys; // when the variants share
-    std::unique_ptr<TSearchMemo> Memo; // the states of every variant so far
+    std::unique_ptr<TSharedKeys> Keys;     // when the variants share
+    std::unique_ptr<TSearchMemo> Memo;     // the states of every variant so far
+    std::unique_ptr<TTableSource> Sources; // what their tables share
 };
 
 } // namespace morilo

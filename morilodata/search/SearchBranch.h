@@ -43,25 +43,35 @@ struct TSearchEntry {
 
 // The candidate lists of a branch, stacked: a vector whose pushes stay inline in the
 // recursion (std::vector::push_back is not inlined there and costs 10 % more instructions)
-// and whose shrinking never frees.
+// and whose shrinking never frees. Its room is left unwritten until an entry takes it: a run
+// of thousands of variants reserves it once per variant, and zeroing it cost more than many
+// a variant's search.
 class TEntryStack {
 public:
     size_t size() const { return Size; }
     void clear() { Size = 0; }
     void resize(size_t size) { Size = size; } // shrinks only
-    void reserve(size_t count) { Entries.resize(std::max(Entries.size(), count)); }
+    void reserve(size_t count) {
+        if (count <= Room)
+            return;
+        std::unique_ptr<TSearchEntry[]> larger(new TSearchEntry[count]); // not zeroed
+        std::copy(Entries.get(), Entries.get() + Size, larger.get());
+        Entries = std::move(larger);
+        Room = count;
+    }
     [[gnu::always_inline]] void push_back(const TSearchEntry& entry) {
-        if (Size == Entries.size())
-            Entries.resize(std::max<size_t>(16, Entries.size() * 2));
+        if (Size == Room)
+            reserve(std::max<size_t>(16, Room * 2));
         Entries[Size++] = entry;
     }
     TSearchEntry& operator[](size_t index) { return Entries[index]; }
     const TSearchEntry& operator[](size_t index) const { return Entries[index]; }
-    const TSearchEntry* begin() const { return Entries.data(); }
-    const TSearchEntry* end() const { return Entries.data() + Size; }
+    const TSearchEntry* begin() const { return Entries.get(); }
+    const TSearchEntry* end() const { return Entries.get() + Size; }
 
 private:
-    std::vector<TSearchEntry> Entries;
+    std::unique_ptr<TSearchEntry[]> Entries;
+    size_t Room = 0;
     size_t Size = 0;
 };
 

@@ -9,8 +9,6 @@
 
 namespace morilo {
 
-namespace {
-
 std::vector<TChannel*> VariantChannels(const TRequest& request, uint32_t variant) {
     std::vector<TChannel*> wanted;
     const int32_t names = request.WantedNameCount();
@@ -19,29 +17,122 @@ std::vector<TChannel*> VariantChannels(const TRequest& request, uint32_t variant
     return wanted;
 }
 
-} // namespace
-
-TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
-                               int32_t containmentTableLimit) {
-    Collect(calc, VariantChannels(request, variant), containmentTableLimit);
+TTableSource::TTableSource(const TMoriloCalc& calc, const TRequest& request) : Calc(calc) {
+    std::vector<std::vector<TChannel*>> names(static_cast<size_t>(request.WantedNameCount()));
+    for (int32_t k = 0; k < request.WantedNameCount(); ++k)
+        for (int32_t i = 0; i < request.NameInstanceCount(k); ++i)
+            names[static_cast<size_t>(k)].push_back(request.NameInstance(k, i));
+    Build(names);
 }
+
+TTableSource::TTableSource(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted)
+    : Calc(calc) {
+    std::vector<std::vector<TChannel*>> names;
+    for (TChannel* channel : wanted)
+        names.push_back({channel});
+    Build(names);
+}
+
+void TTableSource::Build(const std::vector<std::vector<TChannel*>>& names) {
+    const auto nameCount = static_cast<int32_t>(names.size());
+    NameWords = WordsFor(nameCount);
+    const auto packCount = static_cast<size_t>(Calc.PackCount());
+    // Every instance, by channel number: a channel item of a pack with partial parts finds
+    // its names by a search, not a pass over all of them (a set of every channel of a service
+    // lists hundreds).
+    struct TInstance {
+        int32_t Number;
+        int32_t Name;
+        const TChannel* Channel;
+        bool Only; // the name's one instance
+    };
+    std::vector<TInstance> instances;
+    for (int32_t k = 0; k < nameCount; ++k)
+        for (const TChannel* channel : names[static_cast<size_t>(k)])
+            instances.push_back(
+                {channel->Number, k, channel, names[static_cast<size_t>(k)].size() == 1});
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const TInstance& a, const TInstance& b) { return a.Number < b.Number; });
+    const auto take = [&](TNameSets& sets, size_t pack, const TInstance& at) {
+        if (at.Only)
+            SetBit(&sets.Fixed[pack * NameWords], at.Name);
+        else
+            sets.Varying.emplace_back(at.Name, at.Channel);
+    };
+    InSet.Fixed.assign(packCount * NameWords, 0);
+    InSet.VaryingBegin.push_back(0);
+    for (size_t i = 0; i < packCount; ++i) {
+        const TPack* pack = Calc.GetPack(static_cast<int32_t>(i));
+        for (const TInstance& at : instances)
+            if (pack->HasChannel(at.Number))
+                take(InSet, i, at);
+        InSet.VaryingBegin.push_back(InSet.Varying.size());
+    }
+    // TResultBuilder's RemoveCoveredExceptPartial (tests/support) of a pack with partial
+    // parts is the union over its items; a pack without them covers its set, a partial one
+    // nothing. Nested packs stand before the packs that hold them: one pass up, with no
+    // recursion however deep the nesting.
+    ExceptPartial.Fixed.assign(packCount * NameWords, 0);
+    ExceptPartial.VaryingBegin.push_back(0);
+    for (size_t i = 0; i < packCount; ++i) {
+        const TPack* pack = Calc.GetPack(static_cast<int32_t>(i));
+        TWord* fixed = &ExceptPartial.Fixed[i * NameWords];
+        const auto takeFrom = [&](const TNameSets& sets, size_t from) {
+            const TWord* row = &sets.Fixed[from * NameWords];
+            for (int w = 0; w < NameWords; ++w)
+                fixed[w] |= row[w];
+            // Copied through an index: Varying may be the vector being appended to.
+            for (size_t v = sets.VaryingBegin[from]; v < sets.VaryingBegin[from + 1]; ++v)
+                ExceptPartial.Varying.push_back(sets.Varying[v]);
+        };
+        if (!pack->HasPartial) {
+            if (!pack->IsPartial())
+                takeFrom(InSet, i);
+        } else {
+            for (const TPackItem* item : pack->Items) {
+                if (item->IsPack()) {
+                    takeFrom(ExceptPartial,
+                             static_cast<size_t>(static_cast<const TPack*>(item)->Index));
+                } else {
+                    const int32_t number = static_cast<const TChannel*>(item)->Number;
+                    auto at = std::lower_bound(
+                        instances.begin(), instances.end(), number,
+                        [](const TInstance& a, int32_t n) { return a.Number < n; });
+                    for (; at != instances.end() && at->Number == number; ++at)
+                        take(ExceptPartial, i, *at);
+                }
+            }
+        }
+        ExceptPartial.VaryingBegin.push_back(ExceptPartial.Varying.size());
+    }
+}
+
+// One variant's own channels: a source over every instance pays only across variants.
+TVariantTables::TVariantTables(const TMoriloCalc& calc, const TRequest& request, uint32_t variant,
+                               int32_t containmentTableLimit)
+    : TVariantTables(calc, VariantChannels(request, variant), containmentTableLimit) {}
 
 TVariantTables::TVariantTables(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
                                int32_t containmentTableLimit) {
-    Collect(calc, wanted, containmentTableLimit);
+    Collect(TTableSource(calc, wanted), wanted, containmentTableLimit);
 }
 
-void TVariantTables::Collect(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+TVariantTables::TVariantTables(const TTableSource& source, const std::vector<TChannel*>& wanted,
+                               int32_t containmentTableLimit) {
+    Collect(source, wanted, containmentTableLimit);
+}
+
+void TVariantTables::Collect(const TTableSource& source, const std::vector<TChannel*>& wanted,
                              int32_t containmentTableLimit) {
-    CollectWanted(calc, wanted);
-    CollectCandidates(calc);
+    CollectWanted(source.Calc, wanted);
+    CollectCandidates(source);
     Tabled = CandidateCount <= containmentTableLimit;
-    CollectExceptPartial(calc);
+    CollectExceptPartial(source);
     CollectConditionSlots();
-    CollectServicesAndSlots(calc);
+    CollectServicesAndSlots(source.Calc);
     if (Tabled)
-        CollectContainment(calc);
-    CollectChoices();
+        CollectContainment(source.Calc);
+    CollectChoices(source);
 }
 
 void TVariantTables::CollectWanted(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted) {
@@ -71,20 +162,13 @@ void TVariantTables::CollectWanted(const TMoriloCalc& calc, const std::vector<TC
     }
 }
 
-std::vector<TWord> TVariantTables::NamesInSet(const TPack& pack) const {
-    std::vector<TWord> mask(NameWords, 0);
-    for (int k = 0; k < NameCount; ++k)
-        if (pack.HasChannel(Wanted[k]->Number))
-            SetBit(mask.data(), k);
-    return mask;
-}
-
-void TVariantTables::CollectCandidates(const TMoriloCalc& calc) {
-    for (int32_t i = 0; i < calc.PackCount(); ++i) {
-        TPack* pack = calc.GetPack(i);
+void TVariantTables::CollectCandidates(const TTableSource& source) {
+    std::vector<TWord> mask(static_cast<size_t>(NameWords));
+    for (int32_t i = 0; i < source.Calc.PackCount(); ++i) {
+        TPack* pack = source.Calc.GetPack(i);
         if (pack->Price == 0)
             continue;
-        const std::vector<TWord> mask = NamesInSet(*pack);
+        source.NamesInSet(i, Wanted, mask.data());
         if (std::all_of(mask.begin(), mask.end(), [](TWord w) { return w == 0; }))
             continue; // holds no wanted channel: never a candidate at any level
         Pack.push_back(pack);
@@ -159,16 +243,8 @@ void TVariantTables::CollectContainment(const TMoriloCalc& calc) {
     }
 }
 
-void TVariantTables::CollectChoices() {
-    // Every name in stable order of single price: restricted to one choice pack's names it
-    // is the stable sort that the choice limit asks for.
-    std::vector<int32_t> byPrice(static_cast<size_t>(NameCount));
-    for (int k = 0; k < NameCount; ++k)
-        byPrice[k] = k;
-    std::stable_sort(byPrice.begin(), byPrice.end(), [this](int32_t a, int32_t b) {
-        return CompareSinglePrice(*Wanted[a], *Wanted[b]) < 0;
-    });
-    ChoiceRankBegin.push_back(0);
+void TVariantTables::CollectChoices(const TTableSource& source) {
+    std::vector<TWord> pools(static_cast<size_t>(NameWords), 0); // every pool's names
     for (int c = 0; c < CandidateCount; ++c) {
         const TPack* choicePack = Pack[c]->FindChoicePack();
         if (choicePack == nullptr) {
@@ -177,68 +253,37 @@ void TVariantTables::CollectChoices() {
         }
         Choice.push_back(static_cast<int32_t>(ChoiceLimit.size()));
         ChoiceLimit.push_back(choicePack->ChoiceCount());
-        const std::vector<TWord> mask = NamesInSet(*choicePack);
-        ChoiceMask.insert(ChoiceMask.end(), mask.begin(), mask.end());
+        const size_t at = ChoiceMask.size();
+        ChoiceMask.resize(at + static_cast<size_t>(NameWords));
+        source.NamesInSet(choicePack->Index, Wanted, &ChoiceMask[at]);
+        for (int w = 0; w < NameWords; ++w)
+            pools[w] |= ChoiceMask[at + static_cast<size_t>(w)];
+    }
+    // The pools' names in stable order of single price: restricted to one pool it is the
+    // stable sort that the choice limit asks for (a stable sort keeps the order of any two
+    // names whatever else it sorts; a run of thousands of variants sorts only these).
+    std::vector<int32_t> byPrice;
+    for (int k = 0; k < NameCount; ++k)
+        if (TestBit(pools.data(), k))
+            byPrice.push_back(k);
+    std::stable_sort(byPrice.begin(), byPrice.end(), [this](int32_t a, int32_t b) {
+        return CompareSinglePrice(*Wanted[a], *Wanted[b]) < 0;
+    });
+    ChoiceRankBegin.push_back(0);
+    for (size_t choice = 0; choice < ChoiceLimit.size(); ++choice) {
+        const TWord* mask = ChoiceMaskOf(static_cast<int>(choice));
         for (const int32_t k : byPrice)
-            if (TestBit(mask.data(), k))
+            if (TestBit(mask, k))
                 ChoiceRank.push_back(k);
         ChoiceRankBegin.push_back(static_cast<int32_t>(ChoiceRank.size()));
     }
 }
 
-void TVariantTables::CollectExceptPartial(const TMoriloCalc& calc) {
-    // TResultBuilder's RemoveCoveredExceptPartial (tests/support) of a pack with partial
-    // parts is the union over its items,
-    // and nested packs stand before the packs that hold them: one pass down marks the packs
-    // that candidates reach this way, one pass up computes their masks, with no recursion
-    // however deep the nesting and one visit per pack however often it is shared.
-    const auto packCount = static_cast<size_t>(calc.PackCount());
-    std::vector<uint8_t> needed(packCount, 0);
-    for (const TPack* pack : Pack)
-        needed[static_cast<size_t>(pack->Index)] = 1;
-    for (size_t i = packCount; i-- > 0;) {
-        const TPack* pack = calc.GetPack(static_cast<int32_t>(i));
-        if (!needed[i] || !pack->HasPartial)
-            continue;
-        for (const TPackItem* item : pack->Items)
-            if (item->IsPack())
-                needed[static_cast<size_t>(static_cast<const TPack*>(item)->Index)] = 1;
-    }
-    const std::vector<int32_t> candidateOf = CandidateOfPack(calc);
-    std::vector<std::vector<TWord>> masks(packCount);
-    for (size_t i = 0; i < packCount; ++i) {
-        if (!needed[i])
-            continue;
-        const TPack* pack = calc.GetPack(static_cast<int32_t>(i));
-        std::vector<TWord>& mask = masks[i];
-        if (!pack->HasPartial) {
-            if (pack->IsPartial())
-                mask.assign(NameWords, 0);
-            else if (const int32_t c = candidateOf[i]; c >= 0)
-                mask.assign(MaskOf(c), MaskOf(c) + NameWords); // the names in its set
-            else
-                mask = NamesInSet(*pack);
-            continue;
-        }
-        mask.assign(NameWords, 0);
-        for (const TPackItem* item : pack->Items) {
-            if (item->IsPack()) {
-                const std::vector<TWord>& inner =
-                    masks[static_cast<size_t>(static_cast<const TPack*>(item)->Index)];
-                for (int w = 0; w < NameWords; ++w)
-                    mask[w] |= inner[w];
-            } else {
-                const int32_t number = static_cast<const TChannel*>(item)->Number;
-                for (int k = 0; k < NameCount; ++k)
-                    if (Wanted[k]->Number == number)
-                        SetBit(mask.data(), k);
-            }
-        }
-    }
-    for (const TPack* pack : Pack) {
-        const std::vector<TWord>& mask = masks[static_cast<size_t>(pack->Index)];
-        ExceptPartial.insert(ExceptPartial.end(), mask.begin(), mask.end());
-    }
+void TVariantTables::CollectExceptPartial(const TTableSource& source) {
+    ExceptPartial.assign(static_cast<size_t>(CandidateCount) * NameWords, 0);
+    for (int c = 0; c < CandidateCount; ++c)
+        source.NamesExceptPartial(Pack[c]->Index, Wanted,
+                                  &ExceptPartial[static_cast<size_t>(c) * NameWords]);
 }
 
 } // namespace morilo

@@ -3,13 +3,16 @@
 // search: the wanted channels as bit positions (name index k), the candidate packs with the
 // masks of the wanted channels in their sets, containment among candidates as a bit matrix,
 // the services, the condition packs and the choice packs. Both kernels (step by step, and
-// memoised with bounds) search over these tables.
+// memoised with bounds) search over these tables. The packs' answers that every variant of a
+// run shares are found once (TTableSource), so that a run of thousands of variants does not
+// ask the packs again for each.
 
 #include "catalogue/Pack.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace morilo {
@@ -42,6 +45,58 @@ inline int BitCount(TWord word) {
     return count;
 }
 
+// The wanted channel of each name in the variant, in name order.
+std::vector<TChannel*> VariantChannels(const TRequest& request, uint32_t variant);
+
+// What the tables of every variant of one request have in common, asked of the packs once:
+// per catalogue pack, the wanted names in its set and in what it covers outside partial
+// packs (TVariantTables::ExceptPartial), each as the bits of the names wanted once and the
+// instances of the others that it holds. A run of thousands of variants then makes each
+// variant's masks from these in a few steps per pack instead of a channel lookup per name.
+class TTableSource {
+public:
+    // Every instance of every wanted name of the request.
+    TTableSource(const TMoriloCalc& calc, const TRequest& request);
+    // One channel per name, in name order.
+    TTableSource(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted);
+
+    const TMoriloCalc& Calc;
+
+    // Into mask (NameWords words, zeroed), the names whose channel in wanted is in the set of
+    // pack, or in what it covers outside partial packs.
+    void NamesInSet(int32_t pack, const std::vector<TChannel*>& wanted, TWord* mask) const {
+        Project(InSet, pack, wanted, mask);
+    }
+    void NamesExceptPartial(int32_t pack, const std::vector<TChannel*>& wanted, TWord* mask) const {
+        Project(ExceptPartial, pack, wanted, mask);
+    }
+
+private:
+    // Per pack, the bits of the names with one instance and the (name, instance) pairs of
+    // the others.
+    struct TNameSets {
+        std::vector<TWord> Fixed;         // rows of NameWords
+        std::vector<size_t> VaryingBegin; // per pack, then the end
+        std::vector<std::pair<int32_t, const TChannel*>> Varying;
+    };
+    void Build(const std::vector<std::vector<TChannel*>>& names);
+    void Project(const TNameSets& sets, int32_t pack, const std::vector<TChannel*>& wanted,
+                 TWord* mask) const {
+        const TWord* fixed = &sets.Fixed[static_cast<size_t>(pack) * NameWords];
+        std::copy(fixed, fixed + NameWords, mask);
+        const auto p = static_cast<size_t>(pack);
+        for (size_t i = sets.VaryingBegin[p]; i < sets.VaryingBegin[p + 1]; ++i) {
+            const auto& [k, channel] = sets.Varying[i];
+            if (wanted[static_cast<size_t>(k)] == channel)
+                SetBit(mask, k);
+        }
+    }
+
+    int NameWords = 1;
+    TNameSets InSet;
+    TNameSets ExceptPartial;
+};
+
 // What the search needs to know about one variant of the selection.
 class TVariantTables {
 public:
@@ -50,6 +105,10 @@ public:
     // The same for a list of wanted channels, one per name, in name order: the plan's
     // searches of a request with one name less or more, which no TRequest holds.
     TVariantTables(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+                   int32_t containmentTableLimit);
+    // The same from what the variants of a run share: wanted holds one of source's
+    // instances per name.
+    TVariantTables(const TTableSource& source, const std::vector<TChannel*>& wanted,
                    int32_t containmentTableLimit);
 
     // The wanted channels, by name index k.
@@ -127,18 +186,17 @@ public:
     }
 
 private:
-    void Collect(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted,
+    void Collect(const TTableSource& source, const std::vector<TChannel*>& wanted,
                  int32_t containmentTableLimit);
     void CollectWanted(const TMoriloCalc& calc, const std::vector<TChannel*>& wanted);
-    void CollectCandidates(const TMoriloCalc& calc);
+    void CollectCandidates(const TTableSource& source);
     void CollectConditionSlots();
     void CollectServicesAndSlots(const TMoriloCalc& calc);
     void CollectContainment(const TMoriloCalc& calc);
-    void CollectChoices();
+    void CollectChoices(const TTableSource& source);
     // Per candidate, the names that RemoveCoveredExceptPartial of it (TResultBuilder, in
     // tests/support) removes from all wanted names.
-    void CollectExceptPartial(const TMoriloCalc& calc);
-    std::vector<TWord> NamesInSet(const TPack& pack) const;
+    void CollectExceptPartial(const TTableSource& source);
     // Per catalogue pack, its candidate index or -1.
     std::vector<int32_t> CandidateOfPack(const TMoriloCalc& calc) const;
 
