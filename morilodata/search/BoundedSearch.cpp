@@ -177,6 +177,7 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
     using TBranch::ConditionalCount;
     using TBranch::FirstChoice;
     using TBranch::HasPartial;
+    using TBranch::Reach;
     using TBranch::ServicesAndSlotsAt;
     using TBranch::SinglesAt;
     using TBranch::Tables;
@@ -344,7 +345,6 @@ private:
     std::vector<TWord> KeyHolders;
     std::vector<TWord> KeyPartial;
 
-    std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
     std::vector<int64_t> ChannelSingle; // the lowest single price of a name, in a bound
@@ -465,7 +465,6 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     for (int c = 0; c < candidates; ++c)
         if (Tables.Partial[c] && KeyBit[static_cast<size_t>(c)] >= 0)
             SetBit(KeyPartial.data(), KeyBit[static_cast<size_t>(c)]);
-    Reach.assign(Words(), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
     ChannelSingle.assign(static_cast<size_t>(Tables.NameCount), 0);
@@ -1023,14 +1022,7 @@ void TBoundedKernel<FixedWords>::MakeAheadKey(int depth, int added, const TWord*
 template <int FixedWords>
 void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t parentEnd,
                                            int added) {
-    const size_t begin = Arena.size();
-    TBranch::BuildList(depth, parentBegin, parentEnd, added);
-    std::fill(Reach.begin(), Reach.end(), 0);
-    for (size_t pos = begin; pos < Arena.size(); ++pos) {
-        const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
-        for (int w = 0; w < Words(); ++w)
-            Reach[w] |= mask[w];
-    }
+    TBranch::template BuildList<true>(depth, parentBegin, parentEnd, added);
 }
 
 // Whether an uncovered channel without a single price lies outside the list's reach: then
