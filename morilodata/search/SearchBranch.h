@@ -219,9 +219,7 @@ public:
         const TWord* const masks = Tables.Mask.data();
         [[maybe_unused]] const TWord* const dropped = Dropped.data();
         [[maybe_unused]] TWord* const inLevel = InLevel.data();
-        [[maybe_unused]] const TWord* const nestedRows = NestedCandidates.data();
-        [[maybe_unused]] const int32_t* const nestedWords = NestedWords.data();
-        [[maybe_unused]] const int candidateWords = Tables.CandidateWords;
+        [[maybe_unused]] const TCheapNested* const cheapNested = CheapNested.data();
         for (size_t i = 0; i < count; ++i) {
             const int q = in[i].Candidate;
             const auto bit = static_cast<uint32_t>(q);
@@ -245,13 +243,28 @@ public:
             if (entry.CoverCount == 0)
                 continue;
             if constexpr (Tabled) {
-                // Mostly nothing nested in q is in the level: the walk is skipped.
-                const TWord* nested = nestedRows + static_cast<size_t>(bit) * candidateWords;
-                TWord any = 0;
-                for (int w = nestedWords[2 * bit]; w < nestedWords[2 * bit + 1]; ++w)
-                    any |= nested[w] & inLevel[w];
-                if (any != 0 && !NotDominated(q, singles, first, out))
-                    continue;
+                // Mostly nothing nested in q that costs no more is in the level: then nothing
+                // dominates q, and the walk is skipped.
+                const TCheapNested cheap = cheapNested[bit];
+                if (cheap.Word < 0) {
+                    if (!NotDominated(q, singles, first, out))
+                        continue;
+                } else if (const TWord bits = cheap.Bits & inLevel[cheap.Word]; bits != 0) {
+                    // When every nested candidate costs no more, the walk's first step
+                    // mostly decides: the first of them has not every channel of q.
+                    bool decided = false;
+                    if (cheap.AllCheap) {
+                        const TWord* inner = masks + static_cast<size_t>(cheap.Word * WordBits +
+                                                                         std::countr_zero(bits)) *
+                                                         words;
+                        TWord extra = 0;
+                        for (int w = 0; w < words; ++w)
+                            extra |= mask[w] & ~inner[w] & singles[w];
+                        decided = extra != 0;
+                    }
+                    if (!decided && !NotDominated(q, singles, first, out))
+                        continue;
+                }
                 inLevel[bit / WordBits] |= TWord{1} << (bit % WordBits);
             } else {
                 if (!NotDominated(q, singles, first, out))
@@ -414,7 +427,7 @@ private:
             // The bits of p's nested candidates that the level holds, where a walk of the
             // nested ones took a lookup each.
             const TWord* nested = &NestedCandidates[static_cast<size_t>(p) * Tables.CandidateWords];
-            for (int w = NestedWords[2 * p]; w < NestedWords[2 * p + 1]; ++w)
+            for (int w = 0; w < Tables.CandidateWords; ++w)
                 for (TWord bits = nested[w] & InLevel[w]; bits != 0; bits &= bits - 1)
                     if (const std::optional<bool> decided =
                             dominates(w * WordBits + std::countr_zero(bits)))
@@ -428,25 +441,34 @@ private:
         return answer;
     }
 
-    // Per candidate, the candidates nested in it as bits, and the words of that row that hold
-    // any (Tabled only).
+    // Per candidate, the candidates nested in it as bits, and the word of those that cost
+    // no more (CheapNested); the partial candidates (Tabled only).
     void TabulateNesting() {
         const int candidateWords = Tables.CandidateWords;
         const auto candidates = static_cast<size_t>(Tables.CandidateCount);
         NestedCandidates.assign(candidates * candidateWords, 0);
-        NestedWords.assign(2 * candidates, 0);
+        CheapNested.assign(candidates, {});
         PartialCandidates.assign(candidateWords, 0);
         Dropped.assign(candidateWords, 0);
         InLevel.assign(candidateWords, 0);
         for (int p = 0; p < Tables.CandidateCount; ++p) {
             TWord* row = &NestedCandidates[static_cast<size_t>(p) * candidateWords];
-            const int begin = Tables.NestedBegin[p];
-            const int end = Tables.NestedBegin[p + 1];
-            for (int i = begin; i < end; ++i)
-                SetBit(row, Tables.Nested[i]);
-            if (begin < end) {
-                NestedWords[2 * p] = Tables.Nested[begin] / WordBits;
-                NestedWords[2 * p + 1] = Tables.Nested[end - 1] / WordBits + 1;
+            TCheapNested& cheap = CheapNested[static_cast<size_t>(p)];
+            bool anyCheap = false;
+            for (int i = Tables.NestedBegin[p]; i < Tables.NestedBegin[p + 1]; ++i) {
+                const int q = Tables.Nested[i];
+                SetBit(row, q);
+                if (Tables.Price[q] > Tables.Price[p]) {
+                    cheap.AllCheap = false;
+                    continue;
+                }
+                if (anyCheap && cheap.Word != q / WordBits)
+                    cheap.Word = -1; // over several words: always walked
+                else if (!anyCheap)
+                    cheap.Word = q / WordBits;
+                if (cheap.Word >= 0)
+                    cheap.Bits |= TWord{1} << (q % WordBits);
+                anyCheap = true;
             }
             if (Tables.Partial[p])
                 SetBit(PartialCandidates.data(), p);
@@ -511,11 +533,16 @@ private:
     }
 
     std::vector<TWord> Removed; // the singles that the last added pack took away, any width
-    // Tabled only, in candidate bits: per candidate the ones nested in it, with the range of
-    // words that hold them (NestedWords, two per candidate); the partial candidates; while a
-    // list is built, the candidates it drops outright and those it holds so far.
+    // Tabled only, in candidate bits: per candidate the ones nested in it, and the word of
+    // those that cost no more (Word -1: they span several words); the partial candidates;
+    // while a list is built, the candidates it drops outright and those it holds so far.
+    struct TCheapNested {
+        TWord Bits = 0;
+        int32_t Word = 0;
+        bool AllCheap = true; // every candidate nested in it costs no more
+    };
     std::vector<TWord> NestedCandidates;
-    std::vector<int32_t> NestedWords;
+    std::vector<TCheapNested> CheapNested;
     std::vector<TWord> PartialCandidates;
     std::vector<TWord> Dropped;
     std::vector<TWord> InLevel;
