@@ -233,14 +233,13 @@ public:
                     continue;
             }
             const TWord* mask = masks + static_cast<size_t>(bit) * words;
-            TSearchEntry entry = in[i];
             TWord lost = 0;
             for (int w = 0; w < words; ++w)
                 lost |= mask[w] & removed[w];
-            // Untouched by the pack just added, the entry holds as its parent left it.
-            if (lost != 0)
-                entry = Uncovered(entry, singles);
-            if (entry.CoverCount == 0)
+            // Written in place, counted in below once it passes. Untouched by the pack just
+            // added, the entry holds as its parent left it.
+            *out = lost != 0 ? Uncovered(in[i], singles) : in[i];
+            if (out->CoverCount == 0)
                 continue;
             if constexpr (Tabled) {
                 // Mostly nothing nested in q that costs no more is in the level: then nothing
@@ -273,7 +272,7 @@ public:
             if constexpr (Reaching)
                 for (int w = 0; w < words; ++w)
                     reach[w] |= mask[w];
-            *out++ = entry;
+            ++out;
         }
         Arena.Appended(static_cast<size_t>(out - first));
         if constexpr (Reaching && FixedWords > 0)
