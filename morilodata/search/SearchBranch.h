@@ -238,7 +238,9 @@ public:
                 lost |= mask[w] & removed[w];
             // Written in place, counted in below once it passes. Untouched by the pack just
             // added, the entry holds as its parent left it.
-            *out = lost != 0 ? Uncovered(in[i], singles) : in[i];
+            *out = in[i];
+            if (lost != 0)
+                Uncover(*out, singles);
             if (out->CoverCount == 0)
                 continue;
             if constexpr (Tabled) {
@@ -387,21 +389,23 @@ public:
     std::vector<TWord> Reach;
 
 private:
-    // The entry corrected for the singles that the pack just added took away from its mask
-    // (Removed): rare, so kept out of the list's loop.
-    [[gnu::noinline]] TSearchEntry Uncovered(TSearchEntry entry, const TWord* singles) const {
+    // Corrects entry for the singles that the pack just added took away from its mask
+    // (Removed): rare, so kept out of the list's loop. Singles only go, so an entry without
+    // an unpriced one keeps none.
+    [[gnu::noinline]] void Uncover(TSearchEntry& entry, const TWord* singles) const {
         const TWord* mask = Tables.MaskOf(entry.Candidate);
-        bool unpriced = false;
-        for (int w = 0; w < Words(); ++w) {
-            unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
+        for (int w = 0; w < Words(); ++w)
             for (TWord bits = mask[w] & Removed[w]; bits != 0; bits &= bits - 1) {
                 --entry.CoverCount;
                 entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
             }
+        if (entry.Unpriced) {
+            bool unpriced = false;
+            for (int w = 0; w < Words(); ++w)
+                unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
+            entry.Unpriced = unpriced;
         }
-        entry.Unpriced = unpriced;
-        entry.Worth = unpriced || Tables.Price[entry.Candidate] <= entry.CoverSum;
-        return entry;
+        entry.Worth = entry.Unpriced || Tables.Price[entry.Candidate] <= entry.CoverSum;
     }
 
     // A candidate is dropped when an earlier candidate of this level nested in it costs no
