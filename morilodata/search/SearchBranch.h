@@ -190,15 +190,18 @@ public:
         TWord localReach[LocalWords] = {};
         const TWord* removed = FixedWords > 0 ? localRemoved : Removed.data();
         TWord* reach = FixedWords > 0 ? localReach : Reach.data();
+        // Removed as well, for Uncover; copied word by word: a copy of the vector's own
+        // length was a library call per list.
         if (added >= 0) {
             const TWord* parentSingles = SinglesAt(depth - 1);
-            for (int w = 0; w < words; ++w)
+            for (int w = 0; w < words; ++w) {
                 Removed[w] = parentSingles[w] & ~singles[w];
+                if constexpr (FixedWords > 0)
+                    localRemoved[w] = Removed[w];
+            }
         } else {
             std::fill(Removed.begin(), Removed.end(), 0);
         }
-        if constexpr (FixedWords > 0)
-            std::copy(Removed.begin(), Removed.end(), localRemoved);
         if constexpr (Reaching)
             std::fill(reach, reach + words, 0);
         if constexpr (Tabled) {
