@@ -191,6 +191,7 @@ template <int FixedWords> class TBoundedKernel : TSearchBranch<FixedWords, true>
     using TBranch::ConditionalCount;
     using TBranch::FirstChoice;
     using TBranch::HasPartial;
+    using TBranch::Reach;
     using TBranch::ServicesAndSlotsAt;
     using TBranch::SinglesAt;
     using TBranch::Tables;
@@ -273,7 +274,7 @@ private:
     bool ScoutMayKeep(int64_t lowerBound) const;
     void ScoutRecord(int depth);
     void BuildList(int depth, size_t parentBegin, size_t parentEnd, int added);
-    void DropIdle(int depth, size_t begin);
+    bool DropIdle(int depth, size_t begin);
     bool Dead(int depth) const;
     int64_t LowerBound(int depth, size_t begin, size_t end);
     bool MayKeep(int64_t lowerBound) const;
@@ -381,7 +382,6 @@ private:
     std::vector<TWord> KeyHolders;
     std::vector<TWord> KeyPartial;
 
-    std::vector<TWord> Reach; // the names the node's list covers, while it is built
     std::vector<TWord> Later; // the candidates after an entry, while DropIdle looks at it
     std::vector<TWord> LimitScratch;
     std::vector<int64_t> ChannelLow;
@@ -516,7 +516,6 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     for (int c = 0; c < candidates; ++c)
         if (Tables.Partial[c] && KeyBit[static_cast<size_t>(c)] >= 0)
             SetBit(KeyPartial.data(), KeyBit[static_cast<size_t>(c)]);
-    Reach.assign(Words(), 0);
     Later.assign(static_cast<size_t>(Tables.CandidateWords), 0);
     LimitScratch.assign(Words(), 0);
     ChannelLow.assign(static_cast<size_t>(Tables.NameCount), 0);
@@ -1179,8 +1178,9 @@ template <int FixedWords>
 void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t parentEnd,
                                            int added) {
     const size_t begin = Arena.size();
-    TBranch::BuildList(depth, parentBegin, parentEnd, added);
-    DropIdle(depth, begin);
+    TBranch::template BuildList<true>(depth, parentBegin, parentEnd, added);
+    if (!DropIdle(depth, begin))
+        return;
     std::fill(Reach.begin(), Reach.end(), 0);
     for (size_t pos = begin; pos < Arena.size(); ++pos) {
         const TWord* mask = Tables.MaskOf(Arena[pos].Candidate);
@@ -1194,11 +1194,11 @@ void TBoundedKernel<FixedWords>::BuildList(int depth, size_t parentBegin, size_t
 // of them without a price or with a negative one), and it is never one of a domination's pair
 // below: a child's list keeps only later entries, none of which holds it. So it changes no
 // step and no record; only the keys (its bit, and the priced names that it alone reaches)
-// would tell apart states that count alike.
-template <int FixedWords> void TBoundedKernel<FixedWords>::DropIdle(int depth, size_t begin) {
+// would tell apart states that count alike. Whether it left any out.
+template <int FixedWords> bool TBoundedKernel<FixedWords>::DropIdle(int depth, size_t begin) {
     const size_t end = Arena.size();
     if (end - begin < 2 && (end == begin || Arena[begin].Worth))
-        return;
+        return false;
     const TWord* singles = SinglesAt(depth);
     const int candidateWords = Tables.CandidateWords;
     TWord* later = Later.data();
@@ -1235,6 +1235,7 @@ template <int FixedWords> void TBoundedKernel<FixedWords>::DropIdle(int depth, s
         ++kept;
     }
     Arena.resize(kept);
+    return any;
 }
 
 // Whether an uncovered channel without a single price lies outside the list's reach: then

@@ -52,18 +52,26 @@ public:
     void clear() { Size = 0; }
     void resize(size_t size) { Size = size; } // shrinks only
     void reserve(size_t count) {
-        if (count <= Room)
+        if (count <= Capacity)
             return;
         std::unique_ptr<TSearchEntry[]> larger(new TSearchEntry[count]); // not zeroed
         std::copy(Entries.get(), Entries.get() + Size, larger.get());
         Entries = std::move(larger);
-        Room = count;
+        Capacity = count;
     }
     [[gnu::always_inline]] void push_back(const TSearchEntry& entry) {
-        if (Size == Room)
-            reserve(std::max<size_t>(16, Room * 2));
+        if (Size == Capacity)
+            reserve(std::max<size_t>(16, Capacity * 2));
         Entries[Size++] = entry;
     }
+    // Room for count more entries after the last one, for a loop that writes them in place
+    // and then counts them in with Appended: one capacity check per list, not per entry.
+    [[gnu::always_inline]] TSearchEntry* Room(size_t count) {
+        if (Size + count > Capacity)
+            reserve(std::max({size_t{16}, Size + count, Capacity * 2}));
+        return Entries.get() + Size;
+    }
+    void Appended(size_t count) { Size += count; }
     TSearchEntry& operator[](size_t index) { return Entries[index]; }
     const TSearchEntry& operator[](size_t index) const { return Entries[index]; }
     const TSearchEntry* begin() const { return Entries.get(); }
@@ -71,7 +79,7 @@ public:
 
 private:
     std::unique_ptr<TSearchEntry[]> Entries;
-    size_t Room = 0;
+    size_t Capacity = 0;
     size_t Size = 0;
 };
 
@@ -97,8 +105,9 @@ public:
         ConditionalCount.assign(depths, 0);
         ConditionalChosen.assign(depths, -1);
         Removed.assign(Words(), 0);
+        Reach.assign(Words(), 0);
         if constexpr (Tabled)
-            Stamp.assign(static_cast<size_t>(Tables.CandidateCount), 0);
+            TabulateNesting();
         Scratch.assign(Words(), 0);
         Surplus.reserve(static_cast<size_t>(Tables.NameCount));
         Arena.reserve(
@@ -138,6 +147,7 @@ public:
                     entry.CoverSum += Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
                 }
             }
+            entry.Worth = entry.Unpriced || Tables.Price[c] <= entry.CoverSum;
             Arena.push_back(entry);
         }
     }
@@ -175,51 +185,113 @@ public:
     // TReferenceSearch::ChildCandidates for the builder at depth, appended to Arena: the
     // parent list's entries [parentBegin, parentEnd) that pass the filters; added is the
     // candidate that the builder added last (-1 at the top), the only chosen pack the parent's
-    // list was not yet filtered against.
+    // list was not yet filtered against. With Reaching, Reach receives the names that the
+    // list covers, gathered while the masks are at hand.
+    template <bool Reaching = false>
     [[gnu::always_inline]] void BuildList(int depth, size_t parentBegin, size_t parentEnd,
                                           int added) {
+        const int words = Words();
         const TWord* singles = SinglesAt(depth);
         const bool excludePartial = HasPartial[depth] != 0;
-        const TWord* containers = Tabled && added >= 0 ? Tables.ContainedByOf(added) : nullptr;
-        TWord* removed = Removed.data();
+        // Masks kept in registers where their width is known; the entries' stores could
+        // otherwise alias them and force a reload per entry.
+        constexpr int LocalWords = FixedWords > 0 ? FixedWords : 1;
+        TWord localRemoved[LocalWords] = {};
+        TWord localReach[LocalWords] = {};
+        const TWord* removed = FixedWords > 0 ? localRemoved : Removed.data();
+        TWord* reach = FixedWords > 0 ? localReach : Reach.data();
+        // Removed as well, for Uncover; copied word by word: a copy of the vector's own
+        // length was a library call per list.
         if (added >= 0) {
             const TWord* parentSingles = SinglesAt(depth - 1);
-            for (int w = 0; w < Words(); ++w)
-                removed[w] = parentSingles[w] & ~singles[w];
+            for (int w = 0; w < words; ++w) {
+                Removed[w] = parentSingles[w] & ~singles[w];
+                if constexpr (FixedWords > 0)
+                    localRemoved[w] = Removed[w];
+            }
         } else {
             std::fill(Removed.begin(), Removed.end(), 0);
         }
-        const uint64_t stamp = ++StampCounter;
-        const size_t begin = Arena.size();
-        for (size_t i = parentBegin; i < parentEnd; ++i) {
-            TSearchEntry entry = Arena[i];
-            const int q = entry.Candidate;
-            if (HoldsAdded(q, added, containers))
-                continue; // TResultBuilder::NoneChosenInside: q holds the pack just added
-            if (excludePartial && Tables.Partial[q])
-                continue;
-            const TWord* mask = Tables.MaskOf(q);
-            TWord lost = 0;
-            for (int w = 0; w < Words(); ++w)
-                lost |= mask[w] & removed[w];
-            if (lost != 0) {
-                bool unpriced = false;
-                for (int w = 0; w < Words(); ++w) {
-                    unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
-                    for (TWord bits = mask[w] & removed[w]; bits != 0; bits &= bits - 1) {
-                        --entry.CoverCount;
-                        entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
-                    }
-                }
-                entry.Unpriced = unpriced;
+        if constexpr (Reaching)
+            std::fill(reach, reach + words, 0);
+        if constexpr (Tabled) {
+            // The holder test and the partial test in one bit: the candidates that hold the
+            // pack just added, and the partial ones once a partial pack is chosen.
+            const TWord* holders = added >= 0 ? Tables.ContainedByOf(added) : nullptr;
+            for (int w = 0; w < Tables.CandidateWords; ++w) {
+                Dropped[w] = (holders != nullptr ? holders[w] : 0) |
+                             (excludePartial ? PartialCandidates[w] : 0);
+                InLevel[w] = 0;
             }
-            if (entry.CoverCount == 0 || !NotDominated(q, singles, stamp, begin))
-                continue;
-            if constexpr (Tabled)
-                Stamp[q] = stamp;
-            entry.Worth = entry.Unpriced || Tables.Price[q] <= entry.CoverSum;
-            Arena.push_back(entry);
         }
+        // The list is at most the parent's; the parent's entries stay where they are.
+        TSearchEntry* const first = Arena.Room(parentEnd - parentBegin);
+        const TSearchEntry* const in = first - (Arena.size() - parentBegin);
+        const size_t count = parentEnd - parentBegin;
+        TSearchEntry* out = first;
+        const TWord* const masks = Tables.Mask.data();
+        [[maybe_unused]] const TWord* const dropped = Dropped.data();
+        [[maybe_unused]] TWord* const inLevel = InLevel.data();
+        [[maybe_unused]] const TCheapNested* const cheapNested = CheapNested.data();
+        for (size_t i = 0; i < count; ++i) {
+            const int q = in[i].Candidate;
+            const auto bit = static_cast<uint32_t>(q);
+            if constexpr (Tabled) {
+                if ((dropped[bit / WordBits] >> (bit % WordBits)) & 1)
+                    continue; // NoneChosenInside, or a second partial pack
+            } else {
+                if (added >= 0 && Tables.Holds(q, added))
+                    continue; // TResultBuilder::NoneChosenInside: q holds the pack just added
+                if (excludePartial && Tables.Partial[q])
+                    continue;
+            }
+            const TWord* mask = masks + static_cast<size_t>(bit) * words;
+            TWord lost = 0;
+            for (int w = 0; w < words; ++w)
+                lost |= mask[w] & removed[w];
+            // Written in place, counted in below once it passes. Untouched by the pack just
+            // added, the entry holds as its parent left it.
+            *out = in[i];
+            if (lost != 0)
+                Uncover(*out, singles);
+            if (out->CoverCount == 0)
+                continue;
+            if constexpr (Tabled) {
+                // Mostly nothing nested in q that costs no more is in the level: then nothing
+                // dominates q, and the walk is skipped.
+                const TCheapNested cheap = cheapNested[bit];
+                if (cheap.Word < 0) {
+                    if (!NotDominated(q, singles, first, out))
+                        continue;
+                } else if (const TWord bits = cheap.Bits & inLevel[cheap.Word]; bits != 0) {
+                    // When every nested candidate costs no more, the walk's first step
+                    // mostly decides: the first of them has not every channel of q.
+                    bool decided = false;
+                    if (cheap.AllCheap) {
+                        const TWord* inner = masks + static_cast<size_t>(cheap.Word * WordBits +
+                                                                         std::countr_zero(bits)) *
+                                                         words;
+                        TWord extra = 0;
+                        for (int w = 0; w < words; ++w)
+                            extra |= mask[w] & ~inner[w] & singles[w];
+                        decided = extra != 0;
+                    }
+                    if (!decided && !NotDominated(q, singles, first, out))
+                        continue;
+                }
+                inLevel[bit / WordBits] |= TWord{1} << (bit % WordBits);
+            } else {
+                if (!NotDominated(q, singles, first, out))
+                    continue;
+            }
+            if constexpr (Reaching)
+                for (int w = 0; w < words; ++w)
+                    reach[w] |= mask[w];
+            ++out;
+        }
+        Arena.Appended(static_cast<size_t>(out - first));
+        if constexpr (Reaching && FixedWords > 0)
+            std::copy(reach, reach + words, Reach.begin());
     }
 
     // The builder of depth + 1: the one of depth with the entry's candidate added.
@@ -326,53 +398,97 @@ public:
 
     // The candidate lists of every level of the current branch, stacked.
     TEntryStack Arena;
+    // The names that the list built last covers (BuildList<true>).
+    std::vector<TWord> Reach;
 
 private:
-    bool HoldsAdded(int q, int added, const TWord* containers) const {
-        if constexpr (Tabled)
-            return containers != nullptr && TestBit(containers, q);
-        else
-            return added >= 0 && Tables.Holds(q, added);
+    // Corrects entry for the singles that the pack just added took away from its mask
+    // (Removed): rare, so kept out of the list's loop. Singles only go, so an entry without
+    // an unpriced one keeps none.
+    [[gnu::noinline]] void Uncover(TSearchEntry& entry, const TWord* singles) const {
+        const TWord* mask = Tables.MaskOf(entry.Candidate);
+        for (int w = 0; w < Words(); ++w)
+            for (TWord bits = mask[w] & Removed[w]; bits != 0; bits &= bits - 1) {
+                --entry.CoverCount;
+                entry.CoverSum -= Tables.SinglePrice[w * WordBits + std::countr_zero(bits)];
+            }
+        if (entry.Unpriced) {
+            bool unpriced = false;
+            for (int w = 0; w < Words(); ++w)
+                unpriced |= (mask[w] & singles[w] & Tables.UnpricedNames[w]) != 0;
+            entry.Unpriced = unpriced;
+        }
+        entry.Worth = entry.Unpriced || Tables.Price[entry.Candidate] <= entry.CoverSum;
     }
 
     // A candidate is dropped when an earlier candidate of this level nested in it costs no
     // more and already provides every uncovered wanted channel that it provides. The level's
-    // candidates so far are the entries from levelBegin on.
-    bool NotDominated(int p, const TWord* singles, uint64_t stamp, size_t levelBegin) const {
+    // candidates so far are [levelBegin, levelEnd), and, when Tabled, the bits of InLevel.
+    [[gnu::noinline]] bool NotDominated(int p, const TWord* singles, const TSearchEntry* levelBegin,
+                                        const TSearchEntry* levelEnd) const {
         bool answer = true;
         const TWord* outer = Tables.MaskOf(p);
-        size_t cursor = levelBegin;
-        if constexpr (Tabled)
-            cursor = static_cast<size_t>(Tables.NestedBegin[p]);
-        for (int q; (q = NextNested(p, stamp, cursor)) >= 0;) {
+        // The level's candidates nested in p, in order (both walks ascend).
+        const auto dominates = [&](int q) {
             if (Tables.Price[p] < Tables.Price[q])
-                break;
+                return std::optional<bool>(answer);
             answer = false;
             const TWord* inner = Tables.MaskOf(q);
             for (int w = 0; w < Words(); ++w)
                 if (outer[w] & ~inner[w] & singles[w])
-                    return true;
+                    return std::optional<bool>(true);
+            return std::optional<bool>();
+        };
+        if constexpr (Tabled) {
+            // The bits of p's nested candidates that the level holds, where a walk of the
+            // nested ones took a lookup each.
+            const TWord* nested = &NestedCandidates[static_cast<size_t>(p) * Tables.CandidateWords];
+            for (int w = 0; w < Tables.CandidateWords; ++w)
+                for (TWord bits = nested[w] & InLevel[w]; bits != 0; bits &= bits - 1)
+                    if (const std::optional<bool> decided =
+                            dominates(w * WordBits + std::countr_zero(bits)))
+                        return *decided;
+        } else {
+            for (const TSearchEntry* e = levelBegin; e < levelEnd; ++e)
+                if (Tables.Holds(p, e->Candidate))
+                    if (const std::optional<bool> decided = dominates(e->Candidate))
+                        return *decided;
         }
         return answer;
     }
 
-    // The next candidate of the level so far that is nested in p, in order, or -1. cursor
-    // walks p's nested candidates when Tabled, else the level's entries.
-    int NextNested(int p, uint64_t stamp, size_t& cursor) const {
-        if constexpr (Tabled) {
-            for (const auto last = static_cast<size_t>(Tables.NestedBegin[p + 1]); cursor < last;) {
-                const int q = Tables.Nested[cursor++];
-                if (Stamp[q] == stamp)
-                    return q;
+    // Per candidate, the candidates nested in it as bits, and the word of those that cost
+    // no more (CheapNested); the partial candidates (Tabled only).
+    void TabulateNesting() {
+        const int candidateWords = Tables.CandidateWords;
+        const auto candidates = static_cast<size_t>(Tables.CandidateCount);
+        NestedCandidates.assign(candidates * candidateWords, 0);
+        CheapNested.assign(candidates, {});
+        PartialCandidates.assign(candidateWords, 0);
+        Dropped.assign(candidateWords, 0);
+        InLevel.assign(candidateWords, 0);
+        for (int p = 0; p < Tables.CandidateCount; ++p) {
+            TWord* row = &NestedCandidates[static_cast<size_t>(p) * candidateWords];
+            TCheapNested& cheap = CheapNested[static_cast<size_t>(p)];
+            bool anyCheap = false;
+            for (int i = Tables.NestedBegin[p]; i < Tables.NestedBegin[p + 1]; ++i) {
+                const int q = Tables.Nested[i];
+                SetBit(row, q);
+                if (Tables.Price[q] > Tables.Price[p]) {
+                    cheap.AllCheap = false;
+                    continue;
+                }
+                if (anyCheap && cheap.Word != q / WordBits)
+                    cheap.Word = -1; // over several words: always walked
+                else if (!anyCheap)
+                    cheap.Word = q / WordBits;
+                if (cheap.Word >= 0)
+                    cheap.Bits |= TWord{1} << (q % WordBits);
+                anyCheap = true;
             }
-        } else {
-            while (cursor < Arena.size()) {
-                const int q = Arena[cursor++].Candidate;
-                if (Tables.Holds(p, q))
-                    return q;
-            }
+            if (Tables.Partial[p])
+                SetBit(PartialCandidates.data(), p);
         }
-        return -1;
     }
 
     // Whether the builder of depth holds the condition pack of slot (none when -1); used is
@@ -432,11 +548,20 @@ private:
                            [names](int32_t k) { return TestBit(names, k); });
     }
 
-    std::vector<TWord> Removed; // the singles that the last added pack took away
-    // Stamp[c] == the stamp of the level being built: c is already a candidate there
-    // (Tabled only).
-    std::vector<uint64_t> Stamp;
-    uint64_t StampCounter = 0;
+    std::vector<TWord> Removed; // the singles that the last added pack took away, any width
+    // Tabled only, in candidate bits: per candidate the ones nested in it, and the word of
+    // those that cost no more (Word -1: they span several words); the partial candidates;
+    // while a list is built, the candidates it drops outright and those it holds so far.
+    struct TCheapNested {
+        TWord Bits = 0;
+        int32_t Word = 0;
+        bool AllCheap = true; // every candidate nested in it costs no more
+    };
+    std::vector<TWord> NestedCandidates;
+    std::vector<TCheapNested> CheapNested;
+    std::vector<TWord> PartialCandidates;
+    std::vector<TWord> Dropped;
+    std::vector<TWord> InLevel;
     std::vector<TWord> Scratch;
     std::vector<int32_t> Surplus;
 };
