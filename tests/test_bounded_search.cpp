@@ -18,6 +18,7 @@
 #include "search/TaskedSearch.h"
 #include "text/TextLines.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -311,6 +312,29 @@ TEST(BoundedSearchTest, AgreesWithTheStepByStepSearchOnALargeSelection) {
         const TOutcome outcome =
             ExpectSameAsStepByStep(*selection->Calc, *selection->Request, capacity);
         EXPECT_GT(outcome.Results, 1000);
+    }
+}
+
+// A key's tag (two bits, or with the choice limit's part its state too) never shares a bit
+// with the names, and takes no word of its own when the names' last word leaves it two.
+TEST(BoundedSearchTest, KeyTagsKeepOffTheNamesInTheFewestWords) {
+    for (const bool limit : {false, true}) {
+        for (int names = 0; names <= 200; ++names) {
+            SCOPED_TRACE(std::to_string(names) + " names" + (limit ? ", limit" : ""));
+            const TKeyLayout layout(2, names, limit, 1);
+            const int nameWords = std::max(1, (names + 63) / 64);
+            const int parts = 2 + nameWords + (limit ? nameWords : 0) + 1;
+            const int nameBegin = 2 * 64;
+            for (const int tagBit : {layout.TagWord * 64 + 62, layout.TagWord * 64 + 63})
+                EXPECT_FALSE(tagBit >= nameBegin && tagBit < nameBegin + names);
+            if (limit || names > nameWords * 64 - 2) {
+                EXPECT_EQ(layout.Words, parts + 1);
+                EXPECT_EQ(layout.TagWord, parts);
+            } else {
+                EXPECT_EQ(layout.Words, parts);
+                EXPECT_EQ(layout.TagWord, 2 + nameWords - 1);
+            }
+        }
     }
 }
 

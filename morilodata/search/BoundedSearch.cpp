@@ -40,7 +40,8 @@
 // pool holds an unpriced channel, or when no record below can be dropped any more (the count
 // only falls as packs are added). Prices, services and condition packs decide totals, never
 // counts, so they are not in the key. Keys are whole bit strings that TSearchMemo compares
-// word by word: a hit is the count of the sub-search, steps and results.
+// word by word (their parts: TKeyLayout, SharedKeys.h, which leaves out the words that are
+// always zero in a run): a hit is the count of the sub-search, steps and results.
 //
 // The bound (LowerBound), and why ties keep their order. Every result below a node costs at
 // least: each chosen pack at its lowest price there; each uncovered channel at the lower of
@@ -173,9 +174,11 @@ namespace {
 
 // A total that no result reaches: the bound of a sub-search that records nothing.
 constexpr int64_t Unreachable = std::numeric_limits<int64_t>::max() / 4;
-// Marks a used memo key: its last word is never zero.
-constexpr TWord KeyUsed = TWord{1} << 63;
-// Marks a key derived before a child's list is built (MakeAheadKey): never a list's key.
+// The tag's bits in its word (TKeyLayout, SharedKeys.h), the top two, which a word of names
+// leaves free when the tag shares it: the dead flag, and the mark of a key derived before a
+// child's list is built (MakeAheadKey), never a list's key. The choice limit's state takes
+// the bits from 1 on in a tag word of its own.
+constexpr TWord KeyDead = TWord{1} << 63;
 constexpr TWord KeyAhead = TWord{1} << 62;
 
 // The most per-name counters that the lists looked ahead of hold at once along a branch
@@ -333,7 +336,8 @@ private:
     bool HasNegativeNames = false;
     bool LimitMatters = false;
     int64_t NegativeSlack = 0; // negative prices that could still join a combination
-    int KeyWords = 1;
+    TKeyLayout Layout{1, 0, false, 0};
+    int KeyWords = 1; // Layout.Words
 
     // Per depth (number of chosen packs), beside the branch's builders: PackLowSum sums
     // PackLow of the chosen packs, LimitLeft holds the LimitNames that no chosen pack
@@ -474,11 +478,14 @@ TBoundedKernel<FixedWords>::TBoundedKernel(const TVariantTables& tables, TResult
     }
     LimitMatters = std::any_of(LimitNames.begin(), LimitNames.end(), [](TWord w) { return w; });
     FindNeverAdded();
-    // Shared keys have the choice limit's words in every variant (whether a pool holds a
-    // channel without a single price may differ between them), then the instances.
-    KeyWords = KeyCandidateWords + Words() + (LimitMatters || Share.Keys ? Words() : 0) +
-               (Share.Keys != nullptr ? Share.Keys->InstanceWords() : 0) + 1;
-    if ((Share.Keys != nullptr && KeyWords != Share.Keys->KeyWords()) ||
+    // Shared keys have the choice limit's words in every variant when some variant's limit may
+    // matter (whether a pool holds a channel without a single price differs between them).
+    Layout = Share.Keys != nullptr
+                 ? Share.Keys->Layout()
+                 : TKeyLayout(KeyCandidateWords, Tables.NameCount, LimitMatters, 0);
+    KeyWords = Layout.Words;
+    if ((Share.Keys != nullptr &&
+         (Layout.NameWords != Words() || (LimitMatters && Layout.LimitWords == 0))) ||
         (Threads != nullptr && KeyWords != Threads->KeyWordCount()))
         throw std::logic_error("shared keys: the variant's keys have another length");
 
@@ -1165,11 +1172,11 @@ void TBoundedKernel<FixedWords>::MakeAheadKey(int depth, int added, const TWord*
         names[w] = singles[w] & suffixReach[w];
         dead |= singles[w] & Tables.UnpricedNames[w] & ~suffixReach[w];
     }
-    TWord tag = KeyUsed | KeyAhead | (dead != 0 ? 1 : 0);
+    TWord tag = KeyAhead | (dead != 0 ? KeyDead : 0);
     if (LimitMatters && dead == 0)
         tag |= LimitTag(depth, names + Words());
-    key[KeyWords - 1] = tag;
     AddInstances(names);
+    key[Layout.TagWord] |= tag;
 }
 
 // The node's candidate list, appended to Arena (TSearchBranch::BuildList); Reach receives
@@ -1523,23 +1530,25 @@ void TBoundedKernel<FixedWords>::MakeKey(int depth, size_t begin, size_t end, bo
         names[w] = singles[w] & Reach[w];
     // Whether a partial pack is chosen needs no bit: then the list holds no partial pack, and
     // without one in the list it changes nothing below.
-    TWord tag = KeyUsed | (dead ? 1 : 0);
+    TWord tag = dead ? KeyDead : 0;
     if (LimitMatters && !dead)
         tag |= LimitTag(depth, names + Words());
-    key[KeyWords - 1] = tag;
     AddInstances(names);
+    key[Layout.TagWord] |= tag;
 }
 
 // With shared keys, the instances of the varying names among a key's names (uncovered and
-// reached, or left to the choice limit: the words from names on) into the key's last part.
+// reached, or left to the choice limit: the words from names on) into the key's instances.
 template <int FixedWords> void TBoundedKernel<FixedWords>::AddInstances(TWord* names) const {
     if (Share.Keys == nullptr)
         return;
     const TWord* varying = Share.Keys->VariantNames();
     const TWord* limited = names + Words();
-    TWord* instances = names + 2 * Words();
+    const bool limit = Layout.LimitWords != 0;
+    TWord* instances = names + Words() + Layout.LimitWords;
     for (int w = 0; w < Words(); ++w)
-        for (TWord bits = (names[w] | limited[w]) & varying[w]; bits != 0; bits &= bits - 1) {
+        for (TWord bits = (names[w] | (limit ? limited[w] : 0)) & varying[w]; bits != 0;
+             bits &= bits - 1) {
             const TSharedKeys::TDigit& digit = Digit[w * WordBits + std::countr_zero(bits)];
             instances[digit.Word] |= digit.Bits;
         }

@@ -8,8 +8,12 @@ namespace morilo {
 namespace {
 
 constexpr size_t FirstSlotCount = size_t{1} << 10;
-// Open addressing with linear probing stays short below this load.
-constexpr size_t LoadPercent = 70;
+// Open addressing with linear probing: a probe reads one tag byte, and the bytes of a probe
+// sequence lie side by side, so a fuller table costs little per lookup, while at the cap it
+// holds more entries before it starts over. 85 % against 70 %: bench-large-sel-300-s3 and
+// -200-s1 no longer start over (visits 17.4 M -> 13.7 M, 14.2 M -> 11.9 M), -200-s5's table
+// ends at half the size.
+constexpr size_t LoadPercent = 85;
 // Every this many lookups the memo weighs what it saved against what it cost: a memo whose
 // hits spared fewer steps than it has made and looked up keys switches off, since its states
 // do not repeat, or repeat with small sub-searches, and each key costs about what a step does

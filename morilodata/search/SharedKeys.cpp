@@ -12,6 +12,7 @@ namespace morilo {
 
 TSharedKeys::TSharedKeys(const TMoriloCalc& calc, const TRequest& request) {
     const int32_t names = request.WantedNameCount();
+    Names = names;
     Varying.assign(static_cast<size_t>(WordsFor(names)), 0);
     int32_t digitBits = 0;
     for (int32_t k = 0; k < names; ++k) {
@@ -44,6 +45,12 @@ TSharedKeys::TSharedKeys(const TMoriloCalc& calc, const TRequest& request) {
                 break;
             }
         }
+        // A variant's choice limit matters only through a pool that holds one of its wanted
+        // channels without a single price (BoundedSearch.cpp, LimitNames).
+        const TPack* choice = Bits[static_cast<size_t>(i)] >= 0 ? pack->FindChoicePack() : nullptr;
+        for (const TChannel* channel : Instances)
+            if (choice != nullptr && channel->Price == 0 && choice->HasChannel(channel->Number))
+                LimitMayMatter = true;
     }
     Words = WordsFor(bits);
 }
