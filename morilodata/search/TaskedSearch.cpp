@@ -108,6 +108,7 @@ public:
             Keys = std::make_unique<TSharedKeys>(calc, request);
             Memo = std::make_unique<TShardedMemo>(options.MemoBytes, Keys->KeyWords(), jobs,
                                                   options.BeforeMemoGrows);
+            Sources = std::make_unique<TTableSource>(calc, request);
         }
     }
 
@@ -146,8 +147,9 @@ private:
     const unsigned Jobs;
     const TSearchOptions& Options;
     std::atomic<uint32_t>* FinishedVariants;
-    std::unique_ptr<const TSharedKeys> Keys; // when the variants share
-    std::unique_ptr<TShardedMemo> Memo;      // then every thread's, for the whole run
+    std::unique_ptr<const TSharedKeys> Keys;     // when the variants share
+    std::unique_ptr<TShardedMemo> Memo;          // then every thread's, for the whole run
+    std::unique_ptr<const TTableSource> Sources; // and what the variants' tables share
 
     std::mutex Lock;
     std::condition_variable Merging;
@@ -244,8 +246,11 @@ void TTaskedSearch::Plan(std::unique_lock<std::mutex>& lock) {
     TSearchStats stats;
     int64_t scouted = std::numeric_limits<int64_t>::max();
     try {
-        planned.Tables =
-            std::make_unique<TVariantTables>(Calc, Request, planned.Variant, ContainmentTableLimit);
+        planned.Tables = Sources ? std::make_unique<TVariantTables>(
+                                       *Sources, VariantChannels(Request, planned.Variant),
+                                       ContainmentTableLimit)
+                                 : std::make_unique<TVariantTables>(Calc, Request, planned.Variant,
+                                                                    ContainmentTableLimit);
         if (planned.Tables->Tabled)
             planned.Tasks =
                 SplitSearch(*planned.Tables, SplitDepthFor(VariantCount, Jobs), SplitSpan, &stats);
