@@ -34,8 +34,8 @@ TSearchMemo::TSearchMemo(size_t capBytes, void (*beforeGrow)(size_t bytes))
 
 void TSearchMemo::Reset(int keyWords) {
     KeyWords = keyWords;
-    Slots.clear();
-    Tags.clear();
+    Slots.Release();
+    Tags.Release();
     SlotCount = 0;
     EntryCount = 0;
     AheadCount = 0;
@@ -140,10 +140,8 @@ bool TSearchMemo::PaysOff() {
     if (LookupCount % PayWindow != 0 || SavedSteps >= LookupCount + EntryCount - AheadCount)
         return true;
     On = false;
-    Slots.clear();
-    Slots.shrink_to_fit();
-    Tags.clear();
-    Tags.shrink_to_fit();
+    Slots.Release();
+    Tags.Release();
     SlotCount = 0;
     return false;
 }
@@ -283,7 +281,7 @@ void TSearchMemo::Rehash() {
 bool TSearchMemo::StartOver() {
     if (SlotCount == 0 || Full)
         return false;
-    std::fill(Tags.begin(), Tags.end(), uint8_t{0}); // the tags alone tell the empty slots
+    std::fill(Tags.data(), Tags.data() + SlotCount, uint8_t{0}); // the tags tell the empty slots
     Wide.clear();
     EntryCount = 0;
     AheadCount = 0;
@@ -294,38 +292,31 @@ bool TSearchMemo::Grow() {
     const size_t count = SlotCount == 0 ? FirstSlotCount : SlotCount * 2;
     const size_t oldBytes = Slots.size() * sizeof(TWord) + Tags.size();
     const size_t newBytes = count * (SlotWords() * sizeof(TWord) + 1);
-    // Both tables live while the entries move over.
+    // Both tables may live while the entries move over (where the system copies a block
+    // that grows).
     if (newBytes > Cap || oldBytes > Cap - newBytes) {
         AtCap = true;
         return false;
     }
-    TTable old;
-    std::vector<uint8_t> oldTags;
     try {
         if (BeforeGrow != nullptr)
             BeforeGrow(newBytes);
-        old.resize(count * SlotWords());
-        oldTags.assign(count, 0);
     } catch (const std::bad_alloc&) {
+        Full = true;
+        return false;
+    }
+    if (!Slots.Resize(count * SlotWords()) || !Tags.Resize(count)) {
         // Out of memory for the larger table: the memo stops growing, as at its cap, and
         // keeps the table it has.
         Full = true;
         return false;
     }
-    old.swap(Slots);
-    oldTags.swap(Tags);
-    const size_t oldCount = SlotCount;
+    std::fill(Tags.data() + SlotCount, Tags.data() + count, uint8_t{0});
+    const bool moved = SlotCount != 0;
     SlotCount = count;
     Peak = std::max(Peak, oldBytes + newBytes);
-    for (size_t from = 0; from < oldCount; ++from) {
-        if (oldTags[from] == 0)
-            continue;
-        const TWord* entry = &old[from * SlotWords()];
-        const uint64_t hash = Hash(entry);
-        const size_t slot = SlotFor(entry, hash);
-        Tags[slot] = TagOf(hash);
-        std::copy(entry, entry + SlotWords(), &Slots[slot * SlotWords()]);
-    }
+    if (moved)
+        Rehash(); // the entries to their homes in the doubled table
     return true;
 }
 

@@ -21,19 +21,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace morilo {
 
-// Leaves the words of a table it allocates as they are: the memo's tags tell which slots hold
-// an entry, so a new table is not filled with zeros first.
-template <class T> struct TUninitialisedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = TUninitialisedAllocator<U>; };
-    TUninitialisedAllocator() = default;
-    template <class U> TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
-    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+// An array of plain values that grows in place where the system can: realloc hands a large
+// block new pages beside its own instead of copying it, so a table that doubles keeps the
+// pages it has and the system clears only its new half (clearing fresh pages took a fifth of
+// a 200-name search on a virtual machine). Its new room is left as it is: the memo's tags
+// tell which slots hold an entry.
+template <class T> class TGrowingArray {
+public:
+    T& operator[](size_t index) { return Data.get()[index]; }
+    const T& operator[](size_t index) const { return Data.get()[index]; }
+    T* data() { return Data.get(); }
+    size_t size() const { return Size; }
+    // False, keeping what it holds, when there is no memory for count values.
+    bool Resize(size_t count) {
+        void* grown = std::realloc(Data.get(), count * sizeof(T));
+        if (grown == nullptr && count != 0)
+            return false;
+        Data.release();
+        Data.reset(static_cast<T*>(grown));
+        Size = count;
+        return true;
+    }
+    void Release() {
+        Data.reset();
+        Size = 0;
+    }
+
+private:
+    struct TFree {
+        void operator()(T* values) const { std::free(values); }
+    };
+    std::unique_ptr<T, TFree> Data;
+    size_t Size = 0;
 };
 
 class TSearchMemo {
@@ -94,11 +120,10 @@ private:
     size_t Cap;
     void (*BeforeGrow)(size_t bytes);
     int KeyWords = 1;
-    using TTable = std::vector<TWord, TUninitialisedAllocator<TWord>>;
-    TTable Slots; // SlotCount slots of KeyWords key words and two counts
+    TGrowingArray<TWord> Slots; // SlotCount slots of KeyWords key words and two counts
     // Per slot, zero when it is empty, else bits of its key's hash: a probe reads one byte,
     // in an array small enough for the caches, and a slot's words only where the tag matches.
-    std::vector<uint8_t> Tags;
+    TGrowingArray<uint8_t> Tags;
     size_t SlotCount = 0;
     int64_t EntryCount = 0;
     int64_t AheadCount = 0; // the entries of InsertAhead, not counted in the pay-off
