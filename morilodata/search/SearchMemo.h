@@ -2,11 +2,11 @@
 // The counts of finished sub-searches, keyed by the exact state that decides them (see
 // BoundedSearch.cpp for what the state holds and why it is enough). Keys are compared word
 // by word; the hash only chooses where to look, and a byte per slot (its tag: empty, or bits
-// of the hash) spares most probes the slot's words. The table, tags included, never grows
-// past its byte cap:
-// once it would, it keeps its dearer half (by the steps of their sub-searches) and fills
-// anew. When its hits spare fewer steps than its keys cost, the memo switches itself
-// off for the rest of the search, which then visits every step. A count takes one word of
+// of the hash) spares most probes the slot's words. The table, tags included, doubles in
+// place (TGrowingArray) and never grows past its byte cap: once it would, it keeps its
+// dearer half (by the steps of their sub-searches) and fills on. When its hits spare fewer
+// steps than its keys cost, the memo switches itself off for the rest of the search, which
+// then visits every step. A count takes one word of
 // its slot; one of 2^63 or more is kept aside, the word naming it. An allocation that fails
 // (a larger table, a count kept aside) stops the memo: it keeps what it holds, takes nothing
 // more, and the search goes on, visiting the steps it cannot look up.
